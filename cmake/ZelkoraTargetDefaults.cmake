@@ -1,0 +1,23 @@
+# Settings every target of the project gets, set per target rather than in
+# the global flags so that a parent project's targets are left alone.
+
+option(ZELKORA_WERROR "Treat compiler warnings as errors" OFF)
+
+function(zelkora_target_defaults target)
+  target_compile_features(${target} PRIVATE cxx_std_20)
+  set_target_properties(${target} PROPERTIES
+    CXX_EXTENSIONS OFF
+    CXX_VISIBILITY_PRESET hidden
+    VISIBILITY_INLINES_HIDDEN ON
+    POSITION_INDEPENDENT_CODE ON)
+  if(MSVC)
+    target_compile_options(${target} PRIVATE /W4 /fp:precise $<$<BOOL:${ZELKORA_WERROR}>:/WX>)
+  else()
+    # Results must be the same bits on every target: no fused multiply-add,
+    # no value-changing optimisations.
+    target_compile_options(${target} PRIVATE
+      -Wall -Wextra -Wpedantic -Wconversion -Wsign-conversion -Wshadow
+      -ffp-contract=off -fno-fast-math
+      $<$<BOOL:${ZELKORA_WERROR}>:-Werror>)
+  endif()
+endfunction()

@@ -1,0 +1,61 @@
+/*
+ * ZelkoraCalculatorFinance: seventeen financial calculations behind one call.
+ *
+ *   const wchar_t *reply = CalcFinance(L"pv 1000 0.05 10");
+ *   // reply: L"Present Value: 613.91 (Value today of future cash flow)"
+ *
+ * Usable from C and C++.
+ */
+#ifndef ZELKORA_CALCULATOR_FINANCE_COMMAND_ENTRY_H
+#define ZELKORA_CALCULATOR_FINANCE_COMMAND_ENTRY_H
+
+#include <wchar.h>
+
+#if defined(_WIN32)
+#  define ZELKORA_FINANCE_API
+#  define ZELKORA_FINANCE_CALL __cdecl
+#else
+#  define ZELKORA_FINANCE_API __attribute__((visibility("default")))
+#  define ZELKORA_FINANCE_CALL
+#endif
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/*
+ * Runs one command line and returns its reply.
+ *
+ * command_line: zero-terminated wide text owned by the caller, read during the
+ * call and never kept. A command name, then up to four numbers, separated by
+ * any run of spaces, tabs and line feeds; tokens after the fifth are ignored.
+ * Numbers are read as strtod reads decimal numbers in the C locale, whatever
+ * locale the process has set; a token that is not a number counts as 0.0.
+ * A null pointer is answered as an empty line.
+ *
+ * Returns zero-terminated wide text of at most 79 characters, never null:
+ *   - "Title: value (description)", the value with two decimals as printf's
+ *     "%.2f" writes it in the C locale; the description's tail is cut if the
+ *     line would pass 79 characters;
+ *   - the command's usage line ("Usage: pv future_value rate periods") when
+ *     too few numbers were given;
+ *   - "Unknown function: NAME" for a name not in the table, cut to 79 characters;
+ *   - "ERROR!" when the line holds no token (the help banner is then written
+ *     to standard output and flushed), when the line is longer than 79 bytes
+ *     as UTF-8 (ANSI code page on Windows), or when the value alone would not
+ *     fit in 79 characters. Nothing is computed from a cut line.
+ *
+ * The caller never frees a reply. A result or unknown-function reply lives in
+ * storage of the module and stays valid until the next call; other replies
+ * are constants. The module is not reentrant: calls must come one at a time
+ * (from any thread, but never two at once). A call allocates no memory, uses
+ * a small fixed amount of stack whatever the input's length, throws nothing
+ * and keeps no state but the last reply.
+ */
+ZELKORA_FINANCE_API const wchar_t *ZELKORA_FINANCE_CALL CalcFinance(const wchar_t *command_line);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif /* ZELKORA_CALCULATOR_FINANCE_COMMAND_ENTRY_H */

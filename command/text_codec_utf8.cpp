@@ -1,0 +1,24 @@
+#include "command/text_codec.hpp"
+
+#include "command/utf8.hpp"
+
+namespace zelkora {
+
+Narrowed to_8bit(const wchar_t *src, char *dst, std::size_t cap) noexcept {
+  std::size_t consumed = 0;
+  const std::size_t written = utf8::encode(src, static_cast<std::size_t>(-1), dst, cap - 1, &consumed);
+  if (src[consumed] != 0) {
+    dst[0] = '\0';
+    return Narrowed::too_long;
+  }
+  dst[written] = '\0';
+  return Narrowed::ok;
+}
+
+std::size_t to_wide(const char *src, std::size_t n, wchar_t *dst, std::size_t cap) noexcept {
+  const std::size_t written = utf8::decode(src, n, dst, cap - 1);
+  dst[written] = 0;
+  return written;
+}
+
+}  // namespace zelkora

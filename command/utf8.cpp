@@ -1,0 +1,145 @@
+#include "command/utf8.hpp"
+
+namespace zelkora::utf8 {
+namespace {
+
+constexpr bool kWide16 = sizeof(wchar_t) == 2;
+constexpr char32_t kReplacement = 0xFFFD;
+
+constexpr bool is_high_surrogate(char32_t c) noexcept {
+  return c >= 0xD800 && c <= 0xDBFF;
+}
+constexpr bool is_low_surrogate(char32_t c) noexcept {
+  return c >= 0xDC00 && c <= 0xDFFF;
+}
+
+constexpr std::size_t encoded_length(char32_t c) noexcept {
+  return c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4;
+}
+
+// Reads one code point from wide text; *units gets 1, or 2 for a UTF-16 pair.
+char32_t read_code_point(const wchar_t *src, std::size_t available, std::size_t *units) noexcept {
+  *units = 1;
+  // wchar_t is signed on some platforms: go through the unsigned type of its width.
+  const char32_t c = kWide16 ? static_cast<char16_t>(src[0]) : static_cast<char32_t>(src[0]);
+  if (kWide16 && is_high_surrogate(c) && available >= 2) {
+    const auto next = static_cast<char32_t>(static_cast<char16_t>(src[1]));
+    if (is_low_surrogate(next)) {
+      *units = 2;
+      return 0x10000 + ((c - 0xD800) << 10) + (next - 0xDC00);
+    }
+  }
+  if (is_high_surrogate(c) || is_low_surrogate(c) || c > 0x10FFFF) {
+    return U'?';
+  }
+  return c;
+}
+
+void write_code_point(char32_t c, char *dst) noexcept {
+  if (c < 0x80) {
+    dst[0] = static_cast<char>(c);
+  } else if (c < 0x800) {
+    dst[0] = static_cast<char>(0xC0 | (c >> 6));
+    dst[1] = static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    dst[0] = static_cast<char>(0xE0 | (c >> 12));
+    dst[1] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    dst[2] = static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    dst[0] = static_cast<char>(0xF0 | (c >> 18));
+    dst[1] = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    dst[2] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    dst[3] = static_cast<char>(0x80 | (c & 0x3F));
+  }
+}
+
+// Reads one code point of UTF-8 from [p, end); *length gets the bytes used,
+// which for an invalid sequence is its longest valid-looking prefix (at least 1).
+char32_t read_utf8(const unsigned char *p, const unsigned char *end, std::size_t *length) noexcept {
+  const unsigned char lead = p[0];
+  *length = 1;
+  if (lead < 0x80) {
+    return lead;
+  }
+  std::size_t needed = 0;
+  char32_t c = 0;
+  unsigned char low = 0x80;  // bounds of the second byte, which rule out
+  unsigned char high = 0xBF; // overlong forms, surrogates and values past U+10FFFF
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    needed = 1;
+    c = lead & 0x1Fu;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    needed = 2;
+    c = lead & 0x0Fu;
+    low = lead == 0xE0 ? 0xA0 : 0x80;
+    high = lead == 0xED ? 0x9F : 0xBF;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    needed = 3;
+    c = lead & 0x07u;
+    low = lead == 0xF0 ? 0x90 : 0x80;
+    high = lead == 0xF4 ? 0x8F : 0xBF;
+  } else {
+    return kReplacement;
+  }
+  for (std::size_t i = 1; i <= needed; ++i) {
+    if (p + i >= end) {
+      return kReplacement;
+    }
+    const unsigned char b = p[i];
+    if (b < low || b > high) {
+      return kReplacement;
+    }
+    low = 0x80;
+    high = 0xBF;
+    c = (c << 6) | (b & 0x3Fu);
+    *length = i + 1;
+  }
+  return c;
+}
+
+}  // namespace
+
+std::size_t encode(const wchar_t *src, std::size_t max_units, char *dst, std::size_t cap,
+                   std::size_t *consumed) noexcept {
+  std::size_t read = 0;
+  std::size_t written = 0;
+  while (read < max_units && src[read] != 0) {
+    std::size_t units = 0;
+    const char32_t c = read_code_point(src + read, max_units - read, &units);
+    const std::size_t length = encoded_length(c);
+    if (length > cap - written) {
+      break;
+    }
+    write_code_point(c, dst + written);
+    written += length;
+    read += units;
+  }
+  *consumed = read;
+  return written;
+}
+
+std::size_t decode(const char *src, std::size_t n, wchar_t *dst, std::size_t cap) noexcept {
+  const auto *p = reinterpret_cast<const unsigned char *>(src);
+  const unsigned char *const end = p + n;
+  std::size_t written = 0;
+  while (p < end) {
+    std::size_t length = 0;
+    const char32_t c = read_utf8(p, end, &length);
+    if (kWide16 && c >= 0x10000) {
+      if (cap - written < 2) {
+        break;
+      }
+      dst[written++] = static_cast<wchar_t>(0xD800 + ((c - 0x10000) >> 10));
+      dst[written++] = static_cast<wchar_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
+    } else {
+      if (cap - written < 1) {
+        break;
+      }
+      dst[written++] = static_cast<wchar_t>(c);
+    }
+    p += length;
+  }
+  return written;
+}
+
+}  // namespace zelkora::utf8
