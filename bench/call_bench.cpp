@@ -1,0 +1,208 @@
+// The cost of one CalcFinance call, per command and on a seeded mix, set
+// against its floor: the same numbers read, the same formula, the value
+// written, and nothing else.
+//
+//   zelkora-bench                          # medians and spread of 9 interleaved repetitions
+//   zelkora-bench --benchmark_filter=Mix   # any Google Benchmark flag overrides the defaults
+//
+// Every reply is checked once against the floor's own text before anything is
+// timed, and every result is consumed so that nothing is optimised away.
+#include <benchmark/benchmark.h>
+
+#include <charconv>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "bench/mix.hpp"
+#include "command/command_entry.h"
+#include "command/command_table.hpp"
+
+namespace zelkora::bench {
+namespace {
+
+constexpr std::uint64_t kSeed = 20261218;
+// A power of two, so that cycling through the lines costs a mask; large
+// enough that the branch predictor cannot learn the order of commands.
+constexpr std::size_t kMixSize = 4096;
+constexpr std::size_t kLinesPerCommand = 256;
+
+const std::vector<MixLine> &mix() {
+  static const std::vector<MixLine> lines = make_lines(kMixSize, kSeed);
+  return lines;
+}
+
+// Lines of one command only, by table row.
+const std::vector<MixLine> &command_lines(std::size_t row) {
+  static const std::vector<std::vector<MixLine>> lines = [] {
+    std::vector<std::vector<MixLine>> all;
+    for (std::size_t r = 0; r < command_table().size(); ++r) {
+      all.push_back(make_lines(kLinesPerCommand, kSeed + r, r));
+    }
+    return all;
+  }();
+  return lines[row];
+}
+
+// The floor of one line: from_chars on each number token, the row's formula,
+// to_chars with two decimals. No text conversion, tokenizing, lookup or
+// reply assembly. Returns the length written to out.
+std::size_t floor_of(const MixLine &line, char (&out)[64]) {
+  ValueSlots slots{};
+  for (std::size_t i = 0; i < line.numbers.size(); ++i) {
+    const std::string &token = line.numbers[i];
+    std::from_chars(token.data(), token.data() + token.size(), slots[i]);
+  }
+  const double value = line.command->formula(slots);
+  const std::to_chars_result written = std::to_chars(out, out + sizeof out, value, std::chars_format::fixed, 2);
+  return static_cast<std::size_t>(written.ptr - out);
+}
+
+void run_calls(benchmark::State &state, const std::vector<MixLine> &lines) {
+  const std::size_t mask = lines.size() - 1;
+  std::size_t i = 0;
+  for (auto _ : state) {
+    const wchar_t *reply = CalcFinance(lines[i].wide.c_str());
+    benchmark::DoNotOptimize(reply);
+    i = (i + 1) & mask;
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+
+void BM_Floor(benchmark::State &state) {
+  const std::vector<MixLine> &lines = mix();
+  const std::size_t mask = lines.size() - 1;
+  std::size_t i = 0;
+  char text[64];
+  for (auto _ : state) {
+    std::size_t length = floor_of(lines[i], text);
+    benchmark::DoNotOptimize(length);
+    benchmark::DoNotOptimize(text);
+    i = (i + 1) & mask;
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+
+void BM_Mix(benchmark::State &state) {
+  run_calls(state, mix());
+}
+
+void BM_Command(benchmark::State &state, std::size_t row) {
+  run_calls(state, command_lines(row));
+}
+
+// One fixed line, for the replies that never reach a formula.
+void BM_Line(benchmark::State &state, const wchar_t *line) {
+  for (auto _ : state) {
+    const wchar_t *reply = CalcFinance(line);
+    benchmark::DoNotOptimize(reply);
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+
+constexpr const wchar_t *kUsageLine = L"pv 1000 0.05";
+constexpr const wchar_t *kUnknownLine = L"PV 1000 0.05 10";
+// 80 bytes as UTF-8: one more than a command line may hold.
+constexpr const wchar_t *kRefusedLine = L"pv 1000 0.05 10                                                                 ";
+
+bool reply_is(const wchar_t *reply, const std::string &expected) {
+  return std::wstring(reply) == std::wstring(expected.begin(), expected.end());
+}
+
+// Before anything is timed: every line of the mix and of each command answers
+// with the floor's own value in its result line, and the fixed lines answer
+// as they should. Returns false and says why on the first mismatch.
+bool check_replies() {
+  std::vector<const std::vector<MixLine> *> sets = {&mix()};
+  for (std::size_t row = 0; row < command_table().size(); ++row) {
+    sets.push_back(&command_lines(row));
+  }
+  for (const std::vector<MixLine> *set : sets) {
+    for (const MixLine &line : *set) {
+      char text[64];
+      const std::size_t length = floor_of(line, text);
+      const std::string expected = std::string(line.command->title) + ": " + std::string(text, length) + " (" +
+                                   std::string(line.command->description) + ")";
+      if (!reply_is(CalcFinance(line.wide.c_str()), expected)) {
+        std::fprintf(stderr, "reply differs from the floor for: %ls\n", line.wide.c_str());
+        return false;
+      }
+    }
+  }
+  const bool fixed = reply_is(CalcFinance(kUsageLine), "Usage: pv future_value rate periods") &&
+                     reply_is(CalcFinance(kUnknownLine), "Unknown function: PV") &&
+                     reply_is(CalcFinance(kRefusedLine), "ERROR!");
+  if (!fixed) {
+    std::fprintf(stderr, "a usage, unknown-command or refused-line reply is wrong\n");
+  }
+  return fixed;
+}
+
+// The console report, then the ratio of the mix to its floor from the same
+// run: the medians when there are repetitions, the single runs otherwise.
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run> &runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run &run : runs) {
+      const bool wanted = run.run_type == Run::RT_Iteration ? run.repetitions <= 1 : run.aggregate_name == "median";
+      if (wanted) {
+        times_[run.run_name.function_name] = run.GetAdjustedRealTime();
+      }
+    }
+  }
+
+  void Finalize() override {
+    ConsoleReporter::Finalize();
+    const auto mix_time = times_.find("BM_Mix");
+    const auto floor_time = times_.find("BM_Floor");
+    if (mix_time != times_.end() && floor_time != times_.end() && floor_time->second > 0) {
+      std::printf("Mix / Floor: %.2fx (%.1f ns against %.1f ns a call)\n", mix_time->second / floor_time->second,
+                  mix_time->second, floor_time->second);
+    }
+  }
+
+ private:
+  std::map<std::string, double> times_;
+};
+
+void register_benchmarks() {
+  benchmark::RegisterBenchmark("BM_Floor", BM_Floor);
+  benchmark::RegisterBenchmark("BM_Mix", BM_Mix);
+  const std::span<const CommandSpec> table = command_table();
+  for (std::size_t row = 0; row < table.size(); ++row) {
+    const std::string name = "BM_Command/" + std::string(table[row].name);
+    benchmark::RegisterBenchmark(name.c_str(), BM_Command, row);
+  }
+  benchmark::RegisterBenchmark("BM_Usage", BM_Line, kUsageLine);
+  benchmark::RegisterBenchmark("BM_Unknown", BM_Line, kUnknownLine);
+  benchmark::RegisterBenchmark("BM_Refused", BM_Line, kRefusedLine);
+}
+
+}  // namespace
+}  // namespace zelkora::bench
+
+int main(int argc, char **argv) {
+  // Defaults first, so that the same flags given on the command line win.
+  std::vector<char *> args = {argv[0]};
+  char repetitions[] = "--benchmark_repetitions=9";
+  char aggregates[] = "--benchmark_report_aggregates_only=true";
+  char interleaving[] = "--benchmark_enable_random_interleaving=true";
+  args.insert(args.end(), {repetitions, aggregates, interleaving});
+  args.insert(args.end(), argv + 1, argv + argc);
+  int count = static_cast<int>(args.size());
+  benchmark::Initialize(&count, args.data());
+  if (benchmark::ReportUnrecognizedArguments(count, args.data())) {
+    return 2;
+  }
+  if (!zelkora::bench::check_replies()) {
+    return 1;
+  }
+  zelkora::bench::register_benchmarks();
+  zelkora::bench::RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+  return 0;
+}
