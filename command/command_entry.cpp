@@ -1,6 +1,10 @@
 #include "command/command_entry.h"
 
+#include <algorithm>
+#include <array>
 #include <cstring>
+#include <cwchar>
+#include <initializer_list>
 #include <string_view>
 
 #include "command/command_table.hpp"
@@ -21,14 +25,55 @@ constexpr const wchar_t *kErrorReply = L"ERROR!";
 constexpr std::string_view kUnknownPrefix = "Unknown function: ";
 
 // The last reply, valid until the next call.
-char ResultLine[kLineSize];
 wchar_t ReplyText[kLineSize];
 
-void append(char *line, std::size_t &length, std::string_view text) noexcept {
+// The fixed text of a result line, widened when the library is compiled so
+// that a call only copies it: "Title: " before the value, " (description)"
+// after it. Only ASCII goes in, which is the same in every 8-bit code page,
+// so widening byte by byte is the conversion the line would get anyway.
+struct WidePiece {
+  wchar_t text[kLineSize] = {};
+  std::size_t length = 0;
+  bool ascii = true;  // and fits: checked for every row below
+};
+
+constexpr WidePiece widen(std::initializer_list<std::string_view> parts) {
+  WidePiece piece;
+  for (const std::string_view part : parts) {
+    for (const char c : part) {
+      if (static_cast<unsigned char>(c) >= 0x80 || piece.length == kLineSize - 1) {
+        piece.ascii = false;
+        return piece;
+      }
+      piece.text[piece.length++] = static_cast<wchar_t>(c);
+    }
+  }
+  return piece;
+}
+
+struct ResultPieces {
+  WidePiece head;  // "Title: "
+  WidePiece tail;  // " (description)"
+};
+
+constexpr auto kResultPieces = [] {
+  std::array<ResultPieces, std::size(kCommandTable)> pieces{};
+  for (std::size_t i = 0; i < pieces.size(); ++i) {
+    pieces[i].head = widen({kCommandTable[i].title, ": "});
+    pieces[i].tail = widen({" (", kCommandTable[i].description, ")"});
+  }
+  return pieces;
+}();
+
+static_assert(std::all_of(kResultPieces.begin(), kResultPieces.end(),
+                          [](const ResultPieces &p) { return p.head.ascii && p.tail.ascii; }),
+              "titles and descriptions must be ASCII and fit in a line");
+
+void append(wchar_t *line, std::size_t &length, const wchar_t *text, std::size_t n) noexcept {
   const std::size_t room = kLineSize - 1 - length;
-  const std::size_t n = text.size() < room ? text.size() : room;
-  std::memcpy(line + length, text.data(), n);
-  length += n;
+  const std::size_t take = n < room ? n : room;
+  std::wmemcpy(line + length, text, take);
+  length += take;
 }
 
 const wchar_t *unknown_command_reply(std::string_view token) noexcept {
@@ -45,33 +90,33 @@ const wchar_t *unknown_command_reply(std::string_view token) noexcept {
 const wchar_t *result_reply(const CommandSpec &command, double result) noexcept {
   char number[kFixed2MaxLength];
   const std::size_t number_length = format_fixed2(result, number);
-  if (command.title.size() + 2 + number_length > kLineSize - 1) {
+  const ResultPieces &pieces = kResultPieces[static_cast<std::size_t>(&command - kCommandTable)];
+  if (pieces.head.length + number_length > kLineSize - 1) {
     return kErrorReply;
   }
   std::size_t length = 0;
-  append(ResultLine, length, command.title);
-  append(ResultLine, length, ": ");
-  append(ResultLine, length, std::string_view(number, number_length));
-  append(ResultLine, length, " (");
-  append(ResultLine, length, command.description);
-  append(ResultLine, length, ")");
-  ResultLine[length] = '\0';
-  to_wide(ResultLine, length, ReplyText, kLineSize);
+  append(ReplyText, length, pieces.head.text, pieces.head.length);
+  // Digits, sign and point, or "inf" and "nan": ASCII, widened one by one.
+  for (std::size_t i = 0; i < number_length; ++i) {
+    ReplyText[length++] = static_cast<wchar_t>(number[i]);
+  }
+  append(ReplyText, length, pieces.tail.text, pieces.tail.length);
+  ReplyText[length] = 0;
   return ReplyText;
 }
 
 const wchar_t *run(const wchar_t *command_line) noexcept {
-  char CommandLine[kLineSize];
-  CommandLine[0] = '\0';
-  if (command_line != nullptr && to_8bit(command_line, CommandLine, kLineSize) == Narrowed::too_long) {
+  // The converted line is read only through its tokens, so the tokenizer cuts
+  // it where it stands rather than in a second copy.
+  char TokenBuffer[kLineSize];
+  TokenBuffer[0] = '\0';
+  if (command_line != nullptr && to_8bit(command_line, TokenBuffer, kLineSize) == Narrowed::too_long) {
     return kErrorReply;
   }
 
-  char TokenBuffer[kLineSize];
-  std::memcpy(TokenBuffer, CommandLine, std::strlen(CommandLine) + 1);
   char *cursor = TokenBuffer;
-  const char *const command_token = next_token(cursor);
-  if (command_token == nullptr) {
+  const Token command_token = take_token(cursor);
+  if (command_token.text == nullptr) {
     write_help_banner();
     return kErrorReply;
   }
@@ -79,17 +124,18 @@ const wchar_t *run(const wchar_t *command_line) noexcept {
   ValueSlots slots{};
   int token_count = 1;
   for (double &slot : slots) {
-    const char *const token = next_token(cursor);
-    if (token == nullptr) {
+    const Token token = take_token(cursor);
+    if (token.text == nullptr) {
       break;
     }
-    slot = parse_number(token);
+    slot = parse_number(token.text, token.text + token.length);
     ++token_count;
   }
 
-  const CommandSpec *const command = find_command(command_token);
+  const std::string_view name(command_token.text, command_token.length);
+  const CommandSpec *const command = find_command(name);
   if (command == nullptr) {
-    return unknown_command_reply(command_token);
+    return unknown_command_reply(name);
   }
   if (token_count < command->minimum) {
     return command->usage;

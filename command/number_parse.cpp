@@ -1,6 +1,7 @@
 #include "command/number_parse.hpp"
 
 #include <charconv>
+#include <cstring>
 #include <limits>
 #include <system_error>
 
@@ -19,80 +20,81 @@ constexpr bool is_digit(char c) noexcept {
 // small enough that adding the digit counts below cannot overflow an int.
 constexpr int kExponentCap = 100000;
 
-}  // namespace
-
-double parse_number(const char *text) noexcept {
-  const char *p = text;
-  while (is_space(*p)) {
-    ++p;
-  }
-  bool negative = false;
-  if (*p == '+' || *p == '-') {
-    negative = *p == '-';
-    ++p;
-  }
-
-  // Find the extent of the number, and where its first significant digit
-  // stands relative to the point, which tells an overflow from an underflow.
-  const char *const start = p;
-  int integer_digits = 0;      // significant digits before the point
-  int fraction_zeros = 0;      // zeros after the point before the first significant digit
-  bool any_digit = false;
+// The value strtod gives for a number from_chars found out of range: the
+// infinity for one too large, zero for one too small. Which it is follows from
+// where the first significant digit stands against the point, and the
+// exponent. number starts at the number's first digit or point.
+double out_of_range_value(const char *number, const char *last) noexcept {
+  const char *p = number;
+  int integer_digits = 0;  // significant digits before the point
+  int fraction_zeros = 0;  // zeros after the point before the first significant digit
   bool any_significant = false;
-  while (is_digit(*p)) {
-    any_digit = true;
+  for (; p < last && is_digit(*p); ++p) {
     if (*p != '0' || any_significant) {
       any_significant = true;
       ++integer_digits;
     }
-    ++p;
   }
-  if (*p == '.') {
-    ++p;
-    while (is_digit(*p)) {
-      any_digit = true;
+  if (p < last && *p == '.') {
+    for (++p; p < last && is_digit(*p); ++p) {
       if (*p != '0') {
         any_significant = true;
       } else if (!any_significant) {
         ++fraction_zeros;
       }
-      ++p;
     }
   }
-  if (!any_digit) {
-    return 0.0;
-  }
   int exponent = 0;
-  if (*p == 'e' || *p == 'E') {
+  if (p < last && (*p == 'e' || *p == 'E')) {
     const char *q = p + 1;
     bool exponent_negative = false;
-    if (*q == '+' || *q == '-') {
+    if (q < last && (*q == '+' || *q == '-')) {
       exponent_negative = *q == '-';
       ++q;
     }
-    if (is_digit(*q)) {
-      while (is_digit(*q)) {
-        if (exponent < kExponentCap) {
-          exponent = exponent * 10 + (*q - '0');
-        }
-        ++q;
+    for (; q < last && is_digit(*q); ++q) {
+      if (exponent < kExponentCap) {
+        exponent = exponent * 10 + (*q - '0');
       }
-      if (exponent_negative) {
-        exponent = -exponent;
-      }
-      p = q;
+    }
+    if (exponent_negative) {
+      exponent = -exponent;
     }
   }
+  const int magnitude = integer_digits > 0 ? integer_digits - 1 + exponent : exponent - fraction_zeros - 1;
+  return magnitude >= 0 ? std::numeric_limits<double>::infinity() : 0.0;
+}
 
+}  // namespace
+
+double parse_number(const char *first, const char *last) noexcept {
+  const char *p = first;
+  while (p < last && is_space(*p)) {
+    ++p;
+  }
+  bool negative = false;
+  if (p < last && (*p == '+' || *p == '-')) {
+    negative = *p == '-';
+    ++p;
+  }
+  // Past the sign, from_chars reads the same decimal syntax as strtod and
+  // stops where strtod stops, but it would also take "inf" and "nan", which
+  // are not read here: a number starts with a digit, or a point and a digit.
+  const bool starts_number = p < last && (is_digit(*p) || (*p == '.' && last - p > 1 && is_digit(p[1])));
+  if (!starts_number) {
+    return 0.0;
+  }
   double value = 0.0;
-  const std::from_chars_result result = std::from_chars(start, p, value, std::chars_format::general);
+  const std::from_chars_result result = std::from_chars(p, last, value, std::chars_format::general);
   if (result.ec == std::errc::result_out_of_range) {
-    // from_chars leaves the value alone when it does not fit; strtod gives the
-    // infinity for a number too large and zero for one too small.
-    const int magnitude = integer_digits > 0 ? integer_digits - 1 + exponent : exponent - fraction_zeros - 1;
-    value = magnitude >= 0 ? std::numeric_limits<double>::infinity() : 0.0;
+    // from_chars leaves the value alone when it does not fit.
+    value = out_of_range_value(p, last);
   }
   return negative ? -value : value;
+}
+
+double parse_number(const char *text) noexcept {
+  return parse_number(text, text + std::strlen(text));
 }
 
 }  // namespace zelkora

@@ -14,4 +14,8 @@ namespace zelkora {
 // Reads nothing past the terminator, allocates nothing, never fails.
 double parse_number(const char *text) noexcept;
 
+// The same for the text [first, last), whose length the caller already knows
+// (a token): reads nothing at or past last.
+double parse_number(const char *first, const char *last) noexcept;
+
 }  // namespace zelkora

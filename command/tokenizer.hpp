@@ -3,6 +3,8 @@
 // would disturb a host that uses strtok itself).
 #pragma once
 
+#include <cstddef>
+
 namespace zelkora {
 
 // Space, horizontal tab and line feed separate tokens; carriage return does not.
@@ -10,28 +12,47 @@ constexpr bool is_delimiter(char c) noexcept {
   return c == ' ' || c == '\t' || c == '\n';
 }
 
-// Returns the next token of the zero-terminated text at cursor, or nullptr at
-// the end of the text (and on every later request). A run of delimiters counts
-// as one separator. The delimiter that ends a token is overwritten with a zero
-// byte, and cursor moves past it.
-inline char *next_token(char *&cursor) noexcept {
+// True for the bytes that end a token: a delimiter or the terminator. All of
+// them are at most ' ', so the common byte of a token costs one comparison.
+constexpr bool ends_token(char c) noexcept {
+  return static_cast<unsigned char>(c) <= ' ' && (c == '\0' || is_delimiter(c));
+}
+
+// A token and its length in bytes, so that its reader need not measure it
+// again; text is nullptr at the end of the line.
+struct Token {
+  char *text;
+  std::size_t length;
+};
+
+// Returns the next token of the zero-terminated text at cursor, or a token
+// whose text is nullptr at the end of the text (and on every later request).
+// A run of delimiters counts as one separator. The delimiter that ends a
+// token is overwritten with a zero byte, and cursor moves past it.
+inline Token take_token(char *&cursor) noexcept {
   char *p = cursor;
   while (is_delimiter(*p)) {
     ++p;
   }
   if (*p == '\0') {
     cursor = p;
-    return nullptr;
+    return Token{nullptr, 0};
   }
   char *const token = p;
-  while (*p != '\0' && !is_delimiter(*p)) {
+  while (!ends_token(*p)) {
     ++p;
   }
+  const Token found{token, static_cast<std::size_t>(p - token)};
   if (*p != '\0') {
     *p++ = '\0';
   }
   cursor = p;
-  return token;
+  return found;
+}
+
+// As take_token, giving the token's text alone (nullptr at the end).
+inline char *next_token(char *&cursor) noexcept {
+  return take_token(cursor).text;
 }
 
 }  // namespace zelkora

@@ -104,6 +104,15 @@ std::size_t encode(const wchar_t *src, std::size_t max_units, char *dst, std::si
   std::size_t read = 0;
   std::size_t written = 0;
   while (read < max_units && src[read] != 0) {
+    // Command lines are nearly all ASCII: a character below U+0080 is one
+    // byte as it stands, with none of the checks below.
+    if (src[read] > 0 && src[read] < 0x80) {
+      if (written == cap) {
+        break;
+      }
+      dst[written++] = static_cast<char>(src[read++]);
+      continue;
+    }
     std::size_t units = 0;
     const char32_t c = read_code_point(src + read, max_units - read, &units);
     const std::size_t length = encoded_length(c);
@@ -123,6 +132,14 @@ std::size_t decode(const char *src, std::size_t n, wchar_t *dst, std::size_t cap
   const unsigned char *const end = p + n;
   std::size_t written = 0;
   while (p < end) {
+    // Replies are nearly all ASCII: one byte below 0x80 is one character.
+    if (*p < 0x80) {
+      if (written == cap) {
+        break;
+      }
+      dst[written++] = static_cast<wchar_t>(*p++);
+      continue;
+    }
     std::size_t length = 0;
     const char32_t c = read_utf8(p, end, &length);
     if (kWide16 && c >= 0x10000) {
