@@ -1,5 +1,8 @@
 #include "command/utf8.hpp"
 
+#include <cwchar>
+#include <type_traits>
+
 namespace zelkora::utf8 {
 namespace {
 
@@ -97,22 +100,43 @@ char32_t read_utf8(const unsigned char *p, const unsigned char *end, std::size_t
   return c;
 }
 
+// Nearly all text that passes through here is ASCII. These copy n units one
+// for one and say whether every unit was ASCII; when one was not, the general
+// loops below start again and overwrite dst. Neither branches per unit, so
+// the compiler vectorizes both.
+bool narrow_if_ascii(const wchar_t *src, std::size_t n, char *dst) noexcept {
+  using Unit = std::make_unsigned_t<wchar_t>;
+  Unit seen = 0;  // every unit's bits, or'd: below 0x80 only if all are ASCII
+  for (std::size_t i = 0; i < n; ++i) {
+    seen |= static_cast<Unit>(src[i]);
+    dst[i] = static_cast<char>(src[i]);
+  }
+  return seen < 0x80;
+}
+
+bool widen_if_ascii(const char *src, std::size_t n, wchar_t *dst) noexcept {
+  unsigned char seen = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    seen |= static_cast<unsigned char>(src[i]);
+    dst[i] = static_cast<wchar_t>(src[i]);
+  }
+  return seen < 0x80;
+}
+
 }  // namespace
 
 std::size_t encode(const wchar_t *src, std::size_t max_units, char *dst, std::size_t cap,
                    std::size_t *consumed) noexcept {
+  // ASCII takes one byte a unit, so an ASCII text stops where the first of
+  // its end, max_units and cap comes.
+  const std::size_t ascii_units = wcsnlen(src, max_units < cap ? max_units : cap);
+  if (narrow_if_ascii(src, ascii_units, dst)) {
+    *consumed = ascii_units;
+    return ascii_units;
+  }
   std::size_t read = 0;
   std::size_t written = 0;
   while (read < max_units && src[read] != 0) {
-    // Command lines are nearly all ASCII: a character below U+0080 is one
-    // byte as it stands, with none of the checks below.
-    if (src[read] > 0 && src[read] < 0x80) {
-      if (written == cap) {
-        break;
-      }
-      dst[written++] = static_cast<char>(src[read++]);
-      continue;
-    }
     std::size_t units = 0;
     const char32_t c = read_code_point(src + read, max_units - read, &units);
     const std::size_t length = encoded_length(c);
@@ -129,17 +153,12 @@ std::size_t encode(const wchar_t *src, std::size_t max_units, char *dst, std::si
 
 std::size_t decode(const char *src, std::size_t n, wchar_t *dst, std::size_t cap) noexcept {
   const auto *p = reinterpret_cast<const unsigned char *>(src);
+  if (n <= cap && widen_if_ascii(src, n, dst)) {
+    return n;
+  }
   const unsigned char *const end = p + n;
   std::size_t written = 0;
   while (p < end) {
-    // Replies are nearly all ASCII: one byte below 0x80 is one character.
-    if (*p < 0x80) {
-      if (written == cap) {
-        break;
-      }
-      dst[written++] = static_cast<wchar_t>(*p++);
-      continue;
-    }
     std::size_t length = 0;
     const char32_t c = read_utf8(p, end, &length);
     if (kWide16 && c >= 0x10000) {
