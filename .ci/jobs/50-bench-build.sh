@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# Keeps the benchmarks compiling and their checks true, without timing
+# anything that could fail: builds bench/ and runs every benchmark very
+# briefly (it first checks every reply against its floor), then checks that
+# batch mode and the awk program answer a small seeded file byte for byte
+# alike. About a minute on two cores.
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+
+bash tools/bootstrap.sh libbenchmark-dev mawk
+
+build=build/bench-ci
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DZELKORA_BUILD_BENCHMARKS=ON -DZELKORA_BUILD_TESTS=OFF
+cmake --build "$build" -j"$(nproc)"
+
+"$build/bench/zelkora-bench" --benchmark_min_time=0.002 --benchmark_repetitions=1
+bash bench/batch-vs-awk.sh --check-only --lines 20000 "$build/cli/zelkora-finance"
