@@ -1,0 +1,151 @@
+// What a host relies on at the boundary: no allocation, a small bounded
+// stack, no dependence on the host's locale or strtok state.
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "command/command_entry.h"
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(memory_sanitizer)
+#define ZELKORA_SANITIZED 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define ZELKORA_SANITIZED 1
+#endif
+
+// The sanitizers bring allocators of their own, which the counter below would bypass.
+#if defined(__GLIBC__) && !defined(ZELKORA_SANITIZED)
+#define ZELKORA_COUNT_ALLOCATIONS 1
+#endif
+
+#if defined(__GLIBC__)
+#include <pthread.h>
+#endif
+
+#if defined(ZELKORA_COUNT_ALLOCATIONS)
+
+// Counts every malloc of the process while armed: glibc lets the program
+// interpose malloc, and its calloc and realloc go through here too when
+// defined below.
+extern "C" void *__libc_malloc(std::size_t);
+extern "C" void *__libc_calloc(std::size_t, std::size_t);
+extern "C" void *__libc_realloc(void *, std::size_t);
+
+namespace {
+volatile bool g_counting = false;
+volatile long g_allocations = 0;
+}  // namespace
+
+extern "C" void *malloc(std::size_t n) {
+  if (g_counting) {
+    g_allocations = g_allocations + 1;
+  }
+  return __libc_malloc(n);
+}
+extern "C" void *calloc(std::size_t count, std::size_t n) {
+  if (g_counting) {
+    g_allocations = g_allocations + 1;
+  }
+  return __libc_calloc(count, n);
+}
+extern "C" void *realloc(void *p, std::size_t n) {
+  if (g_counting) {
+    g_allocations = g_allocations + 1;
+  }
+  return __libc_realloc(p, n);
+}
+#endif
+
+namespace {
+
+const std::vector<std::wstring> &lines_of_every_kind() {
+  static const std::vector<std::wstring> lines = {
+      L"pv 1000 0.05 10", L"ci 100 0.05 10 12", L"bond_price 1000 0.05 0.06 10", L"roe 50 250",
+      L"pv 1000", L"NOPE 1 2", L"debt_equity 1e400 1e-400", L"fv 1e300 0 1",
+      L"debt_equity 12345678901234567890123456789012345678901234567890e-40 3", std::wstring(5000, L'7'),
+      L"\u00e9\U0001F4B6 1",
+  };
+  return lines;
+}
+
+#if defined(ZELKORA_COUNT_ALLOCATIONS)
+TEST(Boundary, NoCallAllocates) {
+  for (const std::wstring &line : lines_of_every_kind()) {
+    g_allocations = 0;
+    g_counting = true;
+    const wchar_t *reply = CalcFinance(line.c_str());
+    g_counting = false;
+    EXPECT_EQ(g_allocations, 0) << "allocated for a line of " << line.size() << " characters";
+    EXPECT_NE(reply, nullptr);
+  }
+}
+
+#endif
+
+#if defined(__GLIBC__)
+struct HugeLineRun {
+  const wchar_t *line;
+  std::wstring reply;
+};
+
+void *run_on_small_stack(void *argument) {
+  auto *run = static_cast<HugeLineRun *>(argument);
+  run->reply = CalcFinance(run->line);
+  return nullptr;
+}
+
+TEST(Boundary, HugeLineIsRefusedOnASixtyFourKibibyteStack) {
+  // Scratch sized from the input would need tens of megabytes here.
+  std::wstring huge(10'000'000, L'9');
+  huge.replace(0, 3, L"pv ");
+  HugeLineRun run{huge.c_str(), {}};
+  pthread_attr_t attributes;
+  ASSERT_EQ(pthread_attr_init(&attributes), 0);
+  ASSERT_EQ(pthread_attr_setstacksize(&attributes, 64 * 1024), 0);
+  pthread_t thread;
+  ASSERT_EQ(pthread_create(&thread, &attributes, run_on_small_stack, &run), 0);
+  ASSERT_EQ(pthread_join(thread, nullptr), 0);
+  pthread_attr_destroy(&attributes);
+  EXPECT_EQ(run.reply, L"ERROR!");
+}
+#endif
+
+TEST(Boundary, CommaDecimalLocaleChangesNothing) {
+  std::vector<std::wstring> in_c;
+  for (const std::wstring &line : lines_of_every_kind()) {
+    in_c.emplace_back(CalcFinance(line.c_str()));
+  }
+  const char *locale = std::setlocale(LC_ALL, "de_DE.UTF-8");
+  if (locale == nullptr) {
+    GTEST_SKIP() << "the de_DE.UTF-8 locale is not installed";
+  }
+  ASSERT_EQ(std::strcmp(std::localeconv()->decimal_point, ","), 0);
+  for (std::size_t i = 0; i < in_c.size(); ++i) {
+    EXPECT_EQ(std::wstring(CalcFinance(lines_of_every_kind()[i].c_str())), in_c[i]);
+  }
+  EXPECT_EQ(std::wstring(CalcFinance(L"debt_equity 1,5 1")), L"Debt to Equity Ratio: 1.00 (Debt/Equity ratio)");
+  std::setlocale(LC_ALL, "C");
+}
+
+TEST(Boundary, HostStrtokKeepsItsPlace) {
+  char text[] = "alpha beta gamma";
+  ASSERT_STREQ(std::strtok(text, " "), "alpha");
+  CalcFinance(L"pv 1000 0.05 10");
+  EXPECT_STREQ(std::strtok(nullptr, " "), "beta");
+  EXPECT_STREQ(std::strtok(nullptr, " "), "gamma");
+}
+
+TEST(Boundary, EveryReplyIsTerminatedWithinEightyCharacters) {
+  for (const std::wstring &line : lines_of_every_kind()) {
+    const wchar_t *reply = CalcFinance(line.c_str());
+    EXPECT_LE(std::wcslen(reply), 79u);
+  }
+}
+
+}  // namespace
