@@ -109,10 +109,20 @@ dpkg-deb --contents "$deb"
 actual=$(dpkg-deb --contents "$deb" | awk '$1 !~ /^d/ { $1 = $2 = $3 = $4 = $5 = ""; sub(/^ +/, ""); print }' | sort)
 expect_output ".deb holds exactly the expected files" "$(expected_files ./usr)" "$actual"
 depends=$(dpkg-deb --field "$deb" Depends)
+# The library links its share of libstdc++ in (see CMakeLists.txt), so the C++
+# runtime is a dependency only if a packaged file still loads it.
 case "$depends" in
-  *libc6*libstdc++6*) checks=$((checks + 1)); echo "ok: Depends: $depends" ;;
-  *) fail "Depends lacks the C or C++ runtime: '$depends'" ;;
+  *libc6*) ;;
+  *) fail "Depends lacks the C runtime: '$depends'" ;;
 esac
+if readelf -d "$build"/libZelkoraCalculatorFinance.so.1 "$build"/cli/zelkora-finance | grep -q 'libstdc++'; then
+  case "$depends" in
+    *libstdc++6*) ;;
+    *) fail "Depends lacks the C++ runtime: '$depends'" ;;
+  esac
+fi
+checks=$((checks + 1))
+echo "ok: Depends: $depends"
 dpkg-deb --ctrl-tarfile "$deb" | tar -xO ./shlibs | grep -q '^libZelkoraCalculatorFinance 1 zelkora-calculator-finance' ||
   fail "no shlibs entry for libZelkoraCalculatorFinance.so.1"
 checks=$((checks + 1))
