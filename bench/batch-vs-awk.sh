@@ -6,13 +6,13 @@
 #
 #   bench/batch-vs-awk.sh [--check-only] [--lines N] [PROGRAM]
 #
-# PROGRAM defaults to build/release/cli/zelkora-finance, N to 1000000, RUNS
+# PROGRAM defaults to build/bench/cli/zelkora-finance, N to 1000000, RUNS
 # (from the environment) to 5. --check-only stops after the comparison.
 # Reports figures only: it never fails on speed.
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
-program="$here/../build/release/cli/zelkora-finance"
+program="$here/../build/bench/cli/zelkora-finance"
 lines=1000000
 check_only=0
 seed=20261218

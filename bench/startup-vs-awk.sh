@@ -5,11 +5,11 @@
 # them alternating from round to round; prints the median of all runs of each
 # and their ratio. Reports figures only: it never fails on speed.
 #
-#   bench/startup-vs-awk.sh [PROGRAM]     # default build/release/cli/zelkora-finance
+#   bench/startup-vs-awk.sh [PROGRAM]     # default build/bench/cli/zelkora-finance
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
-program=${1:-$here/../build/release/cli/zelkora-finance}
+program=${1:-$here/../build/bench/cli/zelkora-finance}
 rounds=${ROUNDS:-15}
 runs=${RUNS:-4}
 for tool in hyperfine mawk; do

@@ -9,9 +9,10 @@ cd "$(dirname "$0")/../.."
 
 bash tools/bootstrap.sh libbenchmark-dev mawk
 
-build=build/bench-ci
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DZELKORA_BUILD_BENCHMARKS=ON -DZELKORA_BUILD_TESTS=OFF
-cmake --build "$build" -j"$(nproc)"
+build=build/bench
+cmake --preset bench
+cmake --build --preset bench -j"$(nproc)"
 
+echo "(runs of a few milliseconds, to keep the benchmarks working: their figures mean nothing)"
 "$build/bench/zelkora-bench" --benchmark_min_time=0.002 --benchmark_repetitions=1
 bash bench/batch-vs-awk.sh --check-only --lines 20000 "$build/cli/zelkora-finance"
