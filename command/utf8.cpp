@@ -1,6 +1,5 @@
 #include "command/utf8.hpp"
 
-#include <cwchar>
 #include <type_traits>
 
 namespace zelkora::utf8 {
@@ -100,22 +99,12 @@ char32_t read_utf8(const unsigned char *p, const unsigned char *end, std::size_t
   return c;
 }
 
-// Nearly all text that passes through here is ASCII. These copy n units one
-// for one and say whether every unit was ASCII; when one was not, the general
-// loops below start again and overwrite dst. Neither branches per unit, so
-// the compiler vectorizes both.
-bool narrow_if_ascii(const wchar_t *src, std::size_t n, char *dst) noexcept {
-  using Unit = std::make_unsigned_t<wchar_t>;
-  Unit seen = 0;  // every unit's bits, or'd: below 0x80 only if all are ASCII
-  for (std::size_t i = 0; i < n; ++i) {
-    seen |= static_cast<Unit>(src[i]);
-    dst[i] = static_cast<char>(src[i]);
-  }
-  return seen < 0x80;
-}
-
+// Nearly all text that passes through here is ASCII. Copies n bytes one for
+// one and says whether every byte was ASCII; when one was not, the general
+// loop starts again and overwrites dst. It does not branch per byte, so the
+// compiler vectorizes it.
 bool widen_if_ascii(const char *src, std::size_t n, wchar_t *dst) noexcept {
-  unsigned char seen = 0;
+  unsigned char seen = 0;  // every byte's bits, or'd: below 0x80 only if all are ASCII
   for (std::size_t i = 0; i < n; ++i) {
     seen |= static_cast<unsigned char>(src[i]);
     dst[i] = static_cast<wchar_t>(src[i]);
@@ -127,15 +116,17 @@ bool widen_if_ascii(const char *src, std::size_t n, wchar_t *dst) noexcept {
 
 std::size_t encode(const wchar_t *src, std::size_t max_units, char *dst, std::size_t cap,
                    std::size_t *consumed) noexcept {
-  // ASCII takes one byte a unit, so an ASCII text stops where the first of
-  // its end, max_units and cap comes.
-  const std::size_t ascii_units = wcsnlen(src, max_units < cap ? max_units : cap);
-  if (narrow_if_ascii(src, ascii_units, dst)) {
-    *consumed = ascii_units;
-    return ascii_units;
-  }
+  // Command lines and replies are nearly all ASCII, one byte a unit, which
+  // this loop copies at one comparison a unit (U+0001 to U+007F, so it stops
+  // at the terminator too); the general loop takes over where it stops.
+  using Unit = std::make_unsigned_t<wchar_t>;
   std::size_t read = 0;
-  std::size_t written = 0;
+  const std::size_t ascii_limit = max_units < cap ? max_units : cap;
+  while (read < ascii_limit && static_cast<Unit>(static_cast<Unit>(src[read]) - 1) < 0x7F) {
+    dst[read] = static_cast<char>(src[read]);
+    ++read;
+  }
+  std::size_t written = read;
   while (read < max_units && src[read] != 0) {
     std::size_t units = 0;
     const char32_t c = read_code_point(src + read, max_units - read, &units);
