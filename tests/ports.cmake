@@ -25,3 +25,17 @@ endif()
 if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64|amd64)$" AND NOT WIN32)
   set_tests_properties(ports PROPERTIES ENVIRONMENT "GLIBC_TUNABLES=glibc.cpu.hwcaps=-FMA,-AVX2")
 endif()
+
+# The program's own test, with the program run through the emulator.
+if(TARGET zelkora-finance AND CMAKE_CROSSCOMPILING AND CMAKE_CROSSCOMPILING_EMULATOR)
+  list(JOIN CMAKE_CROSSCOMPILING_EMULATOR " " emulator)
+  file(GENERATE OUTPUT "${CMAKE_CURRENT_BINARY_DIR}/zelkora-finance-emulated"
+    CONTENT "#!/bin/sh\nexec ${emulator} \"$<TARGET_FILE:zelkora-finance>\" \"$@\"\n"
+    FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+  add_test(NAME cli_emulated
+    COMMAND bash "${CMAKE_CURRENT_SOURCE_DIR}/cli_test.sh" "${CMAKE_CURRENT_BINARY_DIR}/zelkora-finance-emulated")
+  if(WIN32)
+    # Wine's default ANSI code page, 1252, and none of its chatter on stderr.
+    set_tests_properties(cli_emulated PROPERTIES ENVIRONMENT "WINEDEBUG=-all;ZELKORA_ANSI_CODE_PAGE=1252")
+  endif()
+endif()
