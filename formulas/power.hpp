@@ -9,8 +9,8 @@ namespace zelkora::formulas {
 // fused multiply-add. The C library's own pow is not used: MinGW-w64's is
 // x87-based and off by more than an ulp, and glibc picks a fused
 // multiply-add variant on processors that have one (AArch64, x86-64 with
-// FMA), whose last bit differs from the plain variant's in about one result
-// in 2000.
+// FMA), whose last bit differs from the plain variant's in 116 of 200,000
+// results over the formulas' range (the inputs of tests/power_test.cpp).
 double power(double base, double exponent) noexcept;
 
 }  // namespace zelkora::formulas
