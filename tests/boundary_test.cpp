@@ -127,9 +127,13 @@ TEST(Boundary, CommaDecimalLocaleChangesNothing) {
   for (const std::wstring &line : lines_of_every_kind()) {
     in_c.emplace_back(CalcFinance(line.c_str()));
   }
+#if defined(_WIN32)
+  const char *locale = std::setlocale(LC_ALL, "German_Germany.1252");
+#else
   const char *locale = std::setlocale(LC_ALL, "de_DE.UTF-8");
+#endif
   if (locale == nullptr) {
-    GTEST_SKIP() << "the de_DE.UTF-8 locale is not installed";
+    GTEST_SKIP() << "no German locale is installed";
   }
   ASSERT_EQ(std::strcmp(std::localeconv()->decimal_point, ","), 0);
   for (std::size_t i = 0; i < in_c.size(); ++i) {
