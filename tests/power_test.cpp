@@ -1,8 +1,9 @@
-// The formulas' power function gives the same bits on every target: a digest
-// of its results over seeded inputs from the formulas' range equals the one
-// recorded on x86-64 Linux, and it equals glibc's pow (2.28 and later) where
-// glibc runs the variant without fused multiply-adds (32-bit ARM; x86-64 with
-// the FMA variant turned off, as ctest does through GLIBC_TUNABLES).
+// The bundled pow that Windows uses gives the same bits on every target: a
+// digest of its results over seeded inputs from the formulas' range equals
+// the one recorded on x86-64 Linux, and it equals glibc's pow (2.28 and
+// later) where glibc runs the variant without fused multiply-adds (32-bit
+// ARM; x86-64 with the FMA variant turned off, as ctest does through
+// GLIBC_TUNABLES).
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -50,10 +51,10 @@ TEST(Power, EqualsGlibcPowWithoutFusedMultiplyAdd) {
 }
 #endif
 
-TEST(Power, SameBitsAsOnX8664Linux) {
+TEST(Power, BundledPowGivesTheSameBitsAsOnX8664Linux) {
   std::uint64_t digest = 14695981039346656037ull;  // FNV-1a over the results' bits
   for_each_case([&](double x, double y) {
-    digest = (digest ^ bits(zelkora::formulas::power(x, y))) * 1099511628211ull;
+    digest = (digest ^ bits(zelkora_musl_pow(x, y))) * 1099511628211ull;
   });
   EXPECT_EQ(digest, 6507894509660805124ull);  // recorded on x86-64 Linux
 }
