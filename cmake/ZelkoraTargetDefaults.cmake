@@ -2,6 +2,7 @@
 # the global flags so that a parent project's targets are left alone.
 
 option(ZELKORA_WERROR "Treat compiler warnings as errors" OFF)
+include(ZelkoraSanitizers)
 
 function(zelkora_target_defaults target)
   target_compile_features(${target} PRIVATE cxx_std_20)
@@ -20,4 +21,5 @@ function(zelkora_target_defaults target)
       -ffp-contract=off -fno-fast-math
       $<$<BOOL:${ZELKORA_WERROR}>:-Werror>)
   endif()
+  zelkora_target_sanitizers(${target})
 endfunction()
