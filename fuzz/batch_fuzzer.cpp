@@ -31,11 +31,16 @@ std::wstring expected_line_reply(std::string_view line) {
   if (!line.empty() && line.back() == '\r') {
     line.remove_suffix(1);
   }
-  std::wstring wide = zelkora::fuzz::decode_utf8(line);
-  // A zero byte ends the text the library sees; a line with nothing before
-  // it has no token.
-  wide.resize(wide.find(L'\0') == std::wstring::npos ? wide.size() : wide.find(L'\0'));
-  return zelkora::fuzz::expected_reply(wide.c_str()).text;
+  // A zero byte ends the text the library sees (a line with nothing before
+  // it has no token), and decoding cuts no character before one.
+  line = line.substr(0, line.find('\0'));
+  // Decoding never shortens a text once it is encoded again (an invalid
+  // sequence becomes U+FFFD, 3 bytes), so a long line is too long for the
+  // library whatever it holds; this keeps the long filler lines cheap.
+  if (line.size() > 79) {
+    return L"ERROR!";
+  }
+  return zelkora::fuzz::expected_reply(zelkora::fuzz::decode_utf8(line).c_str()).text;
 }
 
 std::string expected_output(std::string_view input) {
@@ -70,31 +75,31 @@ std::string run(const std::string &input) {
   return written;
 }
 
-void check(const std::string &input) {
-  const std::string got = run(input);
-  const std::string printed = zelkora::fuzz::take_stdout();
-  const std::string expected = expected_output(input);
-  if (got != expected) {
-    // Show the first line that differs.
-    std::size_t start = 0;
-    std::size_t line = 0;
-    while (true) {
-      const std::size_t a = got.find('\n', start);
-      const std::size_t b = expected.find('\n', start);
-      if (a != b || got.compare(start, a - start, expected, start, b - start) != 0) {
-        break;
-      }
-      start = a + 1;
-      ++line;
-    }
-    std::fprintf(stderr, "at reply line %zu of %zu input bytes\n", line + 1, input.size());
-    const std::size_t got_end = got.find('\n', start);
-    const std::size_t expected_end = expected.find('\n', start);
-    fail("wrong batch output", L"",
-         zelkora::fuzz::decode_utf8(
-             std::string_view(got).substr(start, got_end == std::string::npos ? std::string::npos : got_end - start)),
-         zelkora::fuzz::decode_utf8(std::string_view(expected).substr(start, expected_end - start)));
+// Fails unless got is the expected output; shows the first line that differs.
+void expect_output(const std::string &got, const std::string &expected, std::size_t input_size) {
+  if (got == expected) {
+    return;
   }
+  std::size_t start = 0;
+  std::size_t line = 1;
+  for (;;) {
+    const std::size_t a = got.find('\n', start);
+    const std::size_t b = expected.find('\n', start);
+    if (a != b || a == std::string::npos || got.compare(start, a - start, expected, start, b - start) != 0) {
+      break;
+    }
+    start = a + 1;
+    ++line;
+  }
+  std::fprintf(stderr, "at reply line %zu, %zu input bytes\n", line, input_size);
+  const auto line_at = [start](const std::string &text) {
+    return zelkora::fuzz::decode_utf8(std::string_view(text).substr(start).substr(0, text.find('\n', start) - start));
+  };
+  fail("wrong batch output", L"", line_at(got), line_at(expected));
+}
+
+void expect_quiet_stdout(const std::string &input) {
+  const std::string printed = zelkora::fuzz::take_stdout();
   if (!printed.empty()) {
     fail("batch mode wrote to standard output besides its replies", zelkora::fuzz::decode_utf8(input),
          zelkora::fuzz::decode_utf8(printed.substr(0, 200)), L"");
@@ -106,14 +111,20 @@ void check(const std::string &input) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
   zelkora::fuzz::capture_stdout();
   const std::string input(reinterpret_cast<const char *>(data), size);
-  check(input);
+  const std::string got = run(input);
+  expect_quiet_stdout(input);
+  expect_output(got, expected_output(input), input.size());
   if (size > 0) {
-    // The buffer's edge falls 1 to 256 bytes into the input.
+    // The buffer's edge falls 1 to 256 bytes into the input. A token at the
+    // filler's start spares the blank scan of a line the library refuses.
     const std::size_t into = 1 + data[0] % (size < 256 ? size : 256);
     std::string shifted(kBlockSize - into - 1, ' ');
+    shifted[0] = '#';
     shifted += '\n';
     shifted += input;
-    check(shifted);
+    const std::string shifted_got = run(shifted);
+    expect_quiet_stdout(shifted);
+    expect_output(shifted_got, "ERROR!\n" + got, shifted.size());
   }
   return 0;
 }
