@@ -1,0 +1,98 @@
+# Install rules: the shared library with its SONAME and development links, the
+# public header, the program and its manual page, a CMake package exporting
+# ZelkoraCalculatorFinance::ZelkoraCalculatorFinance, and a pkg-config file.
+#
+# Both the CMake package and the pkg-config file find everything relative to
+# their own place, so an install tree can be moved or unpacked anywhere.
+
+option(ZELKORA_INSTALL "Generate the install rules" ${ZELKORA_TOP_LEVEL})
+if(NOT ZELKORA_INSTALL)
+  return()
+endif()
+
+include(GNUInstallDirs)
+include(CMakePackageConfigHelpers)
+
+set(ZELKORA_INSTALL_CMAKEDIR "${CMAKE_INSTALL_LIBDIR}/cmake/ZelkoraCalculatorFinance"
+  CACHE STRING "Where the CMake package files go, relative to the prefix")
+# The header's name is short and generic, so it gets a folder of its own; a
+# consumer's include path points into that folder and it writes
+# #include <command_entry.h>, as code in this tree does.
+set(ZELKORA_INSTALL_INCLUDEDIR "${CMAKE_INSTALL_INCLUDEDIR}/ZelkoraCalculatorFinance")
+
+# The internal static libraries are linked PRIVATE into the shared library:
+# they are part of its file, not of its interface, and stay out of the export.
+install(TARGETS ZelkoraCalculatorFinance
+  EXPORT ZelkoraCalculatorFinanceTargets
+  RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}"
+  LIBRARY DESTINATION "${CMAKE_INSTALL_LIBDIR}" NAMELINK_SKIP
+  ARCHIVE DESTINATION "${CMAKE_INSTALL_LIBDIR}"
+  PUBLIC_HEADER DESTINATION "${ZELKORA_INSTALL_INCLUDEDIR}"
+  INCLUDES DESTINATION "${ZELKORA_INSTALL_INCLUDEDIR}")
+# The development link (.so) on its own, so that a packager can split it off.
+install(TARGETS ZelkoraCalculatorFinance
+  EXPORT ZelkoraCalculatorFinanceTargets
+  LIBRARY DESTINATION "${CMAKE_INSTALL_LIBDIR}" NAMELINK_ONLY)
+
+install(EXPORT ZelkoraCalculatorFinanceTargets
+  NAMESPACE ZelkoraCalculatorFinance::
+  DESTINATION "${ZELKORA_INSTALL_CMAKEDIR}")
+
+configure_package_config_file(
+  "${CMAKE_CURRENT_LIST_DIR}/ZelkoraCalculatorFinanceConfig.cmake.in"
+  "${PROJECT_BINARY_DIR}/ZelkoraCalculatorFinanceConfig.cmake"
+  INSTALL_DESTINATION "${ZELKORA_INSTALL_CMAKEDIR}")
+# 1.x answers a request for any 1.y; 2.0 would break the interface.
+write_basic_package_version_file(
+  "${PROJECT_BINARY_DIR}/ZelkoraCalculatorFinanceConfigVersion.cmake"
+  VERSION "${PROJECT_VERSION}"
+  COMPATIBILITY SameMajorVersion)
+install(FILES
+  "${PROJECT_BINARY_DIR}/ZelkoraCalculatorFinanceConfig.cmake"
+  "${PROJECT_BINARY_DIR}/ZelkoraCalculatorFinanceConfigVersion.cmake"
+  DESTINATION "${ZELKORA_INSTALL_CMAKEDIR}")
+
+# pkg-config: the prefix is found from the .pc file's own folder.
+set(ZELKORA_PC_DIR "${CMAKE_INSTALL_LIBDIR}/pkgconfig")
+if(IS_ABSOLUTE "${ZELKORA_PC_DIR}")
+  set(ZELKORA_PC_PREFIX "${CMAKE_INSTALL_PREFIX}")
+else()
+  file(RELATIVE_PATH ZELKORA_PC_UP "/${ZELKORA_PC_DIR}" "/")
+  string(REGEX REPLACE "/$" "" ZELKORA_PC_UP "${ZELKORA_PC_UP}")
+  set(ZELKORA_PC_PREFIX "\${pcfiledir}/${ZELKORA_PC_UP}")
+endif()
+foreach(dir IN ITEMS LIBDIR INCLUDEDIR)
+  if(IS_ABSOLUTE "${CMAKE_INSTALL_${dir}}")
+    set(ZELKORA_PC_${dir} "${CMAKE_INSTALL_${dir}}")
+  else()
+    set(ZELKORA_PC_${dir} "\${prefix}/${CMAKE_INSTALL_${dir}}")
+  endif()
+endforeach()
+configure_file("${CMAKE_CURRENT_LIST_DIR}/ZelkoraCalculatorFinance.pc.in"
+  "${PROJECT_BINARY_DIR}/ZelkoraCalculatorFinance.pc" @ONLY)
+install(FILES "${PROJECT_BINARY_DIR}/ZelkoraCalculatorFinance.pc"
+  DESTINATION "${ZELKORA_PC_DIR}")
+
+if(ZELKORA_BUILD_CLI)
+  install(TARGETS zelkora-finance RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}")
+
+  # Manual pages are installed compressed where gzip is at hand, as Debian
+  # and most other systems keep them; -n leaves the name and time out, so the
+  # file is the same on every build.
+  set(ZELKORA_MAN_SOURCE "${PROJECT_SOURCE_DIR}/cli/zelkora-finance.1")
+  find_program(ZELKORA_GZIP gzip)
+  mark_as_advanced(ZELKORA_GZIP)
+  if(ZELKORA_GZIP)
+    set(ZELKORA_MAN_PAGE "${PROJECT_BINARY_DIR}/zelkora-finance.1.gz")
+    add_custom_command(OUTPUT "${ZELKORA_MAN_PAGE}"
+      COMMAND "${CMAKE_COMMAND}" -E copy "${ZELKORA_MAN_SOURCE}" "${PROJECT_BINARY_DIR}/zelkora-finance.1"
+      COMMAND "${ZELKORA_GZIP}" -9 -n -f "${PROJECT_BINARY_DIR}/zelkora-finance.1"
+      DEPENDS "${ZELKORA_MAN_SOURCE}"
+      COMMENT "Compressing the manual page"
+      VERBATIM)
+    add_custom_target(zelkora_man_page ALL DEPENDS "${ZELKORA_MAN_PAGE}")
+  else()
+    set(ZELKORA_MAN_PAGE "${ZELKORA_MAN_SOURCE}")
+  endif()
+  install(FILES "${ZELKORA_MAN_PAGE}" DESTINATION "${CMAKE_INSTALL_MANDIR}/man1")
+endif()
