@@ -5,6 +5,7 @@ option(ZELKORA_WERROR "Treat compiler warnings as errors" OFF)
 include(ZelkoraSanitizers)
 
 function(zelkora_target_defaults target)
+  zelkora_target_sanitizers(${target})
   target_compile_features(${target} PRIVATE cxx_std_20)
   set_target_properties(${target} PROPERTIES
     CXX_EXTENSIONS OFF
@@ -21,5 +22,4 @@ function(zelkora_target_defaults target)
       -ffp-contract=off -fno-fast-math
       $<$<BOOL:${ZELKORA_WERROR}>:-Werror>)
   endif()
-  zelkora_target_sanitizers(${target})
 endfunction()
