@@ -22,4 +22,9 @@ function(zelkora_target_defaults target)
       -ffp-contract=off -fno-fast-math
       $<$<BOOL:${ZELKORA_WERROR}>:-Werror>)
   endif()
+  if(MINGW)
+    # The C and C++ runtimes and winpthread linked in, so that the DLL and the
+    # programs need nothing beside the system's own DLLs.
+    target_link_options(${target} PRIVATE -static-libgcc -static-libstdc++ -static)
+  endif()
 endfunction()

@@ -92,7 +92,9 @@ TEST(TextCodec, RefusesATextLongerThanItsBuffer) {
   EXPECT_STREQ(line, "1234567");
   EXPECT_EQ(to_8bit(L"12345678", line, sizeof line), Narrowed::too_long);
   EXPECT_STREQ(line, "");
+#if !defined(_WIN32)  // one byte in an ANSI code page: tests/codec_win32_test.cpp
   EXPECT_EQ(to_8bit(L"123456\u00e9", line, sizeof line), Narrowed::too_long);
+#endif
 }
 
 TEST(TextCodec, WidensIntoABufferAndTerminates) {
