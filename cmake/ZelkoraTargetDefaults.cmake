@@ -2,8 +2,10 @@
 # the global flags so that a parent project's targets are left alone.
 
 option(ZELKORA_WERROR "Treat compiler warnings as errors" OFF)
+include(ZelkoraSanitizers)
 
 function(zelkora_target_defaults target)
+  zelkora_target_sanitizers(${target})
   target_compile_features(${target} PRIVATE cxx_std_20)
   set_target_properties(${target} PROPERTIES
     CXX_EXTENSIONS OFF
