@@ -44,8 +44,11 @@ class Output {
   bool ok_ = true;
 };
 
+// The library sees the line only up to its first zero byte, so a line with
+// nothing but spaces and tabs before one has no token either: handing it on
+// would print the help banner among the replies.
 bool has_token(const char *line, std::size_t n) {
-  for (std::size_t i = 0; i < n; ++i) {
+  for (std::size_t i = 0; i < n && line[i] != '\0'; ++i) {
     if (line[i] != ' ' && line[i] != '\t') {
       return true;
     }

@@ -2,8 +2,10 @@
 # the global flags so that a parent project's targets are left alone.
 
 option(ZELKORA_WERROR "Treat compiler warnings as errors" OFF)
+include(ZelkoraSanitizers)
 
 function(zelkora_target_defaults target)
+  zelkora_target_sanitizers(${target})
   target_compile_features(${target} PRIVATE cxx_std_20)
   set_target_properties(${target} PROPERTIES
     CXX_EXTENSIONS OFF
@@ -19,5 +21,10 @@ function(zelkora_target_defaults target)
       -Wall -Wextra -Wpedantic -Wconversion -Wsign-conversion -Wshadow
       -ffp-contract=off -fno-fast-math
       $<$<BOOL:${ZELKORA_WERROR}>:-Werror>)
+  endif()
+  if(MINGW)
+    # The C and C++ runtimes and winpthread linked in, so that the DLL and the
+    # programs need nothing beside the system's own DLLs.
+    target_link_options(${target} PRIVATE -static-libgcc -static-libstdc++ -static)
   endif()
 endfunction()

@@ -1,6 +1,6 @@
 #include "formulas/ratios.hpp"
 
-#include <cmath>
+#include "formulas/power.hpp"
 
 namespace zelkora::formulas {
 
@@ -10,7 +10,7 @@ double depreciation_sl(double cost, double salvage_value, double life_years) {
 
 double depreciation_db(double cost, double rate, double year) {
   const double e = year - 1.0;
-  return (std::pow(1.0 - rate, e) * cost) * rate;
+  return (power(1.0 - rate, e) * cost) * rate;
 }
 
 double break_even(double fixed_costs, double price_per_unit, double variable_cost_per_unit) {

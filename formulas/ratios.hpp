@@ -1,7 +1,7 @@
 // Depreciation and ratio formulas: pure functions of doubles.
 //
 // Every formula computes one IEEE double operation at a time, grouped exactly
-// as its comment writes it; x ^ y is std::pow. None keeps state, reads text,
+// as its comment writes it; x ^ y is power() (formulas/power.hpp). None keeps state, reads text,
 // reports errors or calls another formula: a zero divisor gives the infinity
 // or NaN of the arithmetic.
 #pragma once

@@ -1,15 +1,15 @@
 #include "formulas/time_value.hpp"
 
-#include <cmath>
+#include "formulas/power.hpp"
 
 namespace zelkora::formulas {
 
 double pv(double future_value, double rate, double periods) {
-  return future_value / std::pow(rate + 1.0, periods);
+  return future_value / power(rate + 1.0, periods);
 }
 
 double fv(double present_value, double rate, double periods) {
-  return std::pow(rate + 1.0, periods) * present_value;
+  return power(rate + 1.0, periods) * present_value;
 }
 
 double pmt(double principal, double rate, double periods) {
@@ -17,12 +17,12 @@ double pmt(double principal, double rate, double periods) {
   if (rate == 0.0) {
     return principal / periods;
   }
-  const double a = std::pow(rate + 1.0, periods);
+  const double a = power(rate + 1.0, periods);
   return ((a * principal) * rate) / (a - 1.0);
 }
 
 double ci(double principal, double rate, double time, double compounding_periods) {
-  return std::pow((rate / compounding_periods) + 1.0, time * compounding_periods) * principal;
+  return power((rate / compounding_periods) + 1.0, time * compounding_periods) * principal;
 }
 
 double si(double principal, double rate, double time) {
@@ -36,7 +36,7 @@ double mortgage(double principal, double annual_rate, double years) {
 }
 
 double eff_rate(double nominal_rate, double compounding_periods) {
-  return std::pow((nominal_rate / compounding_periods) + 1.0, compounding_periods) - 1.0;
+  return power((nominal_rate / compounding_periods) + 1.0, compounding_periods) - 1.0;
 }
 
 double annuity_pv(double payment, double rate, double periods) {
@@ -44,7 +44,7 @@ double annuity_pv(double payment, double rate, double periods) {
   if (rate == 0.0) {
     return payment * periods;
   }
-  return ((1.0 - std::pow(rate + 1.0, -periods)) / rate) * payment;
+  return ((1.0 - power(rate + 1.0, -periods)) / rate) * payment;
 }
 
 double annuity_fv(double payment, double rate, double periods) {
@@ -52,7 +52,7 @@ double annuity_fv(double payment, double rate, double periods) {
   if (rate == 0.0) {
     return payment * periods;
   }
-  return ((std::pow(rate + 1.0, periods) - 1.0) / rate) * payment;
+  return ((power(rate + 1.0, periods) - 1.0) / rate) * payment;
 }
 
 double loan_balance(double principal, double rate, double periods, double payments_made) {

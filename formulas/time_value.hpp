@@ -1,7 +1,7 @@
 // Time-value-of-money formulas: pure functions of doubles.
 //
 // Every formula computes one IEEE double operation at a time, grouped exactly
-// as its comment writes it; x ^ y is std::pow. Nothing here keeps state,
+// as its comment writes it; x ^ y is power() (formulas/power.hpp). Nothing here keeps state,
 // reads text or reports errors: a zero divisor or a negative base raised to a
 // fractional power gives the infinity or NaN of the arithmetic.
 //

@@ -89,6 +89,8 @@ TEST(Boundary, NoCallAllocates) {
 #endif
 
 #if defined(__GLIBC__)
+#include <unistd.h>
+
 struct HugeLineRun {
   const wchar_t *line;
   std::wstring reply;
@@ -107,7 +109,11 @@ TEST(Boundary, HugeLineIsRefusedOnASixtyFourKibibyteStack) {
   HugeLineRun run{huge.c_str(), {}};
   pthread_attr_t attributes;
   ASSERT_EQ(pthread_attr_init(&attributes), 0);
-  ASSERT_EQ(pthread_attr_setstacksize(&attributes, 64 * 1024), 0);
+  // 64 KiB, or the least stack a thread may have where that is more
+  // (128 KiB with AArch64's glibc).
+  const long least = sysconf(_SC_THREAD_STACK_MIN);
+  const std::size_t size = least > 64 * 1024 ? static_cast<std::size_t>(least) : 64 * 1024;
+  ASSERT_EQ(pthread_attr_setstacksize(&attributes, size), 0);
   pthread_t thread;
   ASSERT_EQ(pthread_create(&thread, &attributes, run_on_small_stack, &run), 0);
   ASSERT_EQ(pthread_join(thread, nullptr), 0);
@@ -121,9 +127,13 @@ TEST(Boundary, CommaDecimalLocaleChangesNothing) {
   for (const std::wstring &line : lines_of_every_kind()) {
     in_c.emplace_back(CalcFinance(line.c_str()));
   }
+#if defined(_WIN32)
+  const char *locale = std::setlocale(LC_ALL, "German_Germany.1252");
+#else
   const char *locale = std::setlocale(LC_ALL, "de_DE.UTF-8");
+#endif
   if (locale == nullptr) {
-    GTEST_SKIP() << "the de_DE.UTF-8 locale is not installed";
+    GTEST_SKIP() << "no German locale is installed";
   }
   ASSERT_EQ(std::strcmp(std::localeconv()->decimal_point, ","), 0);
   for (std::size_t i = 0; i < in_c.size(); ++i) {

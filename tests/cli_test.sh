@@ -66,6 +66,10 @@ ERROR!
 ERROR!
 Debt to Equity Ratio: 1.50 (Debt/Equity ratio)
 TXT
+if [ "${ZELKORA_ANSI_CODE_PAGE:-}" = 1252 ]; then
+  # A Windows build under code page 1252, which has no U+FFFD: its '?' each.
+  sed -i 's/^Unknown function: \xef\xbf\xbd\xef\xbf\xbd$/Unknown function: ??/' "$work/expected"
+fi
 "$program" - <"$work/in" >"$work/out" 2>"$work/err"
 status=$?
 [ "$status" -eq 0 ] && [ ! -s "$work/err" ] && cmp -s "$work/out" "$work/expected" && passes=$((passes + 1)) ||

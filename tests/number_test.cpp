@@ -24,8 +24,16 @@ void expect_same_double(double actual, double expected, const std::string &text)
   EXPECT_EQ(a, e) << "for \"" << text << "\": " << actual << " against " << expected;
 }
 
+// strtod's value, and +0 where it converts nothing, as the C standard has it
+// (MinGW-w64's strtod keeps the sign of a bare "-" or "-.").
+double strtod_value(const char *text) {
+  char *end = nullptr;
+  const double value = std::strtod(text, &end);
+  return end == text ? 0.0 : value;
+}
+
 void expect_parses_as_strtod(const std::string &text) {
-  expect_same_double(parse_number(text.c_str()), std::strtod(text.c_str(), nullptr), text);
+  expect_same_double(parse_number(text.c_str()), strtod_value(text.c_str()), text);
 }
 
 class ParseLikeStrtod : public ::testing::TestWithParam<const char *> {};
@@ -85,6 +93,11 @@ std::string format(double value) {
 }
 
 std::string printf_fixed2(double value) {
+#if defined(_WIN32)
+  // MinGW-w64's printf drops the sign of a NaN; glibc's, which the module
+  // writes like on every target, keeps it.
+  if (std::isnan(value)) return std::signbit(value) ? "-nan" : "nan";
+#endif
   char out[400];
   std::snprintf(out, sizeof out, "%.2f", value);
   return out;

@@ -13,20 +13,25 @@
 #include <vector>
 
 #include "command/command_entry.h"
+#include "formulas/power.hpp"
 
 namespace {
+
+// x ^ y: the C library's pow, or the accurate one the module takes where the
+// C library's is not (formulas/power.hpp).
+using zelkora::formulas::power;
 
 using Args = std::vector<double>;
 
 double pmt(double principal, double rate, double periods) {
   if (rate == 0.0) return principal / periods;
-  const double a = std::pow(rate + 1.0, periods);
+  const double a = power(rate + 1.0, periods);
   return ((a * principal) * rate) / (a - 1.0);
 }
 
 double annuity_pv(double payment, double rate, double periods) {
   if (rate == 0.0) return payment * periods;
-  return ((1.0 - std::pow(rate + 1.0, -periods)) / rate) * payment;
+  return ((1.0 - power(rate + 1.0, -periods)) / rate) * payment;
 }
 
 struct Command {
@@ -41,24 +46,24 @@ struct Command {
 const std::vector<Command> &commands() {
   static const std::vector<Command> table = {
       {"pv", 3, "Present Value", "Value today of future cash flow",
-       [](const Args &a) { return a[0] / std::pow(a[1] + 1.0, a[2]); }, true},
+       [](const Args &a) { return a[0] / power(a[1] + 1.0, a[2]); }, true},
       {"fv", 3, "Future Value", "Value at future date",
-       [](const Args &a) { return std::pow(a[1] + 1.0, a[2]) * a[0]; }, true},
+       [](const Args &a) { return power(a[1] + 1.0, a[2]) * a[0]; }, true},
       {"pmt", 3, "Payment", "Regular payment amount", [](const Args &a) { return pmt(a[0], a[1], a[2]); }, true},
       {"ci", 4, "Compound Interest", "Total amount with compound interest",
-       [](const Args &a) { return std::pow((a[1] / a[3]) + 1.0, a[2] * a[3]) * a[0]; }, true},
+       [](const Args &a) { return power((a[1] / a[3]) + 1.0, a[2] * a[3]) * a[0]; }, true},
       {"si", 3, "Simple Interest", "Total amount with simple interest",
        [](const Args &a) { return ((a[1] * a[2]) + 1.0) * a[0]; }, true},
       {"mortgage", 3, "Mortgage Payment", "Monthly mortgage payment",
        [](const Args &a) { return pmt(a[0], a[1] * (1.0 / 12.0), a[2] * 12.0); }, true},
       {"eff_rate", 2, "Effective Rate", "Effective annual rate",
-       [](const Args &a) { return std::pow((a[0] / a[1]) + 1.0, a[1]) - 1.0; }, false},
+       [](const Args &a) { return power((a[0] / a[1]) + 1.0, a[1]) - 1.0; }, false},
       {"annuity_pv", 3, "Annuity Present Value", "Present value of annuity",
        [](const Args &a) { return annuity_pv(a[0], a[1], a[2]); }, true},
       {"annuity_fv", 3, "Annuity Future Value", "Future value of annuity",
        [](const Args &a) {
          if (a[1] == 0.0) return a[0] * a[2];
-         return ((std::pow(a[1] + 1.0, a[2]) - 1.0) / a[1]) * a[0];
+         return ((power(a[1] + 1.0, a[2]) - 1.0) / a[1]) * a[0];
        },
        true},
       {"loan_balance", 4, "Loan Balance", "Remaining loan balance",
@@ -66,7 +71,7 @@ const std::vector<Command> &commands() {
       {"depreciation_sl", 3, "Straight Line Depreciation", "Annual depreciation amount",
        [](const Args &a) { return (a[0] - a[1]) / a[2]; }, false},
       {"depreciation_db", 3, "Declining Balance Depreciation", "Depreciation for specified year",
-       [](const Args &a) { return (std::pow(1.0 - a[1], a[2] - 1.0) * a[0]) * a[1]; }, true},
+       [](const Args &a) { return (power(1.0 - a[1], a[2] - 1.0) * a[0]) * a[1]; }, true},
       {"break_even", 3, "Break Even Units", "Units needed to break even",
        [](const Args &a) { return a[0] / (a[1] - a[2]); }, true},
       {"roe", 2, "Return on Equity", "ROE percentage", [](const Args &a) { return (a[0] / a[1]) * 100.0; }, true},
@@ -78,7 +83,7 @@ const std::vector<Command> &commands() {
        [](const Args &a) {
          const double c = a[0] * a[1];
          const double annuity = annuity_pv(c, a[2], a[3]);
-         const double face = a[0] / std::pow(a[2] + 1.0, a[3]);
+         const double face = a[0] / power(a[2] + 1.0, a[3]);
          return face + annuity;
        },
        false},
@@ -87,6 +92,10 @@ const std::vector<Command> &commands() {
 }
 
 std::string fixed2(double value) {
+#if defined(_WIN32)
+  // MinGW-w64's printf drops the sign of a NaN; glibc's keeps it.
+  if (std::isnan(value)) return std::signbit(value) ? "-nan" : "nan";
+#endif
   char text[400];
   std::snprintf(text, sizeof text, "%.2f", value);
   return text;
@@ -110,7 +119,12 @@ std::string reference_reply(const std::string &line) {
     if (tokens[0] != command.name) continue;
     if (count < command.numbers + 1) return std::string("Usage: ") + command.name;  // compared as a prefix
     Args args;
-    for (std::size_t i = 1; i <= command.numbers; ++i) args.push_back(std::strtod(tokens[i].c_str(), nullptr));
+    for (std::size_t i = 1; i <= command.numbers; ++i) {
+      // +0 where strtod converts nothing (MinGW-w64's keeps the sign of "-").
+      char *end = nullptr;
+      const double value = std::strtod(tokens[i].c_str(), &end);
+      args.push_back(end == tokens[i].c_str() ? 0.0 : value);
+    }
     const std::string number = fixed2(command.formula(args));
     const std::string head = std::string(command.title) + ": " + number;
     if (head.size() > 79) return "ERROR!";
@@ -128,7 +142,7 @@ class LineMaker {
       case 0: return std::to_string(pick(100));
       case 1: return format("%.*f", pick(7), uniform(0, 1));
       case 2: return format("%.*f", pick(5), uniform(0, 100000));
-      case 3: return format("%.3e", uniform(-9, 9) * std::pow(10.0, static_cast<double>(pick(40)) - 20.0));
+      case 3: return format("%.3e", uniform(-9, 9) * power(10.0, static_cast<double>(pick(40)) - 20.0));
       case 4: return format("-%.2f", uniform(0, 5000));
       case 5: return format("+%.4f", uniform(0, 0.3));
       case 6: return format("%.17g", uniform(-1e6, 1e6));

@@ -156,8 +156,13 @@ INSTANTIATE_TEST_SUITE_P(
 INSTANTIATE_TEST_SUITE_P(
     Text, Reply,
     ::testing::Values(ReplyCase{L"\u00e9t\u00e9 1", L"Unknown function: \u00e9t\u00e9"},
-                      ReplyCase{L"\u20ac\U0001F4B6 1", L"Unknown function: \u20ac\U0001F4B6"},
                       ReplyCase{L"pv 1000 0.05 \u00e910", L"Present Value: 1000.00 (Value today of future cash flow)"}));
+#if !defined(_WIN32)
+// Beyond what an ANSI code page holds (Windows: tests/codec_win32_test.cpp).
+INSTANTIATE_TEST_SUITE_P(
+    Utf8Text, Reply,
+    ::testing::Values(ReplyCase{L"\u20ac\U0001F4B6 1", L"Unknown function: \u20ac\U0001F4B6"}));
+#endif
 
 // The limits: 79 bytes in, 79 characters out.
 TEST(Limits, LineOfSeventyNineBytesIsReadAndEightyIsRefused) {
@@ -169,6 +174,9 @@ TEST(Limits, LineOfSeventyNineBytesIsReadAndEightyIsRefused) {
 }
 
 TEST(Limits, BytesCountNotCharacters) {
+#if defined(_WIN32)
+  GTEST_SKIP() << "counts UTF-8 bytes; the ANSI code page's are tested in codec_win32_test.cpp";
+#endif
   // Each U+00E9 takes two bytes: 38 of them and "x " make 78 bytes, 39 make 80.
   expect_reply(std::wstring(38, L'\u00e9') + L"x 1", L"Unknown function: " + std::wstring(38, L'\u00e9') + L"x");
   expect_reply(std::wstring(39, L'\u00e9') + L" 1", L"ERROR!");

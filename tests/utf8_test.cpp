@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "command/text_codec.hpp"
@@ -27,6 +28,13 @@ struct CodecCase {
   std::wstring wide;
   std::string bytes;
 };
+
+// Shows a case by its bytes in hexadecimal, in test names and failures.
+void PrintTo(const CodecCase &c, std::ostream *os) {
+  for (const char b : c.bytes) {
+    *os << "0123456789ABCDEF"[(static_cast<unsigned char>(b) >> 4) & 0xF] << "0123456789ABCDEF"[b & 0xF];
+  }
+}
 
 class RoundTrip : public ::testing::TestWithParam<CodecCase> {};
 
@@ -92,7 +100,9 @@ TEST(TextCodec, RefusesATextLongerThanItsBuffer) {
   EXPECT_STREQ(line, "1234567");
   EXPECT_EQ(to_8bit(L"12345678", line, sizeof line), Narrowed::too_long);
   EXPECT_STREQ(line, "");
+#if !defined(_WIN32)  // one byte in an ANSI code page: tests/codec_win32_test.cpp
   EXPECT_EQ(to_8bit(L"123456\u00e9", line, sizeof line), Narrowed::too_long);
+#endif
 }
 
 TEST(TextCodec, WidensIntoABufferAndTerminates) {

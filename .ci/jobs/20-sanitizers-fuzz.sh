@@ -1,0 +1,61 @@
+#!/usr/bin/env bash
+# Hostile input: the whole suite under AddressSanitizer and UBSan (clang),
+# the whole suite under valgrind, then each fuzz target for 60 seconds from
+# a copy of its seed corpus. Any finding fails the job.
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+
+sudo=""
+[ "$(id -u)" -eq 0 ] || sudo="sudo"
+$sudo apt-get update -qq
+DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq \
+  cmake make g++ clang libclang-rt-14-dev valgrind libgtest-dev binutils locales >/dev/null
+bash tools/bootstrap.sh  # the comma-decimal locale the suite switches to
+
+jobs=$(nproc)
+fuzz_seconds=${ZELKORA_FUZZ_SECONDS:-60}
+
+echo "--- test suite with ASan and UBSan"
+cmake --preset asan
+cmake --build --preset asan -j"$jobs"
+ctest --preset asan -j"$jobs"
+
+echo "--- test suite under valgrind"
+cmake --preset valgrind
+cmake --build --preset valgrind -j"$jobs"
+ctest --preset valgrind -j"$jobs"
+
+echo "--- fuzzing, ${fuzz_seconds} s per target"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+targets=(calc_finance_fuzzer:calc_finance batch_fuzzer:batch)
+pids=()
+# The targets are single-threaded: run them side by side, one core each.
+for entry in "${targets[@]}"; do
+  target=${entry%%:*}
+  corpus=${entry#*:}
+  mkdir -p "$work/$target/corpus" "$work/$target/artifacts"
+  cp -R "fuzz/corpus/$corpus/." "$work/$target/corpus/"
+  "build/asan/fuzz/$target" -max_total_time="$fuzz_seconds" -timeout=10 -print_final_stats=1 \
+    -dict=fuzz/calc_finance.dict -artifact_prefix="$work/$target/artifacts/" \
+    "$work/$target/corpus" >"$work/$target/log" 2>&1 &
+  pids+=($!)
+done
+failed=0
+for i in "${!targets[@]}"; do
+  target=${targets[$i]%%:*}
+  if wait "${pids[$i]}"; then
+    runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$work/$target/log")
+    echo "$target: ${runs:-?} executions in ${fuzz_seconds} s, no finding"
+  else
+    failed=1
+    echo "$target: FINDING (log tail and reproducer below)"
+    tail -n 80 "$work/$target/log"
+    for artifact in "$work/$target/artifacts"/*; do
+      [ -e "$artifact" ] || continue
+      echo "== $(basename "$artifact") (base64):"
+      base64 "$artifact"
+    done
+  fi
+done
+exit "$failed"

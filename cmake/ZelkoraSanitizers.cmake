@@ -1,0 +1,47 @@
+# Instrumented builds: sanitizers for every target of the project, and the
+# options of the fuzz targets in fuzz/. Flags go on each target (PRIVATE),
+# never into the global flags, through zelkora_target_defaults().
+
+# e.g. "address,undefined" (clang or GCC); empty for an ordinary build.
+set(ZELKORA_SANITIZE "" CACHE STRING "Sanitizers for every target, as -fsanitize= takes them")
+option(ZELKORA_BUILD_FUZZERS "Build the fuzz targets in fuzz/ (a corpus replay test with any compiler)" OFF)
+# libfuzzer: clang's libFuzzer with ASan and UBSan; replay: a small main that
+# runs the files it is given, for any compiler.
+set(ZELKORA_FUZZ_ENGINE "replay" CACHE STRING "How fuzz targets are driven: replay or libfuzzer")
+set_property(CACHE ZELKORA_FUZZ_ENGINE PROPERTY STRINGS replay libfuzzer)
+
+if(ZELKORA_BUILD_FUZZERS AND ZELKORA_FUZZ_ENGINE STREQUAL "libfuzzer")
+  if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    message(FATAL_ERROR "ZELKORA_FUZZ_ENGINE=libfuzzer needs clang; use replay with ${CMAKE_CXX_COMPILER_ID}")
+  endif()
+  # The code under test gets coverage feedback and the same sanitizers as the
+  # fuzz targets; only the targets themselves link libFuzzer's main.
+  string(REPLACE "," ";" _zelkora_sanitizers "fuzzer-no-link,address,undefined,${ZELKORA_SANITIZE}")
+  list(REMOVE_ITEM _zelkora_sanitizers "")
+  list(REMOVE_DUPLICATES _zelkora_sanitizers)
+  list(JOIN _zelkora_sanitizers "," _zelkora_sanitizers)
+else()
+  set(_zelkora_sanitizers "${ZELKORA_SANITIZE}")
+endif()
+
+# True when the project's code needs a sanitizer runtime that only the final
+# executable brings, so a shared library cannot be linked with no undefined symbols.
+if(_zelkora_sanitizers)
+  set(ZELKORA_INSTRUMENTED ON)
+else()
+  set(ZELKORA_INSTRUMENTED OFF)
+endif()
+
+function(zelkora_target_sanitizers target)
+  if(NOT _zelkora_sanitizers OR MSVC)
+    return()
+  endif()
+  target_compile_options(${target} PRIVATE
+    -fsanitize=${_zelkora_sanitizers} -fno-sanitize-recover=all -fno-omit-frame-pointer -g)
+  # fuzzer-no-link is a compile-time switch; the runtimes come with the executable.
+  string(REPLACE "fuzzer-no-link," "" link_sanitizers "${_zelkora_sanitizers}")
+  get_target_property(type ${target} TYPE)
+  if(type STREQUAL "EXECUTABLE")
+    target_link_options(${target} PRIVATE -fsanitize=${link_sanitizers})
+  endif()
+endfunction()

@@ -1,0 +1,130 @@
+// Fuzz target over the batch mode of zelkora-finance: any bytes, invalid
+// UTF-8, zero bytes and carriage returns included.
+//
+// Properties, for every input:
+//   - run_batch succeeds and writes one reply line per input line, in order,
+//     each the reply CalcFinance gives that line ("ERROR!" for a line with no
+//     token), as UTF-8;
+//   - nothing else reaches standard output, where the program's replies go:
+//     the help banner would break their alignment with the input lines.
+// Each input is also run a second time behind a filler line, placed so that
+// the read buffer's edge falls inside it and its lines are split across two reads.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "cli/batch.hpp"
+#include "fuzz/reply_oracle.hpp"
+#include "fuzz/stdout_probe.hpp"
+
+namespace {
+
+using zelkora::fuzz::fail;
+
+// The block run_batch reads at a time.
+constexpr std::size_t kBlockSize = 1 << 16;
+
+std::wstring expected_line_reply(std::string_view line) {
+  if (!line.empty() && line.back() == '\r') {
+    line.remove_suffix(1);
+  }
+  // A zero byte ends the text the library sees (a line with nothing before
+  // it has no token), and decoding cuts no character before one.
+  line = line.substr(0, line.find('\0'));
+  // Decoding never shortens a text once it is encoded again (an invalid
+  // sequence becomes U+FFFD, 3 bytes), so a long line is too long for the
+  // library whatever it holds; this keeps the long filler lines cheap.
+  if (line.size() > 79) {
+    return L"ERROR!";
+  }
+  return zelkora::fuzz::expected_reply(zelkora::fuzz::decode_utf8(line).c_str()).text;
+}
+
+std::string expected_output(std::string_view input) {
+  std::string out;
+  while (!input.empty()) {
+    const std::size_t newline = input.find('\n');
+    const std::string_view line = input.substr(0, newline);
+    out += zelkora::fuzz::encode_utf8(expected_line_reply(line));
+    out += '\n';
+    input.remove_prefix(newline == std::string_view::npos ? input.size() : newline + 1);
+  }
+  return out;
+}
+
+std::string run(const std::string &input) {
+  std::FILE *in = fmemopen(const_cast<char *>(input.data()), input.size(), "r");
+  char *buffer = nullptr;
+  std::size_t length = 0;
+  std::FILE *out = open_memstream(&buffer, &length);
+  if (in == nullptr || out == nullptr) {
+    std::perror("batch_fuzzer");
+    std::abort();
+  }
+  const int status = zelkora::cli::run_batch(in, out);
+  std::fclose(in);
+  std::fclose(out);
+  std::string written(buffer, length);
+  std::free(buffer);
+  if (status != 0) {
+    fail("run_batch failed", L"", L"", L"");
+  }
+  return written;
+}
+
+// Fails unless got is the expected output; shows the first line that differs.
+void expect_output(const std::string &got, const std::string &expected, std::size_t input_size) {
+  if (got == expected) {
+    return;
+  }
+  std::size_t start = 0;
+  std::size_t line = 1;
+  for (;;) {
+    const std::size_t a = got.find('\n', start);
+    const std::size_t b = expected.find('\n', start);
+    if (a != b || a == std::string::npos || got.compare(start, a - start, expected, start, b - start) != 0) {
+      break;
+    }
+    start = a + 1;
+    ++line;
+  }
+  std::fprintf(stderr, "at reply line %zu, %zu input bytes\n", line, input_size);
+  const auto line_at = [start](const std::string &text) {
+    return zelkora::fuzz::decode_utf8(std::string_view(text).substr(start).substr(0, text.find('\n', start) - start));
+  };
+  fail("wrong batch output", L"", line_at(got), line_at(expected));
+}
+
+void expect_quiet_stdout(const std::string &input) {
+  const std::string printed = zelkora::fuzz::take_stdout();
+  if (!printed.empty()) {
+    fail("batch mode wrote to standard output besides its replies", zelkora::fuzz::decode_utf8(input),
+         zelkora::fuzz::decode_utf8(printed.substr(0, 200)), L"");
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
+  zelkora::fuzz::capture_stdout();
+  const std::string input(reinterpret_cast<const char *>(data), size);
+  const std::string got = run(input);
+  expect_quiet_stdout(input);
+  expect_output(got, expected_output(input), input.size());
+  if (size > 0) {
+    // The buffer's edge falls 1 to 256 bytes into the input. A token at the
+    // filler's start spares the blank scan of a line the library refuses.
+    const std::size_t into = 1 + data[0] % (size < 256 ? size : 256);
+    std::string shifted(kBlockSize - into - 1, ' ');
+    shifted[0] = '#';
+    shifted += '\n';
+    shifted += input;
+    const std::string shifted_got = run(shifted);
+    expect_quiet_stdout(shifted);
+    expect_output(shifted_got, "ERROR!\n" + got, shifted.size());
+  }
+  return 0;
+}

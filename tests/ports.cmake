@@ -1,0 +1,41 @@
+# Tests that matter most on the ports: arithmetic that must give the same bits
+# on every target, and, on Windows, the DLL as a host sees it.
+add_executable(zelkora_port_tests contraction_test.cpp power_test.cpp)
+target_link_libraries(zelkora_port_tests PRIVATE
+  ZelkoraCalculatorFinance zelkora_formulas zelkora_musl_pow GTest::gtest_main)
+target_include_directories(zelkora_port_tests PRIVATE "${PROJECT_SOURCE_DIR}")
+zelkora_target_defaults(zelkora_port_tests)
+add_test(NAME ports COMMAND zelkora_port_tests)
+
+if(WIN32)
+  add_test(NAME dll_objdump
+    COMMAND ${CMAKE_COMMAND} -DLIBRARY=$<TARGET_FILE:ZelkoraCalculatorFinance> -DOBJDUMP=${CMAKE_OBJDUMP}
+            -P "${CMAKE_CURRENT_SOURCE_DIR}/check_dll.cmake")
+  target_sources(zelkora_port_tests PRIVATE codec_win32_test.cpp)
+  target_link_libraries(zelkora_port_tests PRIVATE zelkora_core)
+  add_executable(zelkora_dll_tests dll_test.cpp)
+  target_link_libraries(zelkora_dll_tests PRIVATE version GTest::gtest_main)
+  target_include_directories(zelkora_dll_tests PRIVATE "${PROJECT_SOURCE_DIR}")
+  zelkora_target_defaults(zelkora_dll_tests)
+  add_dependencies(zelkora_dll_tests ZelkoraCalculatorFinance)
+  add_test(NAME dll COMMAND zelkora_dll_tests)
+endif()
+# glibc's pow on x86-64 picks its FMA variant on processors that have FMA;
+# the comparison in power_test.cpp is with the plain variant.
+if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64|amd64)$" AND NOT WIN32)
+  set_tests_properties(ports PROPERTIES ENVIRONMENT "GLIBC_TUNABLES=glibc.cpu.hwcaps=-FMA,-AVX2")
+endif()
+
+# The program's own test, with the program run through the emulator.
+if(TARGET zelkora-finance AND CMAKE_CROSSCOMPILING AND CMAKE_CROSSCOMPILING_EMULATOR)
+  list(JOIN CMAKE_CROSSCOMPILING_EMULATOR " " emulator)
+  file(GENERATE OUTPUT "${CMAKE_CURRENT_BINARY_DIR}/zelkora-finance-emulated"
+    CONTENT "#!/bin/sh\nexec ${emulator} \"$<TARGET_FILE:zelkora-finance>\" \"$@\"\n"
+    FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+  add_test(NAME cli_emulated
+    COMMAND bash "${CMAKE_CURRENT_SOURCE_DIR}/cli_test.sh" "${CMAKE_CURRENT_BINARY_DIR}/zelkora-finance-emulated")
+  if(WIN32)
+    # Wine's default ANSI code page, 1252, and none of its chatter on stderr.
+    set_tests_properties(cli_emulated PROPERTIES ENVIRONMENT "WINEDEBUG=-all;ZELKORA_ANSI_CODE_PAGE=1252")
+  endif()
+endif()
