@@ -2,7 +2,7 @@
 // against its floor: the same numbers read, the same formula, the value
 // written, and nothing else.
 //
-//   zelkora-bench                          # medians and spread of 9 interleaved repetitions
+//   zelkora-bench                          # medians and spread of 20 interleaved repetitions
 //   zelkora-bench --benchmark_filter=Mix   # any Google Benchmark flag overrides the defaults
 //
 // Every reply is checked once against the floor's own text before anything is
@@ -187,10 +187,14 @@ void register_benchmarks() {
 int main(int argc, char **argv) {
   // Defaults first, so that the same flags given on the command line win.
   std::vector<char *> args = {argv[0]};
-  char repetitions[] = "--benchmark_repetitions=9";
+  // Many short repetitions, interleaved at random across the benchmarks, so
+  // that a burst of noise on a shared machine moves few of them and the
+  // medians of the mix and of its floor see the same conditions.
+  char repetitions[] = "--benchmark_repetitions=20";
+  char min_time[] = "--benchmark_min_time=0.1";
   char aggregates[] = "--benchmark_report_aggregates_only=true";
   char interleaving[] = "--benchmark_enable_random_interleaving=true";
-  args.insert(args.end(), {repetitions, aggregates, interleaving});
+  args.insert(args.end(), {repetitions, min_time, aggregates, interleaving});
   args.insert(args.end(), argv + 1, argv + argc);
   int count = static_cast<int>(args.size());
   benchmark::Initialize(&count, args.data());
