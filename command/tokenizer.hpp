@@ -50,9 +50,4 @@ inline Token take_token(char *&cursor) noexcept {
   return found;
 }
 
-// As take_token, giving the token's text alone (nullptr at the end).
-inline char *next_token(char *&cursor) noexcept {
-  return take_token(cursor).text;
-}
-
 }  // namespace zelkora
