@@ -16,9 +16,9 @@
 #include <string>
 #include <vector>
 
-#include "bench/mix.hpp"
-#include "command/command_entry.h"
-#include "command/command_table.hpp"
+#include "mix.hpp"
+#include <ZelkoraCalculatorFinance/command_entry.h>
+#include "command_table.hpp"
 
 namespace zelkora::bench {
 namespace {
@@ -123,8 +123,11 @@ bool check_replies() {
     for (const MixLine &line : *set) {
       char text[64];
       const std::size_t length = floor_of(line, text);
-      const std::string expected = std::string(line.command->title) + ": " + std::string(text, length) + " (" +
-                                   std::string(line.command->description) + ")";
+      const std::wstring_view head(line.command->head.text, line.command->head.length);
+      const std::wstring_view tail(line.command->tail.text, line.command->tail.length);
+      std::string expected(head.begin(), head.end());
+      expected.append(text, length);
+      expected.append(tail.begin(), tail.end());
       if (!reply_is(CalcFinance(line.wide.c_str()), expected)) {
         std::fprintf(stderr, "reply differs from the floor for: %ls\n", line.wide.c_str());
         return false;
@@ -171,7 +174,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
 void register_benchmarks() {
   benchmark::RegisterBenchmark("BM_Floor", BM_Floor);
   benchmark::RegisterBenchmark("BM_Mix", BM_Mix);
-  const std::span<const CommandSpec> table = command_table();
+  const std::span<const CommandRow> table = command_table();
   for (std::size_t row = 0; row < table.size(); ++row) {
     const std::string name = "BM_Command/" + std::string(table[row].name);
     benchmark::RegisterBenchmark(name.c_str(), BM_Command, row);

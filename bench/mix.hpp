@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "command/command_table.hpp"
+#include "command_table.hpp"
 
 namespace zelkora::bench {
 
@@ -38,7 +38,7 @@ class Generator {
 // One line of the mix: its row, its numbers as 8-bit tokens, and the whole
 // line as the wide text a host would pass.
 struct MixLine {
-  const CommandSpec *command = nullptr;
+  const CommandRow *command = nullptr;
   std::vector<std::string> numbers;
   std::wstring wide;
 };
@@ -91,7 +91,7 @@ inline constexpr std::size_t kAnyCommand = static_cast<std::size_t>(-1);
 // count lines of the table's row `only`, or of commands chosen at random
 // from the whole table when only is kAnyCommand.
 inline std::vector<MixLine> make_lines(std::size_t count, std::uint64_t seed, std::size_t only = kAnyCommand) {
-  const std::span<const CommandSpec> table = command_table();
+  const std::span<const CommandRow> table = command_table();
   static_assert(std::size(detail::kArgumentKinds) == 17);
   Generator g(seed);
   std::vector<MixLine> mix(count);

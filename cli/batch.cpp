@@ -1,33 +1,30 @@
-#include "cli/batch.hpp"
+#include "batch.hpp"
 
 #include <cstring>
 
-#include "command/command_entry.h"
-#include "command/utf8.hpp"
+#include <ZelkoraCalculatorFinance/command_entry.h>
+#include "reply_kind.hpp"
+#include "utf8.hpp"
 
 namespace zelkora::cli {
 namespace {
 
-constexpr std::size_t kBlockSize = 1 << 16;
-
 // Bytes of one line kept for the library. A longer line is cut here, which
-// still leaves it far beyond the 79 bytes the library accepts, so the library
+// still leaves it far beyond the bytes the library accepts, so the library
 // refuses it as it would the whole line.
 constexpr std::size_t kLineBytes = 1024;
 
-// Longest reply (79 characters) as UTF-8, and its line feed.
-constexpr std::size_t kReplyBytes = 4 * 79 + 1;
 
 class Output {
  public:
   explicit Output(std::FILE *stream) : stream_(stream) {}
 
   void reply(const wchar_t *text) {
-    if (kBlockSize - used_ < kReplyBytes) {
+    if (kBatchBlockSize - used_ < kReplyBytes) {
       flush();
     }
     std::size_t consumed = 0;
-    used_ += utf8::encode(text, static_cast<std::size_t>(-1), buffer_ + used_, kReplyBytes - 1, &consumed);
+    used_ += utf8::encode(text, buffer_ + used_, kReplyBytes - 1, &consumed);
     buffer_[used_++] = '\n';
   }
 
@@ -39,7 +36,7 @@ class Output {
 
  private:
   std::FILE *stream_;
-  char buffer_[kBlockSize];
+  char buffer_[kBatchBlockSize];
   std::size_t used_ = 0;
   bool ok_ = true;
 };
@@ -61,7 +58,7 @@ void answer(const char *line, std::size_t n, Output &out) {
     --n;
   }
   if (!has_token(line, n)) {
-    out.reply(L"ERROR!");
+    out.reply(ZELKORA_FINANCE_ERROR_REPLY);
     return;
   }
   wchar_t wide[kLineBytes + 1];
@@ -73,7 +70,7 @@ void answer(const char *line, std::size_t n, Output &out) {
 }  // namespace
 
 int run_batch(std::FILE *in, std::FILE *out_stream) {
-  char block[kBlockSize];
+  char block[kBatchBlockSize];
   Output out(out_stream);
   // A line that runs past the end of a block waits here for the rest.
   char pending[kLineBytes + 1];
@@ -81,7 +78,7 @@ int run_batch(std::FILE *in, std::FILE *out_stream) {
   bool in_line = false;
 
   std::size_t n = 0;
-  while ((n = std::fread(block, 1, kBlockSize, in)) > 0) {
+  while ((n = std::fread(block, 1, kBatchBlockSize, in)) > 0) {
     const char *p = block;
     const char *const end = block + n;
     while (p < end) {

@@ -1,9 +1,13 @@
 // Batch mode: one command line per input line, one reply line per command line.
 #pragma once
 
+#include <cstddef>
 #include <cstdio>
 
 namespace zelkora::cli {
+
+// Bytes read from the input, and gathered for the output, at a time.
+inline constexpr std::size_t kBatchBlockSize = 1 << 16;
 
 // Reads UTF-8 lines from in until its end ("\r\n" counts as "\n"; invalid
 // bytes become U+FFFD) and writes exactly one UTF-8 reply line to out for

@@ -10,10 +10,10 @@
 #include <io.h>
 #endif
 
-#include "cli/batch.hpp"
-#include "cli/reply_kind.hpp"
-#include "command/command_entry.h"
-#include "command/utf8.hpp"
+#include "batch.hpp"
+#include "reply_kind.hpp"
+#include <ZelkoraCalculatorFinance/command_entry.h>
+#include "utf8.hpp"
 
 namespace {
 
@@ -24,9 +24,9 @@ constexpr int kExitError = 2;
 constexpr std::size_t kArgumentUnits = 1024;
 
 void write_wide(const wchar_t *text, std::FILE *stream) {
-  char buffer[4 * 80 + 1];
+  char buffer[zelkora::cli::kReplyBytes];
   std::size_t consumed = 0;
-  const std::size_t n = zelkora::utf8::encode(text, static_cast<std::size_t>(-1), buffer, sizeof buffer - 1, &consumed);
+  const std::size_t n = zelkora::utf8::encode(text, buffer, sizeof buffer - 1, &consumed);
   buffer[n] = '\n';
   std::fwrite(buffer, 1, n + 1, stream);
 }

@@ -15,9 +15,9 @@ include(CMakePackageConfigHelpers)
 
 set(ZELKORA_INSTALL_CMAKEDIR "${CMAKE_INSTALL_LIBDIR}/cmake/ZelkoraCalculatorFinance"
   CACHE STRING "Where the CMake package files go, relative to the prefix")
-# The header's name is short and generic, so it gets a folder of its own; a
-# consumer's include path points into that folder and it writes
-# #include <command_entry.h>, as code in this tree does.
+# The header's name is short and generic, so it lives in a folder of the
+# project's name; a consumer writes
+# #include <ZelkoraCalculatorFinance/command_entry.h>, as code in this tree does.
 set(ZELKORA_INSTALL_INCLUDEDIR "${CMAKE_INSTALL_INCLUDEDIR}/ZelkoraCalculatorFinance")
 
 # The internal static libraries are linked PRIVATE into the shared library:
@@ -28,7 +28,7 @@ install(TARGETS ZelkoraCalculatorFinance
   LIBRARY DESTINATION "${CMAKE_INSTALL_LIBDIR}" NAMELINK_SKIP
   ARCHIVE DESTINATION "${CMAKE_INSTALL_LIBDIR}"
   PUBLIC_HEADER DESTINATION "${ZELKORA_INSTALL_INCLUDEDIR}"
-  INCLUDES DESTINATION "${ZELKORA_INSTALL_INCLUDEDIR}")
+  INCLUDES DESTINATION "${CMAKE_INSTALL_INCLUDEDIR}")
 # The development link (.so) on its own, so that a packager can split it off.
 install(TARGETS ZelkoraCalculatorFinance
   EXPORT ZelkoraCalculatorFinanceTargets

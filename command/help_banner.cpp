@@ -1,4 +1,4 @@
-#include "command/help_banner.hpp"
+#include "help_banner.hpp"
 
 #include <cstdio>
 

@@ -1,4 +1,4 @@
-#include "command/number_format.hpp"
+#include "number_format.hpp"
 
 #include <charconv>
 

@@ -1,4 +1,4 @@
-#include "command/number_parse.hpp"
+#include "number_parse.hpp"
 
 #include <charconv>
 #include <cstring>

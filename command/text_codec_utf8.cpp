@@ -1,12 +1,12 @@
-#include "command/text_codec.hpp"
+#include "text_codec.hpp"
 
-#include "command/utf8.hpp"
+#include "utf8.hpp"
 
 namespace zelkora {
 
 Narrowed to_8bit(const wchar_t *src, char *dst, std::size_t cap) noexcept {
   std::size_t consumed = 0;
-  const std::size_t written = utf8::encode(src, static_cast<std::size_t>(-1), dst, cap - 1, &consumed);
+  const std::size_t written = utf8::encode(src, dst, cap - 1, &consumed);
   if (src[consumed] != 0) {
     dst[0] = '\0';
     return Narrowed::too_long;

@@ -1,7 +1,7 @@
 // The 8-bit text is the ANSI code page (CP_ACP), converted by the system with
 // no flags and no substitute character given, so the code page's own default
 // character stands for what it cannot map. Wide text is UTF-16.
-#include "command/text_codec.hpp"
+#include "text_codec.hpp"
 
 #include <windows.h>
 

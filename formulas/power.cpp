@@ -1,4 +1,4 @@
-#include "formulas/power.hpp"
+#include "power.hpp"
 
 #if defined(_WIN32)
 #include "zelkora_musl_pow.h"

@@ -1,6 +1,6 @@
-#include "formulas/ratios.hpp"
+#include "ratios.hpp"
 
-#include "formulas/power.hpp"
+#include "power.hpp"
 
 namespace zelkora::formulas {
 

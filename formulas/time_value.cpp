@@ -1,6 +1,6 @@
-#include "formulas/time_value.hpp"
+#include "time_value.hpp"
 
-#include "formulas/power.hpp"
+#include "power.hpp"
 
 namespace zelkora::formulas {
 

@@ -16,16 +16,15 @@
 #include <string>
 #include <string_view>
 
-#include "cli/batch.hpp"
-#include "fuzz/reply_oracle.hpp"
-#include "fuzz/stdout_probe.hpp"
+#include "batch.hpp"
+#include "reply_oracle.hpp"
+#include "stdout_probe.hpp"
 
 namespace {
 
 using zelkora::fuzz::fail;
 
-// The block run_batch reads at a time.
-constexpr std::size_t kBlockSize = 1 << 16;
+using zelkora::cli::kBatchBlockSize;
 
 std::wstring expected_line_reply(std::string_view line) {
   if (!line.empty() && line.back() == '\r') {
@@ -118,7 +117,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     // The buffer's edge falls 1 to 256 bytes into the input. A token at the
     // filler's start spares the blank scan of a line the library refuses.
     const std::size_t into = 1 + data[0] % (size < 256 ? size : 256);
-    std::string shifted(kBlockSize - into - 1, ' ');
+    std::string shifted(kBatchBlockSize - into - 1, ' ');
     shifted[0] = '#';
     shifted += '\n';
     shifted += input;

@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "command/command_entry.h"
-#include "fuzz/reply_oracle.hpp"
-#include "fuzz/stdout_probe.hpp"
+#include <ZelkoraCalculatorFinance/command_entry.h>
+#include "reply_oracle.hpp"
+#include "stdout_probe.hpp"
 
 namespace {
 

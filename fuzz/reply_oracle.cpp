@@ -1,14 +1,13 @@
-#include "fuzz/reply_oracle.hpp"
+#include "reply_oracle.hpp"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
 
-#include "formulas/ratio_commands.hpp"
-#include "formulas/ratios.hpp"
-#include "formulas/time_value.hpp"
-#include "formulas/time_value_commands.hpp"
+#include "command_table.hpp"
+#include "ratios.hpp"
+#include "time_value.hpp"
 
 namespace zelkora::fuzz {
 namespace {
@@ -46,19 +45,7 @@ const OracleCommand kOracleCommands[] = {
 
 // The texts of a command's replies come from its row: they are data, and
 // the ordinary tests check them word for word.
-const CommandSpec *row_named(std::string_view name) {
-  for (const CommandSpec &row : formulas::kTimeValueCommands) {
-    if (row.name == name) {
-      return &row;
-    }
-  }
-  for (const CommandSpec &row : formulas::kRatioCommands) {
-    if (row.name == name) {
-      return &row;
-    }
-  }
-  return nullptr;
-}
+const CommandRow *row_named(std::string_view name) { return find_command(name); }
 
 bool is_delimiter(char c) { return c == ' ' || c == '\t' || c == '\n'; }
 
@@ -306,28 +293,25 @@ ExpectedReply expected_reply(const wchar_t *line) {
   if (command == nullptr) {
     return {cut_units(decode_utf8("Unknown function: " + tokens[0]), kLineLimit), false};
   }
-  const CommandSpec *row = row_named(command->name);
+  const CommandRow *row = row_named(command->name);
   if (row == nullptr || static_cast<std::size_t>(row->minimum) != command->arity + 1) {
     fail("the command table and the formulas disagree", line, L"", widen_ascii(command->name));
   }
   if (tokens.size() < command->arity + 1) {
-    return {row->usage, false};
+    return {std::wstring(row->usage), false};
   }
   char number[400];
   const int length = std::snprintf(number, sizeof number, "%.2f", command->call(values));
-  if (row->title.size() + 2 + static_cast<std::size_t>(length) > kLineLimit) {
+  if (row->head.length + static_cast<std::size_t>(length) > kLineLimit) {
     return {L"ERROR!", false};
   }
-  std::string result(row->title);
-  result += ": ";
-  result += number;
-  result += " (";
-  result += row->description;
-  result += ")";
+  std::wstring result(row->head.text, row->head.length);
+  result += widen_ascii(number);
+  result.append(row->tail.text, row->tail.length);
   if (result.size() > kLineLimit) {
     result.resize(kLineLimit);
   }
-  return {widen_ascii(result), false};
+  return {result, false};
 }
 
 std::string printable(std::wstring_view text) {

@@ -1,4 +1,4 @@
-#include "fuzz/stdout_probe.hpp"
+#include "stdout_probe.hpp"
 
 #include <fcntl.h>
 #include <unistd.h>

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "command/command_entry.h"
+#include <ZelkoraCalculatorFinance/command_entry.h>
 
 namespace {
 

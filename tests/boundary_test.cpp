@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "command/command_entry.h"
+#include <ZelkoraCalculatorFinance/command_entry.h>
 
 #if defined(__has_feature)
 #if __has_feature(address_sanitizer) || __has_feature(memory_sanitizer)

@@ -7,8 +7,8 @@
 
 #include <string>
 
-#include "command/command_entry.h"
-#include "command/text_codec.hpp"
+#include <ZelkoraCalculatorFinance/command_entry.h>
+#include "text_codec.hpp"
 
 namespace zelkora {
 namespace {

@@ -10,7 +10,7 @@
 // power that would fuse it.
 #include <string>
 
-#include "tests/reply_check.hpp"
+#include "reply_check.hpp"
 
 namespace zelkora::test {
 namespace {

@@ -7,7 +7,7 @@
 #include <ostream>
 #include <string>
 
-#include "cli/batch.hpp"
+#include "batch.hpp"
 
 namespace {
 

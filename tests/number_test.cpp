@@ -9,8 +9,8 @@
 #include <random>
 #include <string>
 
-#include "command/number_format.hpp"
-#include "command/number_parse.hpp"
+#include "number_format.hpp"
+#include "number_parse.hpp"
 
 namespace zelkora {
 namespace {

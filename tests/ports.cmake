@@ -3,7 +3,6 @@
 add_executable(zelkora_port_tests contraction_test.cpp power_test.cpp)
 target_link_libraries(zelkora_port_tests PRIVATE
   ZelkoraCalculatorFinance zelkora_formulas zelkora_musl_pow GTest::gtest_main)
-target_include_directories(zelkora_port_tests PRIVATE "${PROJECT_SOURCE_DIR}")
 zelkora_target_defaults(zelkora_port_tests)
 add_test(NAME ports COMMAND zelkora_port_tests)
 
@@ -15,7 +14,7 @@ if(WIN32)
   target_link_libraries(zelkora_port_tests PRIVATE zelkora_core)
   add_executable(zelkora_dll_tests dll_test.cpp)
   target_link_libraries(zelkora_dll_tests PRIVATE version GTest::gtest_main)
-  target_include_directories(zelkora_dll_tests PRIVATE "${PROJECT_SOURCE_DIR}")
+  target_link_libraries(zelkora_dll_tests PRIVATE zelkora_public_header)
   zelkora_target_defaults(zelkora_dll_tests)
   add_dependencies(zelkora_dll_tests ZelkoraCalculatorFinance)
   add_test(NAME dll COMMAND zelkora_dll_tests)

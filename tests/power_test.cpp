@@ -11,7 +11,7 @@
 #include <cstring>
 #include <random>
 
-#include "formulas/power.hpp"
+#include "power.hpp"
 #include "zelkora_musl_pow.h"
 
 namespace {

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "command/command_entry.h"
-#include "formulas/power.hpp"
+#include <ZelkoraCalculatorFinance/command_entry.h>
+#include "power.hpp"
 
 namespace {
 

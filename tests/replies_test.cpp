@@ -1,7 +1,7 @@
 // Replies of CalcFinance to whole command lines.
 #include <string>
 
-#include "tests/reply_check.hpp"
+#include "reply_check.hpp"
 
 namespace zelkora::test {
 namespace {

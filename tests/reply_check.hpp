@@ -6,7 +6,7 @@
 #include <ostream>
 #include <string>
 
-#include "command/command_entry.h"
+#include <ZelkoraCalculatorFinance/command_entry.h>
 
 namespace zelkora::test {
 

@@ -1,12 +1,12 @@
 // UTF-8 to and from wide text, without the process locale.
-#include "command/utf8.hpp"
+#include "utf8.hpp"
 
 #include <gtest/gtest.h>
 
 #include <ostream>
 #include <string>
 
-#include "command/text_codec.hpp"
+#include "text_codec.hpp"
 
 namespace zelkora::utf8 {
 namespace {
@@ -14,7 +14,7 @@ namespace {
 std::string encode_all(const std::wstring &text, std::size_t cap = 256) {
   std::string out(cap, '\0');
   std::size_t consumed = 0;
-  out.resize(encode(text.c_str(), text.size(), out.data(), cap, &consumed));
+  out.resize(encode(text.c_str(), out.data(), cap, &consumed));
   return out;
 }
 
@@ -65,9 +65,9 @@ TEST(Encode, CodePointsUtf8CannotCarryBecomeQuestionMarks) {
 TEST(Encode, StopsAtCapacityOnACharacterBoundary) {
   std::size_t consumed = 0;
   char out[4];
-  EXPECT_EQ(encode(L"a\u20ac", 2, out, 3, &consumed), 1u);
+  EXPECT_EQ(encode(L"a\u20ac", out, 3, &consumed), 1u);
   EXPECT_EQ(consumed, 1u);
-  EXPECT_EQ(encode(L"ab\0c", 4, out, 4, &consumed), 2u);  // and at a zero character
+  EXPECT_EQ(encode(L"ab\0c", out, 4, &consumed), 2u);  // and at a zero character
   EXPECT_EQ(consumed, 2u);
 }
 

@@ -6,7 +6,7 @@
  */
 #include <stdio.h>
 
-#include <command_entry.h>
+#include <ZelkoraCalculatorFinance/command_entry.h>
 
 int main(void) {
   const wchar_t *reply = CalcFinance(L"pv 1000 0.05 10");

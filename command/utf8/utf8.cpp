@@ -1,4 +1,4 @@
-#include "command/utf8.hpp"
+#include "utf8.hpp"
 
 #include <type_traits>
 
@@ -19,12 +19,13 @@ constexpr std::size_t encoded_length(char32_t c) noexcept {
   return c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4;
 }
 
-// Reads one code point from wide text; *units gets 1, or 2 for a UTF-16 pair.
-char32_t read_code_point(const wchar_t *src, std::size_t available, std::size_t *units) noexcept {
+// Reads one code point from zero-terminated wide text; *units gets 1, or 2 for
+// a UTF-16 pair.
+char32_t read_code_point(const wchar_t *src, std::size_t *units) noexcept {
   *units = 1;
   // wchar_t is signed on some platforms: go through the unsigned type of its width.
   const char32_t c = kWide16 ? static_cast<char16_t>(src[0]) : static_cast<char32_t>(src[0]);
-  if (kWide16 && is_high_surrogate(c) && available >= 2) {
+  if (kWide16 && is_high_surrogate(c)) {  // src[1] is at worst the terminator
     const auto next = static_cast<char32_t>(static_cast<char16_t>(src[1]));
     if (is_low_surrogate(next)) {
       *units = 2;
@@ -114,22 +115,20 @@ bool widen_if_ascii(const char *src, std::size_t n, wchar_t *dst) noexcept {
 
 }  // namespace
 
-std::size_t encode(const wchar_t *src, std::size_t max_units, char *dst, std::size_t cap,
-                   std::size_t *consumed) noexcept {
+std::size_t encode(const wchar_t *src, char *dst, std::size_t cap, std::size_t *consumed) noexcept {
   // Command lines and replies are nearly all ASCII, one byte a unit, which
   // this loop copies at one comparison a unit (U+0001 to U+007F, so it stops
   // at the terminator too); the general loop takes over where it stops.
   using Unit = std::make_unsigned_t<wchar_t>;
   std::size_t read = 0;
-  const std::size_t ascii_limit = max_units < cap ? max_units : cap;
-  while (read < ascii_limit && static_cast<Unit>(static_cast<Unit>(src[read]) - 1) < 0x7F) {
+  while (read < cap && static_cast<Unit>(static_cast<Unit>(src[read]) - 1) < 0x7F) {
     dst[read] = static_cast<char>(src[read]);
     ++read;
   }
   std::size_t written = read;
-  while (read < max_units && src[read] != 0) {
+  while (src[read] != 0) {
     std::size_t units = 0;
-    const char32_t c = read_code_point(src + read, max_units - read, &units);
+    const char32_t c = read_code_point(src + read, &units);
     const std::size_t length = encoded_length(c);
     if (length > cap - written) {
       break;

@@ -1,15 +1,31 @@
 /*
  * ZelkoraCalculatorFinance: seventeen financial calculations behind one call.
  *
+ *   #include <ZelkoraCalculatorFinance/command_entry.h>
+ *
  *   const wchar_t *reply = CalcFinance(L"pv 1000 0.05 10");
  *   // reply: L"Present Value: 613.91 (Value today of future cash flow)"
  *
  * Usable from C and C++.
  */
-#ifndef ZELKORA_CALCULATOR_FINANCE_COMMAND_ENTRY_H
-#define ZELKORA_CALCULATOR_FINANCE_COMMAND_ENTRY_H
+#ifndef ZELKORACALCULATORFINANCE_COMMAND_ENTRY_H
+#define ZELKORACALCULATORFINANCE_COMMAND_ENTRY_H
 
 #include <wchar.h>
+
+/*
+ * The longest command line accepted, in bytes once converted to 8-bit text
+ * (UTF-8; the ANSI code page on Windows), and the longest reply, in wide
+ * characters; the terminator is not counted in either.
+ */
+#define ZELKORA_FINANCE_LINE_MAX 79
+
+/* The reply to a line with no token, a line too long, or a value too wide. */
+#define ZELKORA_FINANCE_ERROR_REPLY L"ERROR!"
+/* How a usage reply starts: "Usage: pv future_value rate periods". */
+#define ZELKORA_FINANCE_USAGE_PREFIX L"Usage: "
+/* How the reply to an unknown command starts: "Unknown function: PV". */
+#define ZELKORA_FINANCE_UNKNOWN_PREFIX L"Unknown function: "
 
 #if defined(_WIN32)
 #  define ZELKORA_FINANCE_API
@@ -58,4 +74,4 @@ ZELKORA_FINANCE_API const wchar_t *ZELKORA_FINANCE_CALL CalcFinance(const wchar_
 }
 #endif
 
-#endif /* ZELKORA_CALCULATOR_FINANCE_COMMAND_ENTRY_H */
+#endif /* ZELKORACALCULATORFINANCE_COMMAND_ENTRY_H */

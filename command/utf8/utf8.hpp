@@ -7,13 +7,11 @@
 
 namespace zelkora::utf8 {
 
-// Encodes wide text as UTF-8: at most max_units wide characters, stopping
-// early at a zero character or when the next character would not fit in cap
-// bytes. A code point UTF-8 cannot carry (a lone surrogate, or above U+10FFFF)
+// Encodes zero-terminated wide text as UTF-8, stopping at the terminator or
+// where the next character would not fit in cap bytes. A code point UTF-8 cannot carry (a lone surrogate, or above U+10FFFF)
 // becomes '?'. Writes no terminator. Returns the bytes written; *consumed gets
 // the wide characters used.
-std::size_t encode(const wchar_t *src, std::size_t max_units, char *dst, std::size_t cap,
-                   std::size_t *consumed) noexcept;
+std::size_t encode(const wchar_t *src, char *dst, std::size_t cap, std::size_t *consumed) noexcept;
 
 // Decodes n bytes of UTF-8 into at most cap wide characters, stopping at a
 // character boundary when the next would not fit. Each invalid sequence (a
