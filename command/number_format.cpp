@@ -25,10 +25,18 @@ char *write_pair(char *out, std::uint32_t pair) noexcept {
   return out + 2;
 }
 
+// Digit count of n: 1 for 0 to 9, up to 20.
+int decimal_length(std::uint64_t n) noexcept {
+  int length = 1;
+  for (std::uint64_t bound = 10; length < 20 && n >= bound; bound *= 10) {
+    ++length;
+  }
+  return length;
+}
+
 // Writes n in decimal, no leading zeros ("0" for zero); returns the end.
 char *write_unsigned(char *out, std::uint64_t n) noexcept {
-  char digits[20];
-  char *const end = digits + sizeof digits;
+  char *const end = out + decimal_length(n);
   char *p = end;
   // 64-bit divisions only while needed: they are library calls on 32-bit targets.
   while (n > UINT32_MAX) {
@@ -43,14 +51,11 @@ char *write_unsigned(char *out, std::uint64_t n) noexcept {
     small /= 100;
   }
   if (small >= 10) {
-    p -= 2;
-    write_pair(p, small);
+    write_pair(p - 2, small);
   } else {
-    *--p = static_cast<char>('0' + small);
+    p[-1] = static_cast<char>('0' + small);
   }
-  const auto length = static_cast<std::size_t>(end - p);
-  std::memcpy(out, p, length);
-  return out + length;
+  return end;
 }
 
 // Writes n as exactly nine digits, leading zeros kept.
