@@ -2,7 +2,6 @@
 
 #include <fast_float/fast_float.h>
 
-#include <cstring>
 #include <limits>
 #include <system_error>
 
@@ -98,8 +97,5 @@ double parse_number(const char *first, const char *last) noexcept {
   return negative ? -value : value;
 }
 
-double parse_number(const char *text) noexcept {
-  return parse_number(text, text + std::strlen(text));
-}
 
 }  // namespace zelkora

@@ -33,8 +33,12 @@ double strtod_value(const char *text) {
   return end == text ? 0.0 : value;
 }
 
+double parse_number(const std::string &text) {
+  return zelkora::parse_number(text.data(), text.data() + text.size());
+}
+
 void expect_parses_as_strtod(const std::string &text) {
-  expect_same_double(parse_number(text.c_str()), strtod_value(text.c_str()), text);
+  expect_same_double(parse_number(text), strtod_value(text.c_str()), text);
 }
 
 class ParseLikeStrtod : public ::testing::TestWithParam<const char *> {};
