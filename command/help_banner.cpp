@@ -56,7 +56,7 @@ constexpr auto kWideHelpBanner = [] {
 // would be refused. One stdio call each, and the flush, under the stream's
 // lock: two threads printing at once give two whole banners.
 void write_to_stdout() noexcept {
-#if ZELKORA_POSIX_SIGNALS
+#ifdef ZELKORA_POSIX_SIGNALS
   flockfile(stdout);
 #endif
   if (std::fwide(stdout, 0) > 0) {
@@ -65,7 +65,7 @@ void write_to_stdout() noexcept {
     std::fwrite(kHelpBanner.data(), 1, kHelpBanner.size(), stdout);
   }
   std::fflush(stdout);
-#if ZELKORA_POSIX_SIGNALS
+#ifdef ZELKORA_POSIX_SIGNALS
   funlockfile(stdout);
 #endif
 }
@@ -74,7 +74,7 @@ void write_to_stdout() noexcept {
 
 void write_help_banner() noexcept {
   const int saved_errno = errno;
-#if ZELKORA_POSIX_SIGNALS
+#ifdef ZELKORA_POSIX_SIGNALS
   // A write to a pipe whose reader is gone raises SIGPIPE, which by default
   // ends the process: the host must not die of the module's banner. SIGPIPE
   // is held back on this thread for the write; one the write raised is taken
@@ -90,7 +90,7 @@ void write_help_banner() noexcept {
 
   write_to_stdout();
 
-#if ZELKORA_POSIX_SIGNALS
+#ifdef ZELKORA_POSIX_SIGNALS
   if (blocked) {
     if (!was_pending && sigpending(&pending) == 0 && sigismember(&pending, SIGPIPE) == 1) {
 #if defined(__APPLE__)

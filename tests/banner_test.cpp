@@ -87,7 +87,7 @@ INSTANTIATE_TEST_SUITE_P(WithToken, QuietLine,
                          ::testing::Values(L"pv 1000 0.05 10", L"pv 1000", L"nope", L"\r",
                                            L"                                                                                "));
 
-#if ZELKORA_TEST_FORK
+#ifdef ZELKORA_TEST_FORK
 // Each of these runs a host in a child process, whose stdout is the write end
 // of a pipe. The child's verdict is its exit status: 0 when all is well, a
 // distinct code for each fault, or the signal that ended it.
