@@ -11,8 +11,10 @@ jobs=$(nproc)
 
 # Wine takes the ANSI code page from its process's locale: the Windows tests
 # run under en_US (code page 1252) and ja_JP (932), which must exist here.
+sudo=""
+[ "$(id -u)" -eq 0 ] || sudo="sudo"
 for locale in en_US ja_JP; do
-  locale -a | grep -qx "${locale}.utf8" || localedef -i "$locale" -f UTF-8 "${locale}.UTF-8"
+  locale -a | grep -qx "${locale}.utf8" || $sudo localedef -i "$locale" -f UTF-8 "${locale}.UTF-8"
 done
 
 # A Wine prefix of the job's own, made once before the tests start; no Mono or
