@@ -3,7 +3,13 @@
 # ZelkoraCalculatorFinance::ZelkoraCalculatorFinance, and a pkg-config file.
 #
 # Both the CMake package and the pkg-config file find everything relative to
-# their own place, so an install tree can be moved or unpacked anywhere.
+# their own place, and the program finds the library relative to its own, so
+# an install tree can be moved or unpacked anywhere.
+#
+# Each file belongs to one component, one Debian package each (see
+# ZelkoraPackage.cmake): library (the shared library and its SONAME link),
+# development (header, development link, CMake and pkg-config files) and
+# program (the program, its manual page, its shell completion).
 
 option(ZELKORA_INSTALL "Generate the install rules" ${ZELKORA_TOP_LEVEL})
 if(NOT ZELKORA_INSTALL)
@@ -13,8 +19,12 @@ endif()
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 
-set(ZELKORA_INSTALL_CMAKEDIR "${CMAKE_INSTALL_LIBDIR}/cmake/ZelkoraCalculatorFinance"
-  CACHE STRING "Where the CMake package files go, relative to the prefix")
+# Empty: in the library folder, which follows the prefix when it changes.
+set(ZELKORA_INSTALL_CMAKEDIR "" CACHE STRING
+  "Where the CMake package files go, relative to the prefix (empty: <libdir>/cmake/ZelkoraCalculatorFinance)")
+if(NOT ZELKORA_INSTALL_CMAKEDIR)
+  set(ZELKORA_INSTALL_CMAKEDIR "${CMAKE_INSTALL_LIBDIR}/cmake/ZelkoraCalculatorFinance")
+endif()
 # The header's name is short and generic, so it lives in a folder of the
 # project's name; a consumer writes
 # #include <ZelkoraCalculatorFinance/command_entry.h>, as code in this tree does.
@@ -22,21 +32,19 @@ set(ZELKORA_INSTALL_INCLUDEDIR "${CMAKE_INSTALL_INCLUDEDIR}/ZelkoraCalculatorFin
 
 # The internal static libraries are linked PRIVATE into the shared library:
 # they are part of its file, not of its interface, and stay out of the export.
+# The development link (.so) goes with the development files.
 install(TARGETS ZelkoraCalculatorFinance
   EXPORT ZelkoraCalculatorFinanceTargets
-  RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}"
-  LIBRARY DESTINATION "${CMAKE_INSTALL_LIBDIR}" NAMELINK_SKIP
-  ARCHIVE DESTINATION "${CMAKE_INSTALL_LIBDIR}"
-  PUBLIC_HEADER DESTINATION "${ZELKORA_INSTALL_INCLUDEDIR}"
+  RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}" COMPONENT library
+  LIBRARY DESTINATION "${CMAKE_INSTALL_LIBDIR}" COMPONENT library NAMELINK_COMPONENT development
+  ARCHIVE DESTINATION "${CMAKE_INSTALL_LIBDIR}" COMPONENT development
+  PUBLIC_HEADER DESTINATION "${ZELKORA_INSTALL_INCLUDEDIR}" COMPONENT development
   INCLUDES DESTINATION "${CMAKE_INSTALL_INCLUDEDIR}")
-# The development link (.so) on its own, so that a packager can split it off.
-install(TARGETS ZelkoraCalculatorFinance
-  EXPORT ZelkoraCalculatorFinanceTargets
-  LIBRARY DESTINATION "${CMAKE_INSTALL_LIBDIR}" NAMELINK_ONLY)
 
 install(EXPORT ZelkoraCalculatorFinanceTargets
   NAMESPACE ZelkoraCalculatorFinance::
-  DESTINATION "${ZELKORA_INSTALL_CMAKEDIR}")
+  DESTINATION "${ZELKORA_INSTALL_CMAKEDIR}"
+  COMPONENT development)
 
 configure_package_config_file(
   "${CMAKE_CURRENT_LIST_DIR}/ZelkoraCalculatorFinanceConfig.cmake.in"
@@ -50,7 +58,8 @@ write_basic_package_version_file(
 install(FILES
   "${PROJECT_BINARY_DIR}/ZelkoraCalculatorFinanceConfig.cmake"
   "${PROJECT_BINARY_DIR}/ZelkoraCalculatorFinanceConfigVersion.cmake"
-  DESTINATION "${ZELKORA_INSTALL_CMAKEDIR}")
+  DESTINATION "${ZELKORA_INSTALL_CMAKEDIR}"
+  COMPONENT development)
 
 # pkg-config: the prefix is found from the .pc file's own folder.
 set(ZELKORA_PC_DIR "${CMAKE_INSTALL_LIBDIR}/pkgconfig")
@@ -71,17 +80,39 @@ endforeach()
 configure_file("${CMAKE_CURRENT_LIST_DIR}/ZelkoraCalculatorFinance.pc.in"
   "${PROJECT_BINARY_DIR}/ZelkoraCalculatorFinance.pc" @ONLY)
 install(FILES "${PROJECT_BINARY_DIR}/ZelkoraCalculatorFinance.pc"
-  DESTINATION "${ZELKORA_PC_DIR}")
+  DESTINATION "${ZELKORA_PC_DIR}"
+  COMPONENT development)
+
+# gzip, for the manual page here and the Debian changelog in ZelkoraPackage.cmake.
+find_program(ZELKORA_GZIP gzip)
+mark_as_advanced(ZELKORA_GZIP)
 
 if(ZELKORA_BUILD_CLI)
-  install(TARGETS zelkora-finance RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}")
+  install(TARGETS zelkora-finance RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}" COMPONENT program)
+
+  # The library relative to the program ($ORIGIN/../lib), so that an install
+  # under any prefix runs as it is, ~/.local as well as an unpacked tree. A
+  # library folder the system searches itself (/usr/lib/<triplet>) needs none.
+  set(ZELKORA_LIBDIR_IS_SYSTEM OFF)
+  foreach(dir IN LISTS CMAKE_PLATFORM_IMPLICIT_LINK_DIRECTORIES CMAKE_CXX_IMPLICIT_LINK_DIRECTORIES)
+    if(dir STREQUAL CMAKE_INSTALL_FULL_LIBDIR)
+      set(ZELKORA_LIBDIR_IS_SYSTEM ON)
+    endif()
+  endforeach()
+  if(NOT WIN32 AND NOT ZELKORA_LIBDIR_IS_SYSTEM)
+    file(RELATIVE_PATH ZELKORA_BIN_TO_LIB "${CMAKE_INSTALL_FULL_BINDIR}" "${CMAKE_INSTALL_FULL_LIBDIR}")
+    if(APPLE)
+      set(ZELKORA_ORIGIN "@loader_path")
+    else()
+      set(ZELKORA_ORIGIN "$ORIGIN")
+    endif()
+    set_target_properties(zelkora-finance PROPERTIES INSTALL_RPATH "${ZELKORA_ORIGIN}/${ZELKORA_BIN_TO_LIB}")
+  endif()
 
   # Manual pages are installed compressed where gzip is at hand, as Debian
   # and most other systems keep them; -n leaves the name and time out, so the
   # file is the same on every build.
   set(ZELKORA_MAN_SOURCE "${PROJECT_SOURCE_DIR}/cli/zelkora-finance.1")
-  find_program(ZELKORA_GZIP gzip)
-  mark_as_advanced(ZELKORA_GZIP)
   if(ZELKORA_GZIP)
     set(ZELKORA_MAN_PAGE "${PROJECT_BINARY_DIR}/zelkora-finance.1.gz")
     add_custom_command(OUTPUT "${ZELKORA_MAN_PAGE}"
@@ -94,5 +125,5 @@ if(ZELKORA_BUILD_CLI)
   else()
     set(ZELKORA_MAN_PAGE "${ZELKORA_MAN_SOURCE}")
   endif()
-  install(FILES "${ZELKORA_MAN_PAGE}" DESTINATION "${CMAKE_INSTALL_MANDIR}/man1")
+  install(FILES "${ZELKORA_MAN_PAGE}" DESTINATION "${CMAKE_INSTALL_MANDIR}/man1" COMPONENT program)
 endif()

@@ -1,6 +1,13 @@
-# Binary packages of the install tree made by CPack: `cpack -G DEB` gives one
-# Debian package holding the library, its header, the program, its manual
-# page and the CMake and pkg-config files. Configure with
+# Binary packages of the install tree made by CPack. `cpack -G DEB` gives
+# Debian's split, one package per install component:
+#
+#   libzelkoracalculatorfinance1    library      the shared library (shlibs)
+#   libzelkoracalculatorfinance-dev development  header, .so link, CMake and
+#                                                pkg-config files
+#   zelkora-finance                 program      the program, its manual page
+#                                                and shell completion
+#
+# each with its Debian copyright and changelog files. Configure with
 # -DCMAKE_INSTALL_PREFIX=/usr so the library lands in Debian's multiarch
 # folder (lib/<triplet>).
 #
@@ -19,18 +26,7 @@ set(CPACK_PACKAGE_VENDOR "Zelkora")
 set(CPACK_PACKAGE_CONTACT "${ZELKORA_PACKAGE_CONTACT}")
 set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "financial calculations behind one C function")
-# Wrapped by hand: CPack keeps the line breaks, and Debian wants lines of at
-# most 80 characters.
-string(CONCAT CPACK_PACKAGE_DESCRIPTION
-  "ZelkoraCalculatorFinance is a shared library with one C function,\n"
-  "CalcFinance, that takes a wide-text command line such as pv 1000 0.05 10\n"
-  "and returns one wide-text reply line. It knows seventeen calculations\n"
-  "(present and future value, payments, interest, annuities, loan balance,\n"
-  "depreciation, break-even, ratios and bond price), each exact to the last\n"
-  "bit of IEEE double arithmetic.\n"
-  "This package holds the library, its C and C++ header, CMake and\n"
-  "pkg-config files, and the zelkora-finance program that runs the\n"
-  "calculations from a shell.")
+set(CPACK_RESOURCE_FILE_LICENSE "${PROJECT_SOURCE_DIR}/LICENSE")
 set(CPACK_STRIP_FILES ON)
 if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
   set(CPACK_GENERATOR "DEB")
@@ -38,19 +34,92 @@ else()
   set(CPACK_GENERATOR "TGZ")
 endif()
 
-# Debian: name_version-release_arch.deb, dependencies from the binaries'
-# NEEDED entries (dpkg-shlibdeps), and a shlibs file so that packages built
-# against this one depend on it in turn.
+set(CPACK_COMPONENTS_ALL library development)
+if(ZELKORA_BUILD_CLI)
+  list(APPEND CPACK_COMPONENTS_ALL program)
+endif()
+set(CPACK_COMPONENT_DEVELOPMENT_DEPENDS library)
+set(CPACK_COMPONENT_PROGRAM_DEPENDS library)
+
+# Debian: name_version-release_arch.deb, each package depending on the exact
+# library package it was built with, dependencies on the system from the
+# binaries' NEEDED entries (dpkg-shlibdeps, which finds the library in the
+# build folder), and a shlibs file so that packages built against the library
+# depend on it in turn.
+set(CPACK_DEB_COMPONENT_INSTALL ON)
+set(CPACK_DEBIAN_ENABLE_COMPONENT_DEPENDS ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
-set(CPACK_DEBIAN_PACKAGE_SECTION "libs")
+set(CPACK_DEBIAN_PACKAGE_SOURCE "${CPACK_PACKAGE_NAME}")
 set(CPACK_DEBIAN_PACKAGE_PRIORITY "optional")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS "${PROJECT_BINARY_DIR}")
 set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS ON)
 set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS_POLICY ">=")
-# The ldconfig trigger of current Debian; CPack's own maintainer scripts
-# still call ldconfig too, which does no harm.
-set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA "${CMAKE_CURRENT_LIST_DIR}/debian/triggers")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+
+# The package of a shared library is named after its SONAME.
+set(CPACK_DEBIAN_LIBRARY_PACKAGE_NAME "libzelkoracalculatorfinance${PROJECT_VERSION_MAJOR}")
+set(CPACK_DEBIAN_LIBRARY_PACKAGE_SECTION "libs")
+# The ldconfig trigger of current Debian (CPack's own maintainer scripts still
+# call ldconfig too, which does no harm), and the symbols file, with the
+# version that brought each exported symbol.
+set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_NAME "libzelkoracalculatorfinance-dev")
+configure_file("${CMAKE_CURRENT_LIST_DIR}/debian/symbols.in" "${PROJECT_BINARY_DIR}/debian/symbols" @ONLY)
+set(CPACK_DEBIAN_LIBRARY_PACKAGE_CONTROL_EXTRA
+  "${CMAKE_CURRENT_LIST_DIR}/debian/triggers" "${PROJECT_BINARY_DIR}/debian/symbols")
+set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_SECTION "libdevel")
+set(CPACK_DEBIAN_PROGRAM_PACKAGE_NAME "zelkora-finance")
+set(CPACK_DEBIAN_PROGRAM_PACKAGE_SECTION "math")
+
+# Wrapped by hand: CPack keeps the line breaks, and Debian wants lines of at
+# most 80 characters. The summary above comes first in each.
+string(CONCAT ZELKORA_DESCRIPTION_COMMON
+  "ZelkoraCalculatorFinance is a shared library with one C function,\n"
+  "CalcFinance, that takes a wide-text command line such as pv 1000 0.05 10\n"
+  "and returns one wide-text reply line. It knows seventeen calculations\n"
+  "(present and future value, payments, interest, annuities, loan balance,\n"
+  "depreciation, break-even, ratios and bond price), each exact to the last\n"
+  "bit of IEEE double arithmetic.\n")
+set(CPACK_DEBIAN_LIBRARY_DESCRIPTION "${ZELKORA_DESCRIPTION_COMMON}This package holds the shared library.")
+string(CONCAT CPACK_DEBIAN_DEVELOPMENT_DESCRIPTION "${ZELKORA_DESCRIPTION_COMMON}"
+  "This package holds what building against the library needs: its C and\n"
+  "C++ header, the development link, and CMake and pkg-config files.")
+string(CONCAT CPACK_DEBIAN_PROGRAM_DESCRIPTION "${ZELKORA_DESCRIPTION_COMMON}"
+  "This package holds the zelkora-finance program, which runs the\n"
+  "calculations from a shell, one command line or a whole file of them.")
+
+# Every package has its own folder under /usr/share/doc with the copyright
+# file (machine-readable, DEP-5) and the Debian changelog. These go only into
+# the packages: a component install (as CPack makes) includes them, a plain
+# `cmake --install` leaves them out.
+set(ZELKORA_DEB_SOURCE "${CPACK_PACKAGE_NAME}")
+set(ZELKORA_DEB_VERSION "${PROJECT_VERSION}-${CPACK_DEBIAN_PACKAGE_RELEASE}")
+set(ZELKORA_COPYRIGHT_THIRD_PARTY "")
+if(EXISTS "${PROJECT_SOURCE_DIR}/third_party/musl_pow/LICENSE")
+  string(CONCAT ZELKORA_COPYRIGHT_THIRD_PARTY "\n"
+    "Files: third_party/musl_pow/*\n"
+    "Copyright: 2005-2020 Rich Felker, et al.\n"
+    "           2018 Arm Limited\n"
+    "License: Expat\n")
+endif()
+configure_file("${CMAKE_CURRENT_LIST_DIR}/debian/copyright.in" "${PROJECT_BINARY_DIR}/debian/copyright" @ONLY)
+configure_file("${CMAKE_CURRENT_LIST_DIR}/debian/changelog.in" "${PROJECT_BINARY_DIR}/debian/changelog" @ONLY)
+set(ZELKORA_DEB_DOCS "${PROJECT_BINARY_DIR}/debian/copyright")
+if(ZELKORA_GZIP)
+  # -n: no name or time inside, so the file is the same on every build.
+  execute_process(COMMAND "${ZELKORA_GZIP}" -9 -n -c
+    INPUT_FILE "${PROJECT_BINARY_DIR}/debian/changelog"
+    OUTPUT_FILE "${PROJECT_BINARY_DIR}/debian/changelog.Debian.gz"
+    COMMAND_ERROR_IS_FATAL ANY)
+  list(APPEND ZELKORA_DEB_DOCS "${PROJECT_BINARY_DIR}/debian/changelog.Debian.gz")
+endif()
+foreach(component IN LISTS CPACK_COMPONENTS_ALL)
+  string(TOUPPER "${component}" upper)
+  install(FILES ${ZELKORA_DEB_DOCS}
+    DESTINATION "${CMAKE_INSTALL_DATAROOTDIR}/doc/${CPACK_DEBIAN_${upper}_PACKAGE_NAME}"
+    COMPONENT ${component}
+    EXCLUDE_FROM_ALL)
+endforeach()
 
 include(CPack)

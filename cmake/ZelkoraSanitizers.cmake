@@ -24,13 +24,30 @@ else()
   set(_zelkora_sanitizers "${ZELKORA_SANITIZE}")
 endif()
 
-# True when the project's code needs a sanitizer runtime that only the final
-# executable brings, so a shared library cannot be linked with no undefined symbols.
+# True when the project's code needs a runtime that only the final executable
+# brings, so a shared library cannot be linked with no undefined symbols: a
+# sanitizer asked for here, or in the global flags, as a fuzzing service
+# configures (CXXFLAGS=-fsanitize=address,undefined,fuzzer-no-link), which
+# covers -fsanitize-coverage= too.
+set(ZELKORA_INSTRUMENTED OFF)
 if(_zelkora_sanitizers)
   set(ZELKORA_INSTRUMENTED ON)
-else()
-  set(ZELKORA_INSTRUMENTED OFF)
 endif()
+set(_zelkora_flag_variables CMAKE_SHARED_LINKER_FLAGS CMAKE_EXE_LINKER_FLAGS)
+foreach(lang IN ITEMS C CXX)
+  list(APPEND _zelkora_flag_variables CMAKE_${lang}_FLAGS)
+  foreach(config IN LISTS CMAKE_BUILD_TYPE CMAKE_CONFIGURATION_TYPES)
+    string(TOUPPER "${config}" config)
+    list(APPEND _zelkora_flag_variables CMAKE_${lang}_FLAGS_${config})
+  endforeach()
+endforeach()
+foreach(variable IN LISTS _zelkora_flag_variables)
+  if(" ${${variable}}" MATCHES "[ \t]-fsanitize")
+    set(ZELKORA_INSTRUMENTED ON)
+    message(STATUS "${variable} asks for a sanitizer: the library leaves its runtime to the program")
+    break()
+  endif()
+endforeach()
 
 function(zelkora_target_sanitizers target)
   if(NOT _zelkora_sanitizers OR MSVC)

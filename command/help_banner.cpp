@@ -1,8 +1,20 @@
 #include "help_banner.hpp"
 
+#include <array>
+#include <cerrno>
 #include <cstdio>
+#include <cwchar>
+#include <string_view>
+
+#if defined(__unix__) || defined(__APPLE__)
+#include <pthread.h>
+#include <signal.h>
+#include <time.h>
+#define ZELKORA_POSIX_SIGNALS 1
+#endif
 
 namespace zelkora {
+namespace {
 
 // One piece a line. The first has no line feed of its own, so the second
 // continues its line; the two long rows overflow the 38-column field.
@@ -29,9 +41,71 @@ constexpr std::string_view kHelpBanner =
     "  bond_price face_value coupon_rate market_rate periods - Bond Price\n"
     "\nExample: program pv 1000 0.05 10\n";
 
-void write_help_banner() noexcept {
-  std::fwrite(kHelpBanner.data(), 1, kHelpBanner.size(), stdout);
+// The same text for a wide-oriented stream, which takes no bytes: ASCII, so
+// each byte is its own wide character in every locale.
+constexpr auto kWideHelpBanner = [] {
+  std::array<wchar_t, kHelpBanner.size() + 1> text{};
+  for (std::size_t i = 0; i < kHelpBanner.size(); ++i) {
+    text[i] = static_cast<wchar_t>(kHelpBanner[i]);
+  }
+  return text;
+}();
+
+// Writes the banner in the stream's own orientation, never changing it: a
+// host printing with wprintf or std::wcout has a wide stdout, where bytes
+// would be refused. One stdio call each, and the flush, under the stream's
+// lock: two threads printing at once give two whole banners.
+void write_to_stdout() noexcept {
+#ifdef ZELKORA_POSIX_SIGNALS
+  flockfile(stdout);
+#endif
+  if (std::fwide(stdout, 0) > 0) {
+    std::fputws(kWideHelpBanner.data(), stdout);
+  } else {
+    std::fwrite(kHelpBanner.data(), 1, kHelpBanner.size(), stdout);
+  }
   std::fflush(stdout);
+#ifdef ZELKORA_POSIX_SIGNALS
+  funlockfile(stdout);
+#endif
+}
+
+}  // namespace
+
+void write_help_banner() noexcept {
+  const int saved_errno = errno;
+#ifdef ZELKORA_POSIX_SIGNALS
+  // A write to a pipe whose reader is gone raises SIGPIPE, which by default
+  // ends the process: the host must not die of the module's banner. SIGPIPE
+  // is held back on this thread for the write; one the write raised is taken
+  // back before the host's mask returns, one already pending stays.
+  sigset_t pipe_only;
+  sigemptyset(&pipe_only);
+  sigaddset(&pipe_only, SIGPIPE);
+  sigset_t host_mask;
+  const bool blocked = pthread_sigmask(SIG_BLOCK, &pipe_only, &host_mask) == 0;
+  sigset_t pending;
+  const bool was_pending = sigpending(&pending) == 0 && sigismember(&pending, SIGPIPE) == 1;
+#endif
+
+  write_to_stdout();
+
+#ifdef ZELKORA_POSIX_SIGNALS
+  if (blocked) {
+    if (!was_pending && sigpending(&pending) == 0 && sigismember(&pending, SIGPIPE) == 1) {
+#if defined(__APPLE__)
+      int taken = 0;
+      sigwait(&pipe_only, &taken);  // pending, so it returns at once
+#else
+      const timespec no_wait{0, 0};
+      while (sigtimedwait(&pipe_only, nullptr, &no_wait) < 0 && errno == EINTR) {
+      }
+#endif
+    }
+    pthread_sigmask(SIG_SETMASK, &host_mask, nullptr);
+  }
+#endif
+  errno = saved_errno;
 }
 
 }  // namespace zelkora

@@ -1,12 +1,14 @@
 // The help banner written when a command line holds no token.
 #pragma once
 
-#include <string_view>
-
 namespace zelkora {
 
-// Writes the banner to standard output and flushes it, so that it comes out
-// before anything the host writes next.
+// Writes the banner to standard output, whole and in the stream's own
+// orientation (wide text to a wide-oriented stdout), and flushes it, so that
+// it comes out before anything the host writes next. A reader that is gone
+// costs the host no signal: SIGPIPE is blocked on the calling thread for the
+// write and one it raised is taken back, leaving the signal mask, the
+// pending signals and errno as they were.
 void write_help_banner() noexcept;
 
 }  // namespace zelkora

@@ -1,6 +1,6 @@
 // The 8-bit text is the ANSI code page (CP_ACP), converted by the system with
-// no flags and no substitute character given, so the code page's own default
-// character stands for what it cannot map. Wide text is UTF-16.
+// no substitute character given, so the code page's own default character
+// stands for what it cannot map. Wide text is UTF-16.
 #include "text_codec.hpp"
 
 #include <windows.h>
@@ -19,6 +19,16 @@ bool is_high_surrogate(wchar_t c) noexcept {
 
 bool is_low_surrogate(wchar_t c) noexcept {
   return c >= 0xDC00 && c <= 0xDFFF;
+}
+
+// Left to itself the system writes a lookalike for a character the code page
+// lacks ("best fit": U+2212 MINUS SIGN as '-', U+221E INFINITY as '8',
+// fullwidth letters as ASCII ones), which would turn text the module cannot
+// read into a different command. WC_NO_BEST_FIT_CHARS makes every such
+// character the default one. UTF-8 and a few other code pages take no flags
+// and have no lookalikes to give.
+int narrow(DWORD flags, const wchar_t *src, int length, char *dst, int cap) noexcept {
+  return WideCharToMultiByte(CP_ACP, flags, src, length, dst, cap, nullptr, nullptr);
 }
 
 }  // namespace
@@ -41,8 +51,11 @@ Narrowed to_8bit(const wchar_t *src, char *dst, std::size_t cap) noexcept {
   }
   // A buffer too small for the whole text makes the conversion fail as a
   // whole; that is the one failure that means "too long".
-  const int written = WideCharToMultiByte(CP_ACP, 0, src, static_cast<int>(length), dst,
-                                          static_cast<int>(cap - 1), nullptr, nullptr);
+  const DWORD flags = GetACP() == CP_UTF8 ? 0 : WC_NO_BEST_FIT_CHARS;
+  int written = narrow(flags, src, static_cast<int>(length), dst, static_cast<int>(cap - 1));
+  if (written <= 0 && flags != 0 && GetLastError() == ERROR_INVALID_FLAGS) {
+    written = narrow(0, src, static_cast<int>(length), dst, static_cast<int>(cap - 1));
+  }
   if (written <= 0) {
     const bool too_long = GetLastError() == ERROR_INSUFFICIENT_BUFFER;
     dst[0] = '\0';
@@ -61,6 +74,9 @@ std::size_t to_wide(const char *src, std::size_t n, wchar_t *dst, std::size_t ca
   // text is converted whole into scratch space (one byte never gives more
   // than one UTF-16 unit) and cut afterwards. A character split at the end of
   // a text longer than kScanBytes lies past every cut this module makes.
+  // No flags: the bytes come from the caller's own line narrowed above, and a
+  // byte the code page leaves undefined still becomes a character rather than
+  // failing the whole reply, as MB_ERR_INVALID_CHARS would.
   wchar_t scratch[kScanBytes];
   const std::size_t bytes = n < kScanBytes ? n : kScanBytes;
   const int converted = MultiByteToWideChar(CP_ACP, 0, src, static_cast<int>(bytes), scratch,

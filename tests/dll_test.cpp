@@ -1,11 +1,16 @@
 // The Windows DLL as a host meets it: loaded by name, CalcFinance found under
-// its undecorated name, and the version record a host reads.
+// its undecorated name, the version record a host reads, and lines holding
+// characters the ANSI code page lacks.
 #include <gtest/gtest.h>
 
 #include <windows.h>
 
 #include <cstring>
+#include <ostream>
 #include <string>
+
+#include "ansi_code_page.hpp"
+#include "reply_check.hpp"
 
 namespace {
 
@@ -26,6 +31,53 @@ TEST(Dll, LoadsAndAnswersThroughItsUndecoratedExport) {
   EXPECT_EQ(GetProcAddress(module, "DllMain"), nullptr);
   EXPECT_TRUE(FreeLibrary(module));
 }
+
+// A character the code page lacks is read as its default character, '?',
+// never as a lookalike of it (U+2212 as '-', U+221E as '8', fullwidth "pv").
+struct CodePageLine {
+  UINT code_page;
+  const wchar_t *line;
+  const wchar_t *reply;
+};
+
+std::ostream &operator<<(std::ostream &out, const CodePageLine &c) {
+  return out << c.code_page << ": " << zelkora::test::narrow_for_message(c.line);
+}
+
+class UnderCodePage : public ::testing::TestWithParam<CodePageLine> {
+ protected:
+  void SetUp() override {
+    zelkora::test::require_ansi_code_page(GetParam().code_page);
+    if (IsSkipped() || HasFatalFailure()) return;
+    module_ = LoadLibraryW(kDll);
+    ASSERT_NE(module_, nullptr) << "error " << GetLastError();
+    const FARPROC address = GetProcAddress(module_, "CalcFinance");
+    ASSERT_NE(address, nullptr);
+    std::memcpy(&calc_, &address, sizeof calc_);
+  }
+  void TearDown() override {
+    if (module_ != nullptr) FreeLibrary(module_);
+  }
+
+  HMODULE module_ = nullptr;
+  CalcFinanceFunction calc_ = nullptr;
+};
+
+TEST_P(UnderCodePage, ReadsWhatItLacksAsItsDefaultCharacter) {
+  EXPECT_EQ(std::wstring(calc_(GetParam().line)), GetParam().reply);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, UnderCodePage,
+    ::testing::Values(
+        CodePageLine{1252, L"pv 1000 \u22120.05 10", L"Present Value: 1000.00 (Value today of future cash flow)"},
+        CodePageLine{1252, L"pv \u221e 0.05 10", L"Present Value: 0.00 (Value today of future cash flow)"},
+        CodePageLine{1252, L"\uff50\uff56 \uff11\uff10\uff10\uff10 0.05 10", L"Unknown function: ??"},
+        CodePageLine{1252, L"\uff50\uff56 1000 0.05 10", L"Unknown function: ??"},
+        CodePageLine{1252, L"caf\u00e9 1", L"Unknown function: caf\u00e9"},
+        CodePageLine{932, L"pv 1000 \u22120.05 10", L"Present Value: 1000.00 (Value today of future cash flow)"},
+        CodePageLine{932, L"\uff50\uff56 1000 0.05 10", L"Unknown function: \uff50\uff56"},
+        CodePageLine{932, L"caf\u00e9 1", L"Unknown function: caf?"}));
 
 // The module's version record: 1, 0, 0, 1, U.S. English with the Unicode
 // code page (translation 0409 04B0).

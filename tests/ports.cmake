@@ -18,6 +18,15 @@ if(WIN32)
   zelkora_target_defaults(zelkora_dll_tests)
   add_dependencies(zelkora_dll_tests ZelkoraCalculatorFinance)
   add_test(NAME dll COMMAND zelkora_dll_tests)
+  # Wine takes the ANSI code page from the locale of its process: en_US gives
+  # Windows-1252, ja_JP the double-byte 932 (a locale the host must have, see
+  # .ci/jobs/40-ports.sh). Each page's tests run under it, the others skip.
+  set(code_page_1252 "WINEDEBUG=-all;LANG=en_US.UTF-8;LC_ALL=en_US.UTF-8;ZELKORA_ANSI_CODE_PAGE=1252")
+  set(code_page_932 "WINEDEBUG=-all;LANG=ja_JP.UTF-8;LC_ALL=ja_JP.UTF-8;ZELKORA_ANSI_CODE_PAGE=932")
+  set_tests_properties(ports dll PROPERTIES ENVIRONMENT "${code_page_1252}")
+  add_test(NAME ports_cp932 COMMAND zelkora_port_tests --gtest_filter=Cp932.*)
+  add_test(NAME dll_cp932 COMMAND zelkora_dll_tests --gtest_filter=*UnderCodePage*)
+  set_tests_properties(ports_cp932 dll_cp932 PROPERTIES ENVIRONMENT "${code_page_932}")
 endif()
 # glibc's pow on x86-64 picks its FMA variant on processors that have FMA;
 # the comparison in power_test.cpp is with the plain variant.

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # Hostile input: the whole suite under AddressSanitizer and UBSan (clang),
+# the reply tests with the sanitizers given in CFLAGS and CXXFLAGS instead,
 # the whole suite under valgrind, then each fuzz target for 60 seconds from
 # a copy of its seed corpus. Any finding fails the job.
 set -euo pipefail
@@ -19,6 +20,16 @@ echo "--- test suite with ASan and UBSan"
 cmake --preset asan
 cmake --build --preset asan -j"$jobs"
 ctest --preset asan -j"$jobs"
+
+echo "--- sanitizers through the global flags, as a fuzzing service configures"
+# Nothing of the project's own switches: the library must still link, leaving
+# the sanitizer runtimes to the programs.
+sanitize="-fsanitize=address,undefined,fuzzer-no-link"
+CC=clang CXX=clang++ CFLAGS="$sanitize" CXXFLAGS="$sanitize" \
+  cmake -S . -B build/sanitizer-flags -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake --build build/sanitizer-flags -j"$jobs" --target zelkora_reply_tests zelkora_unit_tests
+ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1 \
+  ctest --test-dir build/sanitizer-flags -R '^(replies|units)$' --output-on-failure -j"$jobs"
 
 echo "--- test suite under valgrind"
 cmake --preset valgrind

@@ -1,14 +1,16 @@
 #!/usr/bin/env bash
 # Packaging: the install tree, its CMake and pkg-config consumers, the Debian
-# package and the use as a subproject. Each consumer must print exactly the
-# library's reply to "pv 1000 0.05 10".
+# packages and the use as a subproject. Each consumer must print exactly the
+# library's reply to "pv 1000 0.05 10". Nothing here sets LD_LIBRARY_PATH but
+# the runs from unpacked .deb files, which are meant for /usr.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 root=$PWD
 
 # cc/make come with the bootstrap's compilers; the rest is for pkg-config,
-# dpkg-shlibdeps (dpkg-dev), CPack's file type probe and the manual page check.
-bash tools/bootstrap.sh gcc pkg-config dpkg-dev file groff-base
+# dpkg-shlibdeps (dpkg-dev), CPack's file type probe, the manual page check
+# and the Debian package check.
+bash tools/bootstrap.sh gcc pkg-config dpkg-dev file groff-base lintian
 
 jobs=$(nproc)
 work=$(mktemp -d)
@@ -31,29 +33,47 @@ expect_output() {
   echo "ok: $1"
 }
 
-echo "--- build for /usr"
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
-  -DZELKORA_BUILD_TESTS=OFF >/dev/null
-cmake --build "$build" -j"$jobs" >/dev/null
-libdir=$(sed -n 's/^CMAKE_INSTALL_LIBDIR:[A-Z]*=//p' "$build/CMakeCache.txt")
-
-# The list every install tree and package must hold, nothing more.
-expected_files() {
-  local p=$1
-  sort <<EOF
-$p/bin/zelkora-finance
-$p/include/ZelkoraCalculatorFinance/command_entry.h
-$p/$libdir/cmake/ZelkoraCalculatorFinance/ZelkoraCalculatorFinanceConfig.cmake
-$p/$libdir/cmake/ZelkoraCalculatorFinance/ZelkoraCalculatorFinanceConfigVersion.cmake
-$p/$libdir/cmake/ZelkoraCalculatorFinance/ZelkoraCalculatorFinanceTargets-release.cmake
-$p/$libdir/cmake/ZelkoraCalculatorFinance/ZelkoraCalculatorFinanceTargets.cmake
-$p/$libdir/libZelkoraCalculatorFinance.so -> libZelkoraCalculatorFinance.so.1
-$p/$libdir/libZelkoraCalculatorFinance.so.1 -> libZelkoraCalculatorFinance.so.1.0.0.1
-$p/$libdir/libZelkoraCalculatorFinance.so.1.0.0.1
-$p/$libdir/pkgconfig/ZelkoraCalculatorFinance.pc
-$p/share/man/man1/zelkora-finance.1.gz
+# The files of each install component under the prefix $1: an install tree
+# holds all three, each Debian package one (see cmake/ZelkoraInstall.cmake).
+library_files() {
+  cat <<EOF
+$1/$libdir/libZelkoraCalculatorFinance.so.1 -> libZelkoraCalculatorFinance.so.1.0.0.1
+$1/$libdir/libZelkoraCalculatorFinance.so.1.0.0.1
 EOF
 }
+development_files() {
+  cat <<EOF
+$1/include/ZelkoraCalculatorFinance/command_entry.h
+$1/$libdir/cmake/ZelkoraCalculatorFinance/ZelkoraCalculatorFinanceConfig.cmake
+$1/$libdir/cmake/ZelkoraCalculatorFinance/ZelkoraCalculatorFinanceConfigVersion.cmake
+$1/$libdir/cmake/ZelkoraCalculatorFinance/ZelkoraCalculatorFinanceTargets-release.cmake
+$1/$libdir/cmake/ZelkoraCalculatorFinance/ZelkoraCalculatorFinanceTargets.cmake
+$1/$libdir/libZelkoraCalculatorFinance.so -> libZelkoraCalculatorFinance.so.1
+$1/$libdir/pkgconfig/ZelkoraCalculatorFinance.pc
+EOF
+}
+program_files() {
+  cat <<EOF
+$1/bin/zelkora-finance
+$1/share/man/man1/zelkora-finance.1.gz
+EOF
+}
+# The list an install tree must hold, nothing more.
+expected_files() {
+  { library_files "$1"; development_files "$1"; program_files "$1"; } | sort
+}
+# A package's list: its component's files and its own documentation folder.
+# package_files COMPONENT PREFIX PACKAGE
+package_files() {
+  { "$1_files" "$2"; printf '%s\n' "$2/share/doc/$3/changelog.Debian.gz" "$2/share/doc/$3/copyright"; } | sort
+}
+libdir_of() { sed -n 's/^CMAKE_INSTALL_LIBDIR:[A-Z]*=//p' "$1/CMakeCache.txt"; }
+
+echo "--- build for /usr/local"
+# As a user builds to install under ~/.local or any other prefix of their own.
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DZELKORA_BUILD_TESTS=OFF >/dev/null
+cmake --build "$build" -j"$jobs" >/dev/null
+libdir=$(libdir_of "$build")
 
 echo "--- install tree"
 # Installed in one place and used from another: nothing may depend on where
@@ -73,8 +93,10 @@ expect_output "installed manual page is the source page" "$(cat cli/zelkora-fina
   "$(gzip -dc "$prefix/share/man/man1/zelkora-finance.1.gz")"
 warnings=$(groff -man -ww -z cli/zelkora-finance.1 2>&1)
 expect_output "manual page renders without warnings" "" "$warnings"
-expect_output "installed program" "$expected" \
-  "$(LD_LIBRARY_PATH="$prefix/$libdir" "$prefix/bin/zelkora-finance" pv 1000 0.05 10)"
+unset LD_LIBRARY_PATH
+runpath=$(readelf -d "$prefix/bin/zelkora-finance" | sed -n 's/.*Library runpath: \[\(.*\)\]/\1/p')
+expect_output "installed program finds its library relative to itself" "\$ORIGIN/../$libdir" "$runpath"
+expect_output "installed program" "$expected" "$("$prefix/bin/zelkora-finance" pv 1000 0.05 10)"
 
 echo "--- find_package consumer"
 cmake -S tests/consumers/find-package -B "$work/find-package" -DCMAKE_PREFIX_PATH="$prefix" >/dev/null
@@ -94,40 +116,82 @@ pc=$prefix/$libdir/pkgconfig/ZelkoraCalculatorFinance.pc
 cat "$pc"
 expect_output "pkg-config version" "1.0.0.1" "$(PKG_CONFIG_PATH="$prefix/$libdir/pkgconfig" pkg-config --modversion ZelkoraCalculatorFinance)"
 mkdir "$work/pkg-config"
+# The prefix is not one the system searches: the consumer names it itself.
 PKG_CONFIG_PATH="$prefix/$libdir/pkgconfig" make -s -C "$work/pkg-config" \
-  -f "$root/tests/consumers/pkg-config/Makefile" >/dev/null
-expect_output "pkg-config consumer (C)" "$expected" \
-  "$(LD_LIBRARY_PATH="$prefix/$libdir" "$work/pkg-config/present_value")"
-expect_output "pkg-config consumer (C++)" "$expected" \
-  "$(LD_LIBRARY_PATH="$prefix/$libdir" "$work/pkg-config/present_value_cxx")"
+  -f "$root/tests/consumers/pkg-config/Makefile" LDFLAGS="-Wl,-rpath,$prefix/$libdir" >/dev/null
+expect_output "pkg-config consumer (C)" "$expected" "$("$work/pkg-config/present_value")"
+expect_output "pkg-config consumer (C++)" "$expected" "$("$work/pkg-config/present_value_cxx")"
 
-echo "--- Debian package"
+echo "--- Debian packages"
+# The same build reconfigured for /usr: the library in Debian's multiarch
+# folder, which the system searches, so no run path anywhere.
+cmake -S . -B "$build" -DCMAKE_INSTALL_PREFIX=/usr >/dev/null
+cmake --build "$build" -j"$jobs" >/dev/null
+libdir=$(libdir_of "$build")
 (cd "$build" && cpack -G DEB >/dev/null)
-deb=$(ls "$build"/zelkora-calculator-finance_1.0.0.1-1_*.deb)
-dpkg-deb --info "$deb"
-dpkg-deb --contents "$deb"
-actual=$(dpkg-deb --contents "$deb" | awk '$1 !~ /^d/ { $1 = $2 = $3 = $4 = $5 = ""; sub(/^ +/, ""); print }' | sort)
-expect_output ".deb holds exactly the expected files" "$(expected_files ./usr)" "$actual"
-depends=$(dpkg-deb --field "$deb" Depends)
+version=1.0.0.1-1
+library_package=libzelkoracalculatorfinance1
+packages=("library:$library_package" development:libzelkoracalculatorfinance-dev program:zelkora-finance)
+expect_output "three packages" "3" "$(find "$build" -maxdepth 1 -name '*.deb' | wc -l)"
+deb_of() { ls "$build/${1}_${version}_"*.deb; }
+for entry in "${packages[@]}"; do
+  component=${entry%%:*}
+  package=${entry#*:}
+  deb=$(deb_of "$package")
+  dpkg-deb --info "$deb"
+  dpkg-deb --contents "$deb"
+  actual=$(dpkg-deb --contents "$deb" | awk '$1 !~ /^d/ { $1 = $2 = $3 = $4 = $5 = ""; sub(/^ +/, ""); print }' | sort)
+  expect_output "$package holds exactly its files" "$(package_files "$component" ./usr "$package")" "$actual"
+  depends=$(dpkg-deb --field "$deb" Depends)
+  if [ "$component" != library ]; then
+    case "$depends" in
+      *"$library_package (= $version)"*) ;;
+      *) fail "$package does not depend on $library_package (= $version): '$depends'" ;;
+    esac
+  fi
+  checks=$((checks + 1))
+  echo "ok: $package Depends: $depends"
+  dpkg -x "$deb" "$work/root"
+done
 # The library needs nothing of the C++ runtime (see CMakeLists.txt), so that
 # is a dependency only if a packaged file (the program) loads it.
-case "$depends" in
-  *libc6*) ;;
-  *) fail "Depends lacks the C runtime: '$depends'" ;;
-esac
-if readelf -d "$build"/libZelkoraCalculatorFinance.so.1 "$build"/cli/zelkora-finance | grep -q 'libstdc++'; then
+for entry in "$library_package:usr/$libdir/libZelkoraCalculatorFinance.so.1" "zelkora-finance:usr/bin/zelkora-finance"; do
+  package=${entry%%:*}
+  file=$work/root/${entry#*:}
+  depends=$(dpkg-deb --field "$(deb_of "$package")" Depends)
   case "$depends" in
-    *libstdc++6*) ;;
-    *) fail "Depends lacks the C++ runtime: '$depends'" ;;
+    *libc6*) ;;
+    *) fail "$package Depends lacks the C runtime: '$depends'" ;;
   esac
-fi
-checks=$((checks + 1))
-echo "ok: Depends: $depends"
-dpkg-deb --ctrl-tarfile "$deb" | tar -xO ./shlibs | grep -q '^libZelkoraCalculatorFinance 1 zelkora-calculator-finance' ||
+  if readelf -d "$file" | grep -q 'libstdc++'; then
+    case "$depends" in
+      *libstdc++6*) ;;
+      *) fail "$package Depends lacks the C++ runtime: '$depends'" ;;
+    esac
+  fi
+  if readelf -d "$file" | grep -q -E 'R(UN)?PATH'; then
+    fail "$package has a run path: $(readelf -d "$file" | grep -E 'R(UN)?PATH')"
+  fi
+  checks=$((checks + 1))
+  echo "ok: $package: Depends names the runtimes it loads; no run path"
+done
+dpkg-deb --ctrl-tarfile "$(deb_of "$library_package")" | tar -xO ./shlibs |
+  grep -q "^libZelkoraCalculatorFinance 1 $library_package (>= $version)\$" ||
   fail "no shlibs entry for libZelkoraCalculatorFinance.so.1"
 checks=$((checks + 1))
 echo "ok: shlibs entry"
-dpkg -x "$deb" "$work/root"
+dpkg-deb --ctrl-tarfile "$(deb_of "$library_package")" | tar -xO ./symbols | grep -q '^ CalcFinance@Base ' ||
+  fail "no symbols entry for CalcFinance"
+checks=$((checks + 1))
+echo "ok: symbols entry"
+expect_output "copyright file is machine-readable" \
+  "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/" \
+  "$(head -n 1 "$work/root/usr/share/doc/$library_package/copyright")"
+# Errors fail the job; warnings and notes are shown.
+lintian --fail-on error --display-info "$build"/*.deb
+checks=$((checks + 1))
+echo "ok: lintian finds no error"
+
 run_deb() { LD_LIBRARY_PATH="$work/root/usr/$libdir" "$work/root/usr/bin/zelkora-finance" "$@"; }
 expect_output "program from the .deb" "$expected" "$(run_deb pv 1000 0.05 10)"
 expect_output "program from the .deb, --version" "zelkora-finance 1.0.0.1" "$(run_deb --version)"

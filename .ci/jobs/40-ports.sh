@@ -9,6 +9,14 @@ bash tools/bootstrap.sh g++-arm-linux-gnueabihf g++-aarch64-linux-gnu g++-mingw-
   binutils-mingw-w64-x86-64 qemu-user wine wine64 googletest
 jobs=$(nproc)
 
+# Wine takes the ANSI code page from its process's locale: the Windows tests
+# run under en_US (code page 1252) and ja_JP (932), which must exist here.
+sudo=""
+[ "$(id -u)" -eq 0 ] || sudo="sudo"
+for locale in en_US ja_JP; do
+  locale -a | grep -qx "${locale}.utf8" || $sudo localedef -i "$locale" -f UTF-8 "${locale}.UTF-8"
+done
+
 # A Wine prefix of the job's own, made once before the tests start; no Mono or
 # Gecko installer (they would be downloaded), no debug chatter.
 export WINEDEBUG=-all
