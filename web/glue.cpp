@@ -34,6 +34,8 @@ ZELKORA_WASM_EXPORT("zelkora_input_capacity") std::size_t zelkora_input_capacity
 
 ZELKORA_WASM_EXPORT("zelkora_reply") const char *zelkora_reply() noexcept { return reply; }
 
+ZELKORA_WASM_EXPORT("zelkora_reply_capacity") std::size_t zelkora_reply_capacity() noexcept { return kReplyCapacity; }
+
 // Answers the first n bytes of the input buffer; returns the reply's length
 // in bytes.
 ZELKORA_WASM_EXPORT("zelkora_calc") std::size_t zelkora_calc(std::size_t n) noexcept {

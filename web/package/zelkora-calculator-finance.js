@@ -34,13 +34,14 @@ const wasm = instance.exports;
 memory = wasm.memory;
 wasm._initialize?.();
 
+// The memory never grows, so views of it stay valid.
 const input = new Uint8Array(memory.buffer, wasm.zelkora_input(), wasm.zelkora_input_capacity());
-const replyAddress = wasm.zelkora_reply();
+const reply = new Uint8Array(memory.buffer, wasm.zelkora_reply(), wasm.zelkora_reply_capacity());
 const banner = decoder.decode(new Uint8Array(memory.buffer, wasm.zelkora_help_banner(), wasm.zelkora_help_banner_size()));
 
 /**
  * Runs one command line and returns its reply: a result line, a usage line,
- * "Unknown function: NAME" or "ERROR!". See index.d.ts for the whole contract.
+ * "Unknown function: NAME" or "ERROR!". zelkora-calculator-finance.d.ts has the whole contract.
  * @param {string} line
  * @returns {string}
  */
@@ -51,8 +52,7 @@ export function calcFinance(line) {
   // Whole characters while they fit: a line too long for the buffer still
   // arrives longer than the library takes, and is refused there.
   const { written } = encoder.encodeInto(line, input);
-  const length = wasm.zelkora_calc(written);
-  return decoder.decode(new Uint8Array(memory.buffer, replyAddress, length));
+  return decoder.decode(reply.subarray(0, wasm.zelkora_calc(written)));
 }
 
 /**
