@@ -9,7 +9,6 @@
 // timed, and every result is consumed so that nothing is optimised away.
 #include <benchmark/benchmark.h>
 
-#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -19,6 +18,8 @@
 #include "bench/mix.hpp"
 #include "command/command_entry.h"
 #include "command/command_table.hpp"
+#include "command/number_format.hpp"
+#include "command/number_parse.hpp"
 
 namespace zelkora::bench {
 namespace {
@@ -46,18 +47,16 @@ const std::vector<MixLine> &command_lines(std::size_t row) {
   return lines[row];
 }
 
-// The floor of one line: from_chars on each number token, the row's formula,
-// to_chars with two decimals. No text conversion, tokenizing, lookup or
-// reply assembly. Returns the length written to out.
-std::size_t floor_of(const MixLine &line, char (&out)[64]) {
+// The floor of one line: the library's own number reading on each number
+// token, the row's formula, its two-decimal writer. No text conversion,
+// tokenizing, lookup or reply assembly. Returns the length written to out.
+std::size_t floor_of(const MixLine &line, char (&out)[kFixed2MaxLength]) {
   ValueSlots slots{};
   for (std::size_t i = 0; i < line.numbers.size(); ++i) {
     const std::string &token = line.numbers[i];
-    std::from_chars(token.data(), token.data() + token.size(), slots[i]);
+    slots[i] = parse_number(token.data(), token.data() + token.size());
   }
-  const double value = line.command->formula(slots);
-  const std::to_chars_result written = std::to_chars(out, out + sizeof out, value, std::chars_format::fixed, 2);
-  return static_cast<std::size_t>(written.ptr - out);
+  return format_fixed2(line.command->formula(slots), out);
 }
 
 void run_calls(benchmark::State &state, const std::vector<MixLine> &lines) {
@@ -75,7 +74,7 @@ void BM_Floor(benchmark::State &state) {
   const std::vector<MixLine> &lines = mix();
   const std::size_t mask = lines.size() - 1;
   std::size_t i = 0;
-  char text[64];
+  char text[kFixed2MaxLength];
   for (auto _ : state) {
     std::size_t length = floor_of(lines[i], text);
     benchmark::DoNotOptimize(length);
@@ -121,7 +120,7 @@ bool check_replies() {
   }
   for (const std::vector<MixLine> *set : sets) {
     for (const MixLine &line : *set) {
-      char text[64];
+      char text[kFixed2MaxLength];
       const std::size_t length = floor_of(line, text);
       const std::string expected = std::string(line.command->title) + ": " + std::string(text, length) + " (" +
                                    std::string(line.command->description) + ")";

@@ -1,6 +1,7 @@
-# GoogleTest for a cross build: compiled from Debian's sources in
-# /usr/src/googletest (package googletest) with the cross compiler, since the
-# machine's own libgtest is built for the build machine. Never downloaded.
+# GoogleTest for a cross build or one with another C++ library (libc++):
+# compiled from Debian's sources in /usr/src/googletest (package googletest)
+# with the build's own compiler and flags, since the machine's libgtest is
+# built for the build machine with libstdc++. Never downloaded.
 set(ZELKORA_GTEST_SOURCE_DIR /usr/src/googletest CACHE PATH "GoogleTest sources for cross builds")
 if(NOT EXISTS "${ZELKORA_GTEST_SOURCE_DIR}/googletest/CMakeLists.txt")
   message(FATAL_ERROR "GoogleTest sources not found in ${ZELKORA_GTEST_SOURCE_DIR}: apt-get install googletest")

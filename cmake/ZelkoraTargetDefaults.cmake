@@ -28,3 +28,15 @@ function(zelkora_target_defaults target)
     target_link_options(${target} PRIVATE -static-libgcc -static-libstdc++ -static)
   endif()
 endfunction()
+
+# The targets that make up the library: on top of the defaults, no exceptions
+# and no run-time type information, so that nothing of the C++ runtime is
+# needed (the library links none of it: see CMakeLists.txt).
+function(zelkora_library_defaults target)
+  zelkora_target_defaults(${target})
+  if(MSVC)
+    target_compile_options(${target} PRIVATE /GR-)
+  else()
+    target_compile_options(${target} PRIVATE -fno-exceptions -fno-rtti)
+  endif()
+endfunction()

@@ -1,6 +1,7 @@
 #include "command/number_parse.hpp"
 
-#include <charconv>
+#include <fast_float/fast_float.h>
+
 #include <cstring>
 #include <limits>
 #include <system_error>
@@ -20,7 +21,7 @@ constexpr bool is_digit(char c) noexcept {
 // small enough that adding the digit counts below cannot overflow an int.
 constexpr int kExponentCap = 100000;
 
-// The value strtod gives for a number from_chars found out of range: the
+// The value strtod gives for a number out of range: the
 // infinity for one too large, zero for one too small. Which it is follows from
 // where the first significant digit stands against the point, and the
 // exponent. number starts at the number's first digit or point.
@@ -77,7 +78,7 @@ double parse_number(const char *first, const char *last) noexcept {
     negative = *p == '-';
     ++p;
   }
-  // Past the sign, from_chars reads the same decimal syntax as strtod and
+  // Past the sign, fast_float reads the same decimal syntax as strtod and
   // stops where strtod stops, but it would also take "inf" and "nan", which
   // are not read here: a number starts with a digit, or a point and a digit.
   const bool starts_number = p < last && (is_digit(*p) || (*p == '.' && last - p > 1 && is_digit(p[1])));
@@ -85,10 +86,13 @@ double parse_number(const char *first, const char *last) noexcept {
     return 0.0;
   }
   double value = 0.0;
-  const std::from_chars_result result = std::from_chars(p, last, value, std::chars_format::general);
+  const fast_float::from_chars_result result = fast_float::from_chars(p, last, value, fast_float::chars_format::general);
   if (result.ec == std::errc::result_out_of_range) {
-    // from_chars leaves the value alone when it does not fit.
+    // Some releases give the infinity or zero with this error, and some may
+    // leave the value alone: worked out here, it is the same with any.
     value = out_of_range_value(p, last);
+  } else if (result.ec != std::errc()) {
+    value = 0.0;
   }
   return negative ? -value : value;
 }

@@ -1,5 +1,6 @@
 #include "fuzz/reply_oracle.hpp"
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -314,7 +315,10 @@ ExpectedReply expected_reply(const wchar_t *line) {
     return {row->usage, false};
   }
   char number[400];
-  const int length = std::snprintf(number, sizeof number, "%.2f", command->call(values));
+  const double value = command->call(values);
+  // printf may write a NaN "-nan"; the library writes every NaN "nan".
+  const int length = std::isnan(value) ? std::snprintf(number, sizeof number, "nan")
+                                       : std::snprintf(number, sizeof number, "%.2f", value);
   if (row->title.size() + 2 + static_cast<std::size_t>(length) > kLineLimit) {
     return {L"ERROR!", false};
   }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -92,28 +93,89 @@ std::string format(double value) {
   return std::string(out, format_fixed2(value, out));
 }
 
+// printf's text, but "nan" for every NaN: the library writes it so on every
+// processor, while glibc's printf writes "-nan" for one with its sign set.
 std::string printf_fixed2(double value) {
-#if defined(_WIN32)
-  // MinGW-w64's printf drops the sign of a NaN; glibc's, which the module
-  // writes like on every target, keeps it.
-  if (std::isnan(value)) return std::signbit(value) ? "-nan" : "nan";
-#endif
+  if (std::isnan(value)) return "nan";
   char out[400];
   std::snprintf(out, sizeof out, "%.2f", value);
   return out;
 }
 
-class FormatLikePrintf : public ::testing::TestWithParam<double> {};
-
-TEST_P(FormatLikePrintf, SameText) {
-  EXPECT_EQ(format(GetParam()), printf_fixed2(GetParam()));
+void expect_formats_as_printf(double value) {
+  EXPECT_EQ(format(value), printf_fixed2(value)) << std::hexfloat << value;
 }
 
-INSTANTIATE_TEST_SUITE_P(Values, FormatLikePrintf,
-                         ::testing::Values(0.0, -0.0, 0.125, 0.375, 0.005, 0.015, 2.675, -0.001, -0.005, 1e-300,
-                                           0.994999999999999995559, 0.995, 9.995, 999999.995, 1e15 + 0.125,
-                                           4503599627370495.5, 1e22, 1.7976931348623157e308, -1.7976931348623157e308,
-                                           HUGE_VAL, -HUGE_VAL, std::nan(""), -std::nan("")));
+class FormatLikePrintf : public ::testing::TestWithParam<double> {};
+
+TEST_P(FormatLikePrintf, SameTextBothSignsAndNeighbours) {
+  for (const double value : {GetParam(), -GetParam()}) {
+    expect_formats_as_printf(value);
+    expect_formats_as_printf(std::nextafter(value, HUGE_VAL));
+    expect_formats_as_printf(std::nextafter(value, -HUGE_VAL));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, FormatLikePrintf,
+    ::testing::Values(0.0, 0.125, 0.375, 0.625, 0.875, 0.005, 0.015, 0.045, 2.675, 1.005, 1.115, 0.001, 0.0049999,
+                      0.994999999999999995559, 0.995, 9.995, 613.91, 613.905, 1234567.125, 999999.995, 1e15 + 0.125,
+                      1e15 + 0.375, 4503599627370495.5, 4503599627370496.0, 9007199254740991.0, 9007199254740992.0,
+                      18446744073709551616.0, 1e22, 1e23, 1e100, 1.7976931348623157e308, 1e308, 4.9406564584124654e-324,
+                      2.2250738585072014e-308, 2.2250738585072009e-308, 1e-300, HUGE_VAL));
+
+TEST(Format, EveryPowerOfTwoAndItsNeighboursMatchPrintf) {
+  // Every exponent, so every width of the integer and every shift of the
+  // fraction; 2^53 to 2^70 and the integers beside them among them.
+  for (int exponent = -1074; exponent <= 1023; ++exponent) {
+    const double power = std::ldexp(1.0, exponent);
+    for (const double value : {power, std::nextafter(power, 0.0), std::nextafter(power, HUGE_VAL), power * 1.5,
+                               power + std::ldexp(1.0, exponent - 52 > -1074 ? exponent - 52 : -1074) * 3}) {
+      expect_formats_as_printf(value);
+      expect_formats_as_printf(-value);
+    }
+    if (HasFailure()) return;
+  }
+}
+
+TEST(Format, ExactTiesRoundToEven) {
+  // n + k / 8 with k odd lies exactly halfway between two hundredths.
+  for (const double whole : {0.0, 1.0, 2.0, 613.0, 1e6, 4294967296.0, 1125899906842623.0}) {
+    for (int eighths = 1; eighths < 8; eighths += 2) {
+      const double value = whole + eighths / 8.0;
+      expect_formats_as_printf(value);
+      expect_formats_as_printf(-value);
+    }
+  }
+  EXPECT_EQ(format(0.125), "0.12");
+  EXPECT_EQ(format(0.375), "0.38");
+  EXPECT_EQ(format(-2.625), "-2.62");
+}
+
+TEST(Format, HugeValuesNearTheLargestMatchPrintf) {
+  double value = 1.7976931348623157e308;
+  for (int i = 0; i < 2000; ++i, value = std::nextafter(value, 0.0)) {
+    ASSERT_EQ(format(value), printf_fixed2(value)) << std::hexfloat << value;
+  }
+}
+
+TEST(Format, SmallNegativeKeepsItsSign) {
+  EXPECT_EQ(format(-0.0), "-0.00");
+  EXPECT_EQ(format(-0.001), "-0.00");
+  EXPECT_EQ(format(-4.9406564584124654e-324), "-0.00");
+  EXPECT_EQ(format(-0.005), "-0.01");  // just above the tie: 0.005000000000000000104
+}
+
+TEST(Format, InfinitiesAndEveryNaN) {
+  EXPECT_EQ(format(HUGE_VAL), "inf");
+  EXPECT_EQ(format(-HUGE_VAL), "-inf");
+  for (const std::uint64_t bits : {0x7ff8000000000000u, 0xfff8000000000000u, 0x7ff0000000000001u,
+                                   0xfff0000000000001u, 0x7fffffffffffffffu, 0xffffffffffffffffu}) {
+    double nan = 0;
+    std::memcpy(&nan, &bits, sizeof nan);
+    EXPECT_EQ(format(nan), "nan") << std::hex << bits;
+  }
+}
 
 TEST(Format, LongestValueFitsItsBound) {
   EXPECT_EQ(format(-1.7976931348623157e308).size(), kFixed2MaxLength);

@@ -92,10 +92,8 @@ const std::vector<Command> &commands() {
 }
 
 std::string fixed2(double value) {
-#if defined(_WIN32)
-  // MinGW-w64's printf drops the sign of a NaN; glibc's keeps it.
-  if (std::isnan(value)) return std::signbit(value) ? "-nan" : "nan";
-#endif
+  // The library writes every NaN "nan"; printf may write "-nan".
+  if (std::isnan(value)) return "nan";
   char text[400];
   std::snprintf(text, sizeof text, "%.2f", value);
   return text;

@@ -211,12 +211,9 @@ TEST(Limits, NullArgumentIsAnsweredAsAnEmptyLine) {
   EXPECT_NE(printed.find("Zelkora Financial Calculator - Usage:"), std::string::npos);
 }
 
-TEST(Results, NaNKeepsTheSignTheHardwareGaveIt) {
+TEST(Results, NaNIsWrittenTheSameOnEveryProcessor) {
   // 0 / 0 is a NaN whose sign bit depends on the processor (set on x86-64).
-  const std::wstring reply = CalcFinance(L"debt_equity 0 0");
-  EXPECT_TRUE(reply == L"Debt to Equity Ratio: nan (Debt/Equity ratio)" ||
-              reply == L"Debt to Equity Ratio: -nan (Debt/Equity ratio)")
-      << narrow_for_message(reply);
+  EXPECT_EQ(std::wstring(CalcFinance(L"debt_equity 0 0")), L"Debt to Equity Ratio: nan (Debt/Equity ratio)");
 }
 
 TEST(Results, ReplyStorageIsReusedAndRewritten) {

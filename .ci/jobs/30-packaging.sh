@@ -109,8 +109,8 @@ dpkg-deb --contents "$deb"
 actual=$(dpkg-deb --contents "$deb" | awk '$1 !~ /^d/ { $1 = $2 = $3 = $4 = $5 = ""; sub(/^ +/, ""); print }' | sort)
 expect_output ".deb holds exactly the expected files" "$(expected_files ./usr)" "$actual"
 depends=$(dpkg-deb --field "$deb" Depends)
-# The library links its share of libstdc++ in (see CMakeLists.txt), so the C++
-# runtime is a dependency only if a packaged file still loads it.
+# The library needs nothing of the C++ runtime (see CMakeLists.txt), so that
+# is a dependency only if a packaged file (the program) loads it.
 case "$depends" in
   *libc6*) ;;
   *) fail "Depends lacks the C runtime: '$depends'" ;;
