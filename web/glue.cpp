@@ -1,8 +1,9 @@
 // The WebAssembly module's edge: UTF-8 text in from JavaScript, CalcFinance
-// on wide text, its reply out as UTF-8. The loader (zelkora-finance.js) writes
-// a line into the input buffer, calls zelkora_calc with its length and reads
-// the reply from the reply buffer; nothing is allocated and nothing is kept
-// beyond the last reply, as in the library itself.
+// on wide text, its reply out as UTF-8. The loader
+// (package/zelkora-calculator-finance.js) writes a line into the input
+// buffer, calls zelkora_calc with its length and reads the reply from the
+// reply buffer; nothing is allocated and nothing is kept beyond the last
+// reply, as in the library itself.
 #include <cstddef>
 
 #include "command/command_entry.h"
