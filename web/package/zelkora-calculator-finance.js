@@ -37,6 +37,9 @@ wasm._initialize?.();
 // The memory never grows, so views of it stay valid.
 const input = new Uint8Array(memory.buffer, wasm.zelkora_input(), wasm.zelkora_input_capacity());
 const reply = new Uint8Array(memory.buffer, wasm.zelkora_reply(), wasm.zelkora_reply_capacity());
+// Node's Buffer turns a short UTF-8 reply into a string several times faster
+// than TextDecoder does; browsers have only the latter.
+const nodeMemory = typeof Buffer === 'function' ? Buffer.from(memory.buffer) : null;
 const banner = decoder.decode(new Uint8Array(memory.buffer, wasm.zelkora_help_banner(), wasm.zelkora_help_banner_size()));
 
 /**
@@ -52,7 +55,10 @@ export function calcFinance(line) {
   // Whole characters while they fit: a line too long for the buffer still
   // arrives longer than the library takes, and is refused there.
   const { written } = encoder.encodeInto(line, input);
-  return decoder.decode(reply.subarray(0, wasm.zelkora_calc(written)));
+  const length = wasm.zelkora_calc(written);
+  return nodeMemory
+    ? nodeMemory.toString('utf8', reply.byteOffset, reply.byteOffset + length)
+    : decoder.decode(reply.subarray(0, length));
 }
 
 /**
