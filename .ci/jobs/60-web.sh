@@ -18,4 +18,4 @@ cmake --preset wasm
 cmake --build --preset wasm -j "$jobs"
 ctest --preset wasm
 echo "screenshots and timings: build/wasm/web/artefacts"
-bash web/bench/measure.sh build/wasm build/release/cli/zelkora-finance
+bash web/bench/measure.sh build/wasm build/release

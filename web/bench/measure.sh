@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # Figures for the WebAssembly build: the gzipped size of the module and its
 # loader, the package's load time and calls per second in Node, and the
-# native program's batch mode on the same lines.
+# native call and batch mode on the same lines.
 #
-#   web/bench/measure.sh [WASM_BUILD_DIR [NATIVE_PROGRAM]]
+#   web/bench/measure.sh [WASM_BUILD_DIR [NATIVE_BUILD_DIR]]
 set -euo pipefail
 build=${1:-build/wasm}
-native=${2:-build/release/cli/zelkora-finance}
+native_build=${2:-build/release}
+native="$native_build/cli/zelkora-finance"
+root="$(cd "$(dirname "$0")/../.." && pwd)"
 here="$(cd "$(dirname "$0")" && pwd)"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -27,6 +29,9 @@ g++ -std=c++20 -O2 -ffp-contract=off -o "$work/case_lines" "$here/../../tools/po
 "$work/case_lines" 200000 20261218 >"$work/lines"
 node "$here/calls.mjs" "$module" "$work/lines"
 if [ -x "$native" ]; then
+  g++ -std=c++20 -O2 -I"$root" -I"$root/command" -o "$work/native_calls" "$here/native_calls.cpp" "$root/command/utf8.cpp" \
+    -L"$native_build" -lZelkoraCalculatorFinance -Wl,-rpath,"$(cd "$native_build" && pwd)"
+  "$work/native_calls" "$work/lines"
   best=""
   for _ in 1 2 3 4 5; do
     start=$(date +%s%N)
