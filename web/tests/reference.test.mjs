@@ -5,6 +5,7 @@
 //   ZELKORA_NATIVE_PROGRAM=.../zelkora-finance ZELKORA_CASE_LINES=.../case_lines node --test
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
+import { existsSync } from 'node:fs';
 import { test } from 'node:test';
 
 import { calcFinance } from 'zelkora-calculator-finance';
@@ -24,6 +25,8 @@ const extraLines = [
 ];
 
 test('seeded lines: the package answers as the native program does', { skip: !native || !caseLines }, () => {
+  assert.ok(existsSync(native), `${native} is missing: build the release preset's zelkora-finance first, `
+    + 'or configure with -DZELKORA_NATIVE_PROGRAM=another (empty to skip this test)');
   const generated = execFileSync(caseLines, [count, '20261218'], { encoding: 'utf8', maxBuffer: 1 << 28 });
   const lines = [...generated.split('\n').slice(0, -1), ...extraLines];
   const replies = execFileSync(native, ['-'], { input: `${lines.join('\n')}\n`, encoding: 'utf8', maxBuffer: 1 << 28 })
