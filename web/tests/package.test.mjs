@@ -24,6 +24,15 @@ test('every example of the README gets its reply', () => {
   assert.equal(calcFinance(line), reply, line);
 });
 
+test('the package README\'s examples get their replies', () => {
+  const readme = readFileSync('node_modules/zelkora-calculator-finance/README.md', 'utf8');
+  const examples = [...readme.matchAll(/^calcFinance\('([^']*)'\); *\/\/ '([^']*)'$/gm)];
+  assert.ok(examples.length >= 5, `only ${examples.length} examples found in the package README`);
+  for (const [, line, reply] of examples) {
+    assert.equal(calcFinance(line), reply, line);
+  }
+});
+
 const limitCases = [
   ['79 bytes are taken', `pv 1000 0.05 10${' '.repeat(79 - 15)}`, 'Present Value: 613.91 (Value today of future cash flow)'],
   ['80 bytes are refused', `pv 1000 0.05 10${' '.repeat(80 - 15)}`, 'ERROR!'],
