@@ -169,6 +169,9 @@ def main():
         history = driver.find_elements(By.CSS_SELECTOR, "#history li")
         check(len(history) == len(cases) + 4, f"{len(history)} earlier lines listed")
         driver.save_screenshot(os.path.join(artefacts, "page.png"))
+        driver.execute_cdp_cmd("Emulation.setEmulatedMedia",
+                               {"features": [{"name": "prefers-color-scheme", "value": "dark"}]})
+        driver.save_screenshot(os.path.join(artefacts, "page-dark.png"))
 
         timings["navigation_to_first_reply_ms"] = driver.execute_script(
             "return performance.getEntriesByName('zelkora-first-reply')[0].startTime")
