@@ -51,6 +51,13 @@ for (const [name, line, reply] of limitCases) {
   });
 }
 
+test('arithmetic faults come back as inf, -inf and nan, never a NaN\'s sign', () => {
+  assert.equal(calcFinance('pmt -120 0 0'), 'Payment: -inf (Regular payment amount)');
+  assert.equal(calcFinance('roi 0 0'), 'Return on Investment: nan (ROI percentage)');
+  assert.equal(calcFinance('debt_equity -0 0'), 'Debt to Equity Ratio: nan (Debt/Equity ratio)');
+  assert.equal(calcFinance('pv -1e-300 0 1'), 'Present Value: -0.00 (Value today of future cash flow)');
+});
+
 test('limits: an unknown command reply is cut to 79 characters', () => {
   const reply = calcFinance('a'.repeat(70));
   assert.equal(reply, `Unknown function: ${'a'.repeat(79 - 18)}`);
