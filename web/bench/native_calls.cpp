@@ -30,7 +30,7 @@ int main(int argc, char **argv) {
   for (int pass = 0; pass < 10; ++pass) {
     const auto start = std::chrono::steady_clock::now();
     for (const std::wstring &line : lines) {
-      sink += std::wcscmp(CalcFinance(line.c_str()), L"ERROR!") == 0 ? 1 : 0;
+      sink += std::wcscmp(CalcFinance(line.c_str()), L"ERROR!") == 0 ? 1u : 0u;
     }
     const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
     if (pass > 0) {  // the first pass warms the caches up
