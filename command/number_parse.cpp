@@ -86,7 +86,8 @@ double parse_number(const char *first, const char *last) noexcept {
     return 0.0;
   }
   double value = 0.0;
-  const fast_float::from_chars_result result = fast_float::from_chars(p, last, value, fast_float::chars_format::general);
+  const fast_float::from_chars_result result =
+      fast_float::from_chars(p, last, value, fast_float::chars_format::general);
   if (result.ec == std::errc::result_out_of_range) {
     // Some releases give the infinity or zero with this error, and some may
     // leave the value alone: worked out here, it is the same with any.

@@ -67,11 +67,10 @@ int main(int argc, char **argv) {
   }
   const double after = heap_in_use();
   const double per_cycle = (after - before) / static_cast<double>(cycles);
-  std::printf("%ld dlopen/CalcFinance/dlclose cycles: heap %.0f -> %.0f bytes, %.1f bytes a cycle\n", cycles,
-              before, after, per_cycle);
+  std::printf("%ld dlopen/CalcFinance/dlclose cycles: heap %.0f -> %.0f bytes, %.1f bytes a cycle\n", cycles, before,
+              after, per_cycle);
   if (per_cycle >= kLimitBytesPerCycle) {
-    std::fprintf(stderr, "FAIL: the heap grows by %.1f bytes a cycle (limit %.0f)\n", per_cycle,
-                 kLimitBytesPerCycle);
+    std::fprintf(stderr, "FAIL: the heap grows by %.1f bytes a cycle (limit %.0f)\n", per_cycle, kLimitBytesPerCycle);
     return 1;
   }
   return 0;

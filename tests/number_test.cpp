@@ -116,13 +116,14 @@ TEST_P(FormatLikePrintf, SameTextBothSignsAndNeighbours) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Values, FormatLikePrintf,
-    ::testing::Values(0.0, 0.125, 0.375, 0.625, 0.875, 0.005, 0.015, 0.045, 2.675, 1.005, 1.115, 0.001, 0.0049999,
-                      0.994999999999999995559, 0.995, 9.995, 613.91, 613.905, 1234567.125, 999999.995, 1e15 + 0.125,
-                      1e15 + 0.375, 4503599627370495.5, 4503599627370496.0, 9007199254740991.0, 9007199254740992.0,
-                      18446744073709551616.0, 1e22, 1e23, 1e100, 1.7976931348623157e308, 1e308, 4.9406564584124654e-324,
-                      2.2250738585072014e-308, 2.2250738585072009e-308, 1e-300, HUGE_VAL));
+INSTANTIATE_TEST_SUITE_P(Values, FormatLikePrintf,
+                         ::testing::Values(0.0, 0.125, 0.375, 0.625, 0.875, 0.005, 0.015, 0.045, 2.675, 1.005, 1.115,
+                                           0.001, 0.0049999, 0.994999999999999995559, 0.995, 9.995, 613.91, 613.905,
+                                           1234567.125, 999999.995, 1e15 + 0.125, 1e15 + 0.375, 4503599627370495.5,
+                                           4503599627370496.0, 9007199254740991.0, 9007199254740992.0,
+                                           18446744073709551616.0, 1e22, 1e23, 1e100, 1.7976931348623157e308, 1e308,
+                                           4.9406564584124654e-324, 2.2250738585072014e-308, 2.2250738585072009e-308,
+                                           1e-300, HUGE_VAL));
 
 TEST(Format, EveryPowerOfTwoAndItsNeighboursMatchPrintf) {
   // Every exponent, so every width of the integer and every shift of the
@@ -169,8 +170,8 @@ TEST(Format, SmallNegativeKeepsItsSign) {
 TEST(Format, InfinitiesAndEveryNaN) {
   EXPECT_EQ(format(HUGE_VAL), "inf");
   EXPECT_EQ(format(-HUGE_VAL), "-inf");
-  for (const std::uint64_t bits : {0x7ff8000000000000u, 0xfff8000000000000u, 0x7ff0000000000001u,
-                                   0xfff0000000000001u, 0x7fffffffffffffffu, 0xffffffffffffffffu}) {
+  for (const std::uint64_t bits : {0x7ff8000000000000u, 0xfff8000000000000u, 0x7ff0000000000001u, 0xfff0000000000001u,
+                                   0x7fffffffffffffffu, 0xffffffffffffffffu}) {
     double nan = 0;
     std::memcpy(&nan, &bits, sizeof nan);
     EXPECT_EQ(format(nan), "nan") << std::hex << bits;
