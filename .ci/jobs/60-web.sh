@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# The WebAssembly build: the native program (the reference), the wasm preset
+# (module, npm package, page), its tests (the package installed from its
+# tarball under node --test, compared line for line with the native program;
+# the declarations type-checked by tsc; the page in headless Chromium under
+# Selenium), then the figures.
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+
+bash tools/bootstrap.sh emscripten node-acorn nodejs node-typescript chromium chromium-driver python3-selenium
+# npm comes with some builds of nodejs and as a package of its own with Debian's.
+command -v npm >/dev/null || bash tools/bootstrap.sh npm
+jobs=$(nproc)
+
+cmake --preset release >/dev/null
+cmake --build --preset release -j "$jobs" --target zelkora-finance
+
+cmake --preset wasm
+cmake --build --preset wasm -j "$jobs"
+ctest --preset wasm
+echo "screenshots and timings: build/wasm/web/artefacts"
+bash web/bench/measure.sh build/wasm build/release

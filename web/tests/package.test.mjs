@@ -1,0 +1,111 @@
+// The packed npm package as a user installs it: the README's replies, the
+// limits, the banner, text beyond ASCII, and the call's own contract.
+//
+//   ZELKORA_README=README.md node --test   (in a folder where the package is installed)
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import { readFileSync } from 'node:fs';
+import { test } from 'node:test';
+
+import { calcFinance, helpBanner } from 'zelkora-calculator-finance';
+
+const encoder = new TextEncoder();
+const bytes = (text) => encoder.encode(text).length;
+const characters = (text) => [...text].length;
+
+test('every example of the README gets its reply', () => {
+  const readme = readFileSync(process.env.ZELKORA_README, 'utf8');
+  const examples = [...readme.matchAll(/`([^`]+)` → `([^`]+)`/g)];
+  assert.ok(examples.length >= 17, `only ${examples.length} examples found in the README`);
+  for (const [, line, reply] of examples) {
+    assert.equal(calcFinance(line), reply, line);
+  }
+  const [, line, reply] = readme.match(/`(pmt [^`]+)` gives\s+`([^`]+)`/);
+  assert.equal(calcFinance(line), reply, line);
+});
+
+test('the package README\'s examples get their replies', () => {
+  const readme = readFileSync('node_modules/zelkora-calculator-finance/README.md', 'utf8');
+  const examples = [...readme.matchAll(/^calcFinance\('([^']*)'\); *\/\/ '([^']*)'$/gm)];
+  assert.ok(examples.length >= 5, `only ${examples.length} examples found in the package README`);
+  for (const [, line, reply] of examples) {
+    assert.equal(calcFinance(line), reply, line);
+  }
+});
+
+const limitCases = [
+  ['79 bytes are taken', `pv 1000 0.05 10${' '.repeat(79 - 15)}`, 'Present Value: 613.91 (Value today of future cash flow)'],
+  ['80 bytes are refused', `pv 1000 0.05 10${' '.repeat(80 - 15)}`, 'ERROR!'],
+  ['80 bytes of which 79 are before a two-byte character are refused', `${'x'.repeat(78)}é`, 'ERROR!'],
+  ['a line far past the input buffer is refused', `pv 1000 0.05 10 ${'9'.repeat(10000)}`, 'ERROR!'],
+  ['a zero character ends the line', 'pv 1000 0.05 10\0 trailing 1 2', 'Present Value: 613.91 (Value today of future cash flow)'],
+  ['a zero character ends a long line before it is measured', `pv 1000 0.05 10\0${'x'.repeat(1000)}`,
+    'Present Value: 613.91 (Value today of future cash flow)'],
+  ['an empty line', '', 'ERROR!'],
+  ['delimiters only', ' \t\n \t', 'ERROR!'],
+  ['a carriage return belongs to the token', 'pv\r 1000 0.05 10', 'Unknown function: pv\r'],
+];
+for (const [name, line, reply] of limitCases) {
+  test(`limits: ${name}`, () => {
+    assert.equal(calcFinance(line), reply);
+  });
+}
+
+test('arithmetic faults come back as inf, -inf and nan, never a NaN\'s sign', () => {
+  assert.equal(calcFinance('pmt -120 0 0'), 'Payment: -inf (Regular payment amount)');
+  assert.equal(calcFinance('roi 0 0'), 'Return on Investment: nan (ROI percentage)');
+  assert.equal(calcFinance('debt_equity -0 0'), 'Debt to Equity Ratio: nan (Debt/Equity ratio)');
+  assert.equal(calcFinance('pv -1e-300 0 1'), 'Present Value: -0.00 (Value today of future cash flow)');
+});
+
+test('limits: an unknown command reply is cut to 79 characters', () => {
+  const reply = calcFinance('a'.repeat(70));
+  assert.equal(reply, `Unknown function: ${'a'.repeat(79 - 18)}`);
+});
+
+test('text beyond ASCII crosses both ways, counted in characters', () => {
+  assert.equal(calcFinance('日本語 1 2 3'), 'Unknown function: 日本語');
+  assert.equal(calcFinance('😀 1'), 'Unknown function: 😀');
+  // 10 two-byte and 59 one-byte characters: 79 bytes, a reply of 87
+  // characters cut to 79.
+  const line = `${'é'.repeat(10)}${'a'.repeat(59)}`;
+  assert.equal(bytes(line), 79);
+  const reply = calcFinance(line);
+  assert.equal(characters(reply), 79);
+  assert.equal(reply, `Unknown function: ${'é'.repeat(10)}${'a'.repeat(51)}`);
+  // A lone surrogate has no UTF-8: it arrives as U+FFFD.
+  assert.equal(calcFinance('\ud800'), 'Unknown function: \ufffd');
+  assert.equal(calcFinance('pv\u00a01000 0.05 10'), 'Unknown function: pv\u00a01000');
+});
+
+test('the banner lists commands the library knows, and an empty line prints nothing', () => {
+  const banner = helpBanner();
+  assert.match(banner, /^Zelkora Financial Calculator - Usage:program function_name/);
+  assert.ok(banner.endsWith('\nExample: program pv 1000 0.05 10\n'));
+  const names = [...banner.matchAll(/^ {2}([a-z_]+) /gm)].map((m) => m[1]);
+  assert.equal(names.length, 17);
+  for (const name of names) {
+    assert.match(calcFinance(name), new RegExp(`^Usage: ${name} `), name);
+  }
+  const output = execFileSync(process.execPath, ['--input-type=module', '-e',
+    "import { calcFinance } from 'zelkora-calculator-finance'; calcFinance(''); calcFinance(' ');"],
+  { encoding: 'utf8' });
+  assert.equal(output, '');
+});
+
+test('the banner is the native program\'s, byte for byte', { skip: !process.env.ZELKORA_NATIVE_PROGRAM }, () => {
+  const native = execFileSync(process.env.ZELKORA_NATIVE_PROGRAM, ['--help'], { encoding: 'utf8' });
+  assert.equal(helpBanner(), native);
+});
+
+test('the reply of one call stays a string of its own after the next', () => {
+  const first = calcFinance('pv 1000 0.05 10');
+  calcFinance('fv 100 0.05 10');
+  assert.equal(first, 'Present Value: 613.91 (Value today of future cash flow)');
+});
+
+test('a command line that is not a string is a TypeError', () => {
+  for (const value of [undefined, null, 42, ['pv', 1000]]) {
+    assert.throws(() => calcFinance(value), TypeError);
+  }
+});

@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# Installs the packed package into a throwaway folder, as a user would, and
+# runs the Node tests there.
+#
+#   run-package-tests.sh TARBALL WORK_DIR TEST_FILE...
+#
+# A consumer.ts among the files is compiled against the package's
+# declarations with tsc (Debian's node-typescript), where tsc is installed.
+set -euo pipefail
+tarball=$1
+work=$2
+shift 2
+rm -rf "$work"
+mkdir -p "$work"
+cp "$@" "$work/"
+cd "$work"
+printf '{ "name": "zelkora-package-test", "private": true, "type": "module" }\n' >package.json
+npm_config_cache="$work/npm-cache" npm install --offline --no-audit --no-fund --loglevel=warn "$tarball"
+if [ -f consumer.ts ] && command -v tsc >/dev/null; then
+  tsc --noEmit --strict --target es2022 --module nodenext --moduleResolution nodenext consumer.ts
+  echo "consumer.ts type-checks against the package's declarations"
+fi
+exec node --test
