@@ -6,7 +6,8 @@
 #include <cwchar>
 #include <string_view>
 
-#if defined(__unix__) || defined(__APPLE__)
+// WebAssembly has neither signals nor threads to guard against.
+#if (defined(__unix__) || defined(__APPLE__)) && !defined(__EMSCRIPTEN__)
 #include <pthread.h>
 #include <signal.h>
 #include <time.h>
@@ -71,6 +72,10 @@ void write_to_stdout() noexcept {
 }
 
 }  // namespace
+
+std::string_view help_banner_text() noexcept {
+  return kHelpBanner;
+}
 
 void write_help_banner() noexcept {
   const int saved_errno = errno;

@@ -1,7 +1,13 @@
 // The help banner written when a command line holds no token.
 #pragma once
 
+#include <string_view>
+
 namespace zelkora {
+
+// The banner's text, for a host that shows it itself (the WebAssembly module
+// hands it to JavaScript rather than printing it).
+std::string_view help_banner_text() noexcept;
 
 // Writes the banner to standard output, whole and in the stream's own
 // orientation (wide text to a wide-oriented stdout), and flushes it, so that

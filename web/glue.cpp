@@ -6,22 +6,24 @@
 // reply, as in the library itself.
 #include <cstddef>
 
-#include "command/command_entry.h"
-#include "command/help_banner.hpp"
-#include "command/utf8.hpp"
+#include <ZelkoraCalculatorFinance/command_entry.h>
+
+#include "help_banner.hpp"
+#include "utf8.hpp"
 
 #define ZELKORA_WASM_EXPORT(name) extern "C" __attribute__((export_name(name)))
 
 namespace {
 
-// Larger than the longest line the library takes (79 bytes) by more than one
-// character's bytes: the loader writes whole characters while they fit, so a
-// longer line arrives with more than 79 bytes before its end and the library
-// refuses it, exactly as it refuses the whole line. A zero character ends the
-// line where it stands, as it does for a C caller.
+// Larger than the longest line the library takes (ZELKORA_FINANCE_LINE_MAX
+// bytes) by more than one character's bytes: the loader writes whole
+// characters while they fit, so a longer line arrives with more than that
+// many bytes before its end and the library refuses it, exactly as it refuses
+// the whole line. A zero character ends the line where it stands, as it does
+// for a C caller.
 constexpr std::size_t kInputCapacity = 256;
-// A reply is at most 79 characters of at most four bytes each.
-constexpr std::size_t kReplyCapacity = 79 * 4;
+// A reply is at most ZELKORA_FINANCE_LINE_MAX characters of at most four bytes each.
+constexpr std::size_t kReplyCapacity = ZELKORA_FINANCE_LINE_MAX * 4;
 
 char input[kInputCapacity];
 wchar_t wide_input[kInputCapacity + 1];
@@ -45,15 +47,15 @@ ZELKORA_WASM_EXPORT("zelkora_calc") std::size_t zelkora_calc(std::size_t n) noex
   wide_input[length] = 0;
   const wchar_t *const answer = CalcFinance(wide_input);
   std::size_t consumed = 0;
-  return zelkora::utf8::encode(answer, static_cast<std::size_t>(-1), reply, kReplyCapacity, &consumed);
+  return zelkora::utf8::encode(answer, reply, kReplyCapacity, &consumed);
 }
 
 // The help banner the library writes for an empty line, for the loader to
 // hand out as text (what the library writes to standard output is dropped).
 ZELKORA_WASM_EXPORT("zelkora_help_banner") const char *zelkora_help_banner() noexcept {
-  return zelkora::kHelpBanner.data();
+  return zelkora::help_banner_text().data();
 }
 
 ZELKORA_WASM_EXPORT("zelkora_help_banner_size") std::size_t zelkora_help_banner_size() noexcept {
-  return zelkora::kHelpBanner.size();
+  return zelkora::help_banner_text().size();
 }
