@@ -3,7 +3,8 @@
 # Extra package names may be given as arguments.
 set -euo pipefail
 
-packages=(cmake make g++ clang libgtest-dev locales binutils "$@")
+# libmpfr-dev: the oracle's correctly rounded power (tests/oracle).
+packages=(cmake make g++ clang libgtest-dev libmpfr-dev locales binutils "$@")
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
