@@ -4,11 +4,11 @@
 // and lines that show every bit of a power. Every reply must be the oracle's,
 // character for character: usage lines, unknown-function replies and results
 // with their value as "%.2f" writes it, x ^ y correctly rounded.
+#include <ZelkoraCalculatorFinance/command_entry.h>
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include <ZelkoraCalculatorFinance/command_entry.h>
 #include "case_generator.hpp"
 #include "oracle.hpp"
 
@@ -25,9 +25,7 @@ struct Run {
   int count;
 };
 
-void PrintTo(const Run &run, std::ostream *os) {
-  *os << run.name;
-}
+void PrintTo(const Run &run, std::ostream *os) { *os << run.name; }
 
 class Reference : public testing::TestWithParam<Run> {};
 

@@ -19,13 +19,9 @@ constexpr bool kWide16 = sizeof(wchar_t) == 2;
 // operation at a time, grouped as the parentheses say (this file is compiled
 // with -ffp-contract=off, so no two of them are fused).
 
-double pv(double future_value, double rate, double periods) {
-  return future_value / power(rate + 1.0, periods);
-}
+double pv(double future_value, double rate, double periods) { return future_value / power(rate + 1.0, periods); }
 
-double fv(double present_value, double rate, double periods) {
-  return power(rate + 1.0, periods) * present_value;
-}
+double fv(double present_value, double rate, double periods) { return power(rate + 1.0, periods) * present_value; }
 
 double pmt(double principal, double rate, double periods) {
   if (rate == 0.0) {
@@ -39,9 +35,7 @@ double ci(double principal, double rate, double time, double compounding_periods
   return power((rate / compounding_periods) + 1.0, time * compounding_periods) * principal;
 }
 
-double si(double principal, double rate, double time) {
-  return ((rate * time) + 1.0) * principal;
-}
+double si(double principal, double rate, double time) { return ((rate * time) + 1.0) * principal; }
 
 double mortgage(double principal, double annual_rate, double years) {
   const double n = years * 12.0;
@@ -92,17 +86,11 @@ double break_even(double fixed_costs, double price_per_unit, double variable_cos
   return fixed_costs / (price_per_unit - variable_cost_per_unit);
 }
 
-double roe(double net_income, double shareholders_equity) {
-  return (net_income / shareholders_equity) * 100.0;
-}
+double roe(double net_income, double shareholders_equity) { return (net_income / shareholders_equity) * 100.0; }
 
-double roi(double gain, double cost) {
-  return ((gain - cost) / cost) * 100.0;
-}
+double roi(double gain, double cost) { return ((gain - cost) / cost) * 100.0; }
 
-double debt_equity(double total_debt, double total_equity) {
-  return total_debt / total_equity;
-}
+double debt_equity(double total_debt, double total_equity) { return total_debt / total_equity; }
 
 // kinds: a amount, r rate, n periods, m compounding frequency, d payments made.
 const Command kCommands[] = {
@@ -129,8 +117,7 @@ const Command kCommands[] = {
     {"depreciation_sl", 3, "Usage: depreciation_sl cost salvage_value life_years", "Straight Line Depreciation",
      "Annual depreciation amount", [](const double *v) { return depreciation_sl(v[0], v[1], v[2]); }, "aan", false},
     {"depreciation_db", 3, "Usage: depreciation_db cost rate year", "Declining Balance Depreciation",
-     "Depreciation for specified year", [](const double *v) { return depreciation_db(v[0], v[1], v[2]); }, "arn",
-     true},
+     "Depreciation for specified year", [](const double *v) { return depreciation_db(v[0], v[1], v[2]); }, "arn", true},
     {"break_even", 3, "Usage: break_even fixed_costs price_per_unit variable_cost_per_unit", "Break Even Units",
      "Units needed to break even", [](const double *v) { return break_even(v[0], v[1], v[2]); }, "aaa", true},
     {"roe", 2, "Usage: roe net_income shareholders_equity", "Return on Equity", "ROE percentage",
@@ -147,9 +134,7 @@ constexpr std::string_view kError = "ERROR!";
 constexpr std::string_view kUnknown = "Unknown function: ";
 constexpr std::size_t kMostTokens = 5;  // the name and four numbers; later tokens are never looked at
 
-bool separates(char c) {
-  return c == ' ' || c == '\t' || c == '\n';
-}
+bool separates(char c) { return c == ' ' || c == '\t' || c == '\n'; }
 
 std::vector<std::string> tokens_of(const std::string &line) {
   std::vector<std::string> tokens;
@@ -171,13 +156,9 @@ std::vector<std::string> tokens_of(const std::string &line) {
   return tokens;
 }
 
-bool is_digit(char c) {
-  return c >= '0' && c <= '9';
-}
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
-bool is_c_space(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
+bool is_c_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
 
 locale_t c_locale() {
   static const locale_t locale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
@@ -188,9 +169,7 @@ locale_t c_locale() {
   return locale;
 }
 
-std::wstring widen_ascii(std::string_view text) {
-  return std::wstring(text.begin(), text.end());
-}
+std::wstring widen_ascii(std::string_view text) { return std::wstring(text.begin(), text.end()); }
 
 // Cuts wide text to at most limit units, never between the halves of a UTF-16 pair.
 std::wstring cut(std::wstring text, std::size_t limit) {
@@ -241,16 +220,13 @@ struct Lead {
   unsigned char low, high;  // range of the first continuation byte
 };
 constexpr Lead kLeads[] = {
-    {0xC2, 0xDF, 1, 0x80, 0xBF}, {0xE0, 0xE0, 2, 0xA0, 0xBF}, {0xE1, 0xEC, 2, 0x80, 0xBF},
-    {0xED, 0xED, 2, 0x80, 0x9F}, {0xEE, 0xEF, 2, 0x80, 0xBF}, {0xF0, 0xF0, 3, 0x90, 0xBF},
-    {0xF1, 0xF3, 3, 0x80, 0xBF}, {0xF4, 0xF4, 3, 0x80, 0x8F},
+    {0xC2, 0xDF, 1, 0x80, 0xBF}, {0xE0, 0xE0, 2, 0xA0, 0xBF}, {0xE1, 0xEC, 2, 0x80, 0xBF}, {0xED, 0xED, 2, 0x80, 0x9F},
+    {0xEE, 0xEF, 2, 0x80, 0xBF}, {0xF0, 0xF0, 3, 0x90, 0xBF}, {0xF1, 0xF3, 3, 0x80, 0xBF}, {0xF4, 0xF4, 3, 0x80, 0x8F},
 };
 
 }  // namespace
 
-std::span<const Command> commands() {
-  return kCommands;
-}
+std::span<const Command> commands() { return kCommands; }
 
 const Command *find_command(std::string_view name) {
   for (const Command &command : kCommands) {
