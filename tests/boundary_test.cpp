@@ -181,13 +181,13 @@ TEST(Boundary, LineIsReadNoFurtherThanItsTerminator) {
   GuardedPages pages;
   ASSERT_TRUE(pages.guarded());
   const std::pair<std::wstring, std::wstring> cases[] = {
-      {L"pv 1000 0.05 10", L"Present Value: 613.91 (Value today of future cash flow)"},
-      {L"roe 50", L"Usage: roe net_income shareholders_equity"},
-      {L"nope \u00e9", L"Unknown function: nope"},
+    {L"pv 1000 0.05 10", L"Present Value: 613.91 (Value today of future cash flow)"},
+    {L"roe 50", L"Usage: roe net_income shareholders_equity"},
+    {L"nope \u00e9", L"Unknown function: nope"},
 #if !defined(_WIN32)  // beyond an ANSI code page
-      {L"\U0001F4B6", L"Unknown function: \U0001F4B6"},
+    {L"\U0001F4B6", L"Unknown function: \U0001F4B6"},
 #endif
-      {std::wstring(79, L'x'), (L"Unknown function: " + std::wstring(79, L'x')).substr(0, 79)},
+    {std::wstring(79, L'x'), (L"Unknown function: " + std::wstring(79, L'x')).substr(0, 79)},
   };
   for (const auto &[line, reply] : cases) {
     const wchar_t *placed = pages.place(line + L'\0');

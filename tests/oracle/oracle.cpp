@@ -268,8 +268,11 @@ std::string fixed2(double value) {
   if (std::isnan(value)) {
     return "nan";
   }
-  char text[400];  // a sign, 309 integer digits, the point and two decimals at most
+  // At most a sign, 309 integer digits, the point and two decimals.
+  char text[400];
+  const locale_t host = uselocale(c_locale());  // a '.' whatever locale the process has set
   std::snprintf(text, sizeof text, "%.2f", value);
+  uselocale(host);
   return text;
 }
 

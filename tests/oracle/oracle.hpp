@@ -59,7 +59,7 @@ struct Reply {
 Reply reply_to(std::wstring_view line);
 
 // What "%.2f" writes, except that a NaN is "nan" whatever its sign.
-std::string fixed2(double value);
+std::string fixed2(double value);  // in the C locale
 
 // Strtod's value of the longest leading decimal number of token (after
 // leading white space), in the C locale; 0.0 when there is none.
