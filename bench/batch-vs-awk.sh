@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Batch mode against mawk: one seeded file of clean command lines over all
-# seventeen commands, answered by `zelkora-finance -` and by bench/finance.awk.
+# seventeen commands (the case generator's, tests/oracle), answered by
+# `zelkora-finance -` and by bench/finance.awk.
 # Checks that both outputs are byte for byte the same, then prints the median
 # of RUNS timed runs of each (alternating, output to /dev/null) and the ratio.
 #
@@ -30,7 +31,8 @@ command -v mawk >/dev/null || { echo "mawk is needed (apt-get install mawk)" >&2
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-mawk -v lines="$lines" -v seed="$seed" -f "$here/make-lines.awk" >"$work/lines.txt"
+bash "$here/../tests/oracle/build-case-lines.sh" "$work/case_lines"
+"$work/case_lines" --clean "$lines" "$seed" >"$work/lines.txt"
 
 "$program" - <"$work/lines.txt" >"$work/program.out"
 mawk -f "$here/finance.awk" "$work/lines.txt" >"$work/awk.out"

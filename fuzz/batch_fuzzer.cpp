@@ -17,12 +17,13 @@
 #include <string_view>
 
 #include "batch.hpp"
-#include "reply_oracle.hpp"
+#include "batch_in_memory.hpp"
+#include "oracle.hpp"
 #include "stdout_probe.hpp"
 
 namespace {
 
-using zelkora::fuzz::fail;
+using zelkora::oracle::fail;
 
 using zelkora::cli::kBatchBlockSize;
 
@@ -39,7 +40,7 @@ std::wstring expected_line_reply(std::string_view line) {
   if (line.size() > 79) {
     return L"ERROR!";
   }
-  return zelkora::fuzz::expected_reply(zelkora::fuzz::decode_utf8(line).c_str()).text;
+  return zelkora::oracle::reply_to(zelkora::oracle::decode_utf8(line)).text;
 }
 
 std::string expected_output(std::string_view input) {
@@ -47,7 +48,7 @@ std::string expected_output(std::string_view input) {
   while (!input.empty()) {
     const std::size_t newline = input.find('\n');
     const std::string_view line = input.substr(0, newline);
-    out += zelkora::fuzz::encode_utf8(expected_line_reply(line));
+    out += zelkora::oracle::encode_utf8(expected_line_reply(line));
     out += '\n';
     input.remove_prefix(newline == std::string_view::npos ? input.size() : newline + 1);
   }
@@ -55,23 +56,11 @@ std::string expected_output(std::string_view input) {
 }
 
 std::string run(const std::string &input) {
-  std::FILE *in = fmemopen(const_cast<char *>(input.data()), input.size(), "r");
-  char *buffer = nullptr;
-  std::size_t length = 0;
-  std::FILE *out = open_memstream(&buffer, &length);
-  if (in == nullptr || out == nullptr) {
-    std::perror("batch_fuzzer");
-    std::abort();
-  }
-  const int status = zelkora::cli::run_batch(in, out);
-  std::fclose(in);
-  std::fclose(out);
-  std::string written(buffer, length);
-  std::free(buffer);
-  if (status != 0) {
+  const zelkora::test::BatchOutput output = zelkora::test::run_batch_in_memory(input);
+  if (output.status != 0) {
     fail("run_batch failed", L"", L"", L"");
   }
-  return written;
+  return output.replies;
 }
 
 // Fails unless got is the expected output; shows the first line that differs.
@@ -92,7 +81,7 @@ void expect_output(const std::string &got, const std::string &expected, std::siz
   }
   std::fprintf(stderr, "at reply line %zu, %zu input bytes\n", line, input_size);
   const auto line_at = [start](const std::string &text) {
-    return zelkora::fuzz::decode_utf8(std::string_view(text).substr(start).substr(0, text.find('\n', start) - start));
+    return zelkora::oracle::decode_utf8(std::string_view(text).substr(start).substr(0, text.find('\n', start) - start));
   };
   fail("wrong batch output", L"", line_at(got), line_at(expected));
 }
@@ -100,8 +89,8 @@ void expect_output(const std::string &got, const std::string &expected, std::siz
 void expect_quiet_stdout(const std::string &input) {
   const std::string printed = zelkora::fuzz::take_stdout();
   if (!printed.empty()) {
-    fail("batch mode wrote to standard output besides its replies", zelkora::fuzz::decode_utf8(input),
-         zelkora::fuzz::decode_utf8(printed.substr(0, 200)), L"");
+    fail("batch mode wrote to standard output besides its replies", zelkora::oracle::decode_utf8(input),
+         zelkora::oracle::decode_utf8(printed.substr(0, 200)), L"");
   }
 }
 

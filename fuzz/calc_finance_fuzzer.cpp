@@ -1,5 +1,5 @@
 // Fuzz target over CalcFinance: any wide command line, held against the
-// reply the oracle works out, not only checked for survival.
+// reply the oracle (tests/oracle) works out, not only checked for survival.
 //
 // Properties, for every input:
 //   - the reply is never null and ends within 80 characters;
@@ -14,12 +14,12 @@
 #include <vector>
 
 #include <ZelkoraCalculatorFinance/command_entry.h>
-#include "reply_oracle.hpp"
+#include "oracle.hpp"
 #include "stdout_probe.hpp"
 
 namespace {
 
-using zelkora::fuzz::fail;
+using zelkora::oracle::fail;
 
 constexpr std::size_t kReplySize = 80;
 
@@ -37,6 +37,47 @@ const std::string &reference_banner() {
     return written;
   }();
   return banner;
+}
+
+// Fuzzer bytes as a wide command line, up to the first zero byte: well-formed
+// UTF-8 gives its code points, and so do the lenient forms UTF-8 forbids
+// (surrogates, overlong 2-to-4 byte forms, values up to 0x1FFFFF); the bytes
+// F8 to FF, which UTF-8 never uses, stand for wide values a UTF-8 text cannot
+// carry; any other stray byte stands for itself (U+0080 to U+00FF).
+std::wstring wide_from_bytes(const std::uint8_t *data, std::size_t size) {
+  // Values a UTF-8 text cannot carry, for the bytes F8 to FF.
+  static constexpr std::uint32_t kUnencodable[8] = {0xD800,   0xDBFF,     0xDC00,     0xDFFF,
+                                                    0x110000, 0x7FFFFFFF, 0xFFFFFFFF, 0x80000000};
+  std::wstring out;
+  std::size_t i = 0;
+  while (i < size && data[i] != 0) {
+    const std::uint8_t lead = data[i];
+    const std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+    if (lead >= 0xF8) {
+      out += static_cast<wchar_t>(kUnencodable[lead - 0xF8]);
+      ++i;
+      continue;
+    }
+    bool complete = lead >= 0xC0 && i + length <= size;
+    for (std::size_t k = 1; complete && k < length; ++k) {
+      complete = (data[i + k] & 0xC0) == 0x80;
+    }
+    if (!complete) {
+      out += static_cast<wchar_t>(lead);
+      ++i;
+      continue;
+    }
+    std::uint32_t c = lead & (length == 2 ? 0x1Fu : length == 3 ? 0x0Fu : 0x07u);
+    for (std::size_t k = 1; k < length; ++k) {
+      c = (c << 6) | (data[i + k] & 0x3Fu);
+    }
+    if (c == 0) {
+      break;  // an overlong zero ends the line as a zero byte would
+    }
+    out += static_cast<wchar_t>(c);
+    i += length;
+  }
+  return out;
 }
 
 std::wstring_view checked_reply(const wchar_t *reply, std::wstring_view line) {
@@ -60,7 +101,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 
   // Exactly as long as the line and its terminator, so that reading past the
   // end is caught by the address sanitizer.
-  const std::wstring text = zelkora::fuzz::wide_from_bytes(data, size);
+  const std::wstring text = wide_from_bytes(data, size);
   const std::vector<wchar_t> line(text.c_str(), text.c_str() + text.size() + 1);
 
   const wchar_t *raw = CalcFinance(line.data());
@@ -70,7 +111,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
   if (std::wstring_view(line.data(), text.size()) != text || line.back() != 0) {
     fail("the caller's line was changed", text, reply, L"");
   }
-  const zelkora::fuzz::ExpectedReply expected = zelkora::fuzz::expected_reply(text.c_str());
+  const zelkora::oracle::Reply expected = zelkora::oracle::reply_to(text);
   if (reply != expected.text) {
     fail("wrong reply", text, reply, expected.text);
   }

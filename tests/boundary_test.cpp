@@ -5,7 +5,9 @@
 #include <clocale>
 #include <cstdlib>
 #include <cstring>
+#include <cwchar>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <ZelkoraCalculatorFinance/command_entry.h>
@@ -26,6 +28,13 @@
 
 #if defined(__GLIBC__)
 #include <pthread.h>
+#endif
+
+#if defined(_WIN32)
+#include <windows.h>
+#else
+#include <sys/mman.h>
+#include <unistd.h>
 #endif
 
 #if defined(ZELKORA_COUNT_ALLOCATIONS)
@@ -69,7 +78,7 @@ const std::vector<std::wstring> &lines_of_every_kind() {
       L"pv 1000 0.05 10", L"ci 100 0.05 10 12", L"bond_price 1000 0.05 0.06 10", L"roe 50 250",
       L"pv 1000", L"NOPE 1 2", L"debt_equity 1e400 1e-400", L"fv 1e300 0 1",
       L"debt_equity 12345678901234567890123456789012345678901234567890e-40 3", std::wstring(5000, L'7'),
-      L"\u00e9\U0001F4B6 1",
+      L"\u00e9\U0001F4B6 1", L"",
   };
   return lines;
 }
@@ -89,8 +98,6 @@ TEST(Boundary, NoCallAllocates) {
 #endif
 
 #if defined(__GLIBC__)
-#include <unistd.h>
-
 struct HugeLineRun {
   const wchar_t *line;
   std::wstring reply;
@@ -121,6 +128,88 @@ TEST(Boundary, HugeLineIsRefusedOnASixtyFourKibibyteStack) {
   EXPECT_EQ(run.reply, L"ERROR!");
 }
 #endif
+
+// Two pages, the second one inaccessible: text placed at the end of the
+// first shows whether a call reads past where it must stop.
+class GuardedPages {
+ public:
+  GuardedPages() {
+#if defined(_WIN32)
+    SYSTEM_INFO info;
+    GetSystemInfo(&info);
+    page_ = info.dwPageSize;
+    base_ = static_cast<char *>(VirtualAlloc(nullptr, 2 * page_, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE));
+    DWORD old = 0;
+    guarded_ = base_ != nullptr && VirtualProtect(base_ + page_, page_, PAGE_NOACCESS, &old) != 0;
+#else
+    page_ = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+    void *base = mmap(nullptr, 2 * page_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    base_ = base == MAP_FAILED ? nullptr : static_cast<char *>(base);
+    guarded_ = base_ != nullptr && mprotect(base_ + page_, page_, PROT_NONE) == 0;
+#endif
+  }
+  ~GuardedPages() {
+    if (base_ != nullptr) {
+#if defined(_WIN32)
+      VirtualFree(base_, 0, MEM_RELEASE);
+#else
+      munmap(base_, 2 * page_);
+#endif
+    }
+  }
+  GuardedPages(const GuardedPages &) = delete;
+  GuardedPages &operator=(const GuardedPages &) = delete;
+
+  bool guarded() const { return guarded_; }
+
+  // Copies text, as it is (no terminator is added), so that its last
+  // character is the last one before the inaccessible page.
+  const wchar_t *place(const std::wstring &text) {
+    wchar_t *end = reinterpret_cast<wchar_t *>(base_ + page_);
+    wchar_t *start = end - text.size();
+    std::wmemcpy(start, text.data(), text.size());
+    return start;
+  }
+
+ private:
+  std::size_t page_ = 0;
+  char *base_ = nullptr;
+  bool guarded_ = false;
+};
+
+TEST(Boundary, LineIsReadNoFurtherThanItsTerminator) {
+  GuardedPages pages;
+  ASSERT_TRUE(pages.guarded());
+  const std::pair<std::wstring, std::wstring> cases[] = {
+    {L"pv 1000 0.05 10", L"Present Value: 613.91 (Value today of future cash flow)"},
+    {L"roe 50", L"Usage: roe net_income shareholders_equity"},
+    {L"nope \u00e9", L"Unknown function: nope"},
+#if !defined(_WIN32)  // beyond an ANSI code page
+    {L"\U0001F4B6", L"Unknown function: \U0001F4B6"},
+#endif
+    {std::wstring(79, L'x'), (L"Unknown function: " + std::wstring(79, L'x')).substr(0, 79)},
+  };
+  for (const auto &[line, reply] : cases) {
+    const wchar_t *placed = pages.place(line + L'\0');
+    EXPECT_EQ(std::wstring(CalcFinance(placed)), reply);
+  }
+}
+
+TEST(Boundary, LongLineIsRefusedWithoutReadingToItsEnd) {
+  // No terminator: the line runs into the inaccessible page after its 100th
+  // character, so a call that looked for the end of the line would crash.
+  GuardedPages pages;
+  ASSERT_TRUE(pages.guarded());
+  const std::wstring lines[] = {
+      L"pv 1000 0.05 " + std::wstring(87, L'0'),
+      std::wstring(100, L' '),
+      std::wstring(100, L'\u00e9'),
+      std::wstring(100, L'\u20ac'),
+  };
+  for (const std::wstring &line : lines) {
+    EXPECT_EQ(std::wstring(CalcFinance(pages.place(line))), L"ERROR!");
+  }
+}
 
 TEST(Boundary, CommaDecimalLocaleChangesNothing) {
   std::vector<std::wstring> in_c;

@@ -2,12 +2,10 @@
 // stay fixed in the ordinary suite.
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <ostream>
 #include <string>
 
-#include "batch.hpp"
+#include "batch_in_memory.hpp"
 
 namespace {
 
@@ -34,20 +32,11 @@ void PrintTo(const BatchCase &c, std::ostream *os) {
 // Runs batch mode over input; replies gets what it wrote, stdout_text what
 // reached standard output meanwhile.
 void run_batch_on(const std::string &input, std::string &replies, std::string &stdout_text) {
-  std::FILE *in = fmemopen(const_cast<char *>(input.data()), input.size(), "r");
-  char *buffer = nullptr;
-  std::size_t length = 0;
-  std::FILE *out = open_memstream(&buffer, &length);
-  ASSERT_NE(in, nullptr);
-  ASSERT_NE(out, nullptr);
   testing::internal::CaptureStdout();
-  const int status = zelkora::cli::run_batch(in, out);
+  const zelkora::test::BatchOutput output = zelkora::test::run_batch_in_memory(input);
   stdout_text = testing::internal::GetCapturedStdout();
-  std::fclose(in);
-  std::fclose(out);
-  replies.assign(buffer, length);
-  std::free(buffer);
-  EXPECT_EQ(status, 0);
+  replies = output.replies;
+  EXPECT_EQ(output.status, 0);
 }
 
 class BatchZeroByteLine : public testing::TestWithParam<BatchCase> {};

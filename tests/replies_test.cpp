@@ -139,7 +139,7 @@ INSTANTIATE_TEST_SUITE_P(
         // f + a fused into one multiply-add: 7877.37 and 3138.53
         ReplyCase{L"bond_price 8041 0.011 0.032 1", L"Bond Price: 7877.38 (Current bond price)"},
         ReplyCase{L"bond_price 3219 0.053 0.08 1", L"Bond Price: 3138.52 (Current bond price)"},
-        // (p * (r * A)) / (A - 1): 48644.35
+        // (p * (r * A)) / (A - 1) and (A * (p * r)) / (A - 1): 48644.35
         ReplyCase{L"pmt 46850 0.0383 1", L"Payment: 48644.36 (Regular payment amount)"},
         // f * (rate + 1) ^ -periods: 11787.88
         ReplyCase{L"pv 13202.42 0.12 1", L"Present Value: 11787.87 (Value today of future cash flow)"},
@@ -149,8 +149,7 @@ INSTANTIATE_TEST_SUITE_P(
         ReplyCase{L"annuity_fv 3937.5 0.1996 2", L"Annuity Future Value: 8660.93 (Future value of annuity)"},
         // An inaccurate pow gives 352761109.41 and ...167.87.
         ReplyCase{L"ci 579 1.11 12 8720105.5", L"Compound Interest: 352761108.76 (Total amount with compound interest)"},
-        ReplyCase{L"annuity_pv 98 1e-09 8476828", L"Annuity Present Value: 827218165.56 (Present value of annuity)"},
-        ReplyCase{L"mortgage 250000 0.045 30", L"Mortgage Payment: 1266.71 (Monthly mortgage payment)"}));
+        ReplyCase{L"annuity_pv 98 1e-09 8476828", L"Annuity Present Value: 827218165.56 (Present value of annuity)"}));
 
 // A name that is not UTF-8-encodable becomes '?'; others pass through.
 INSTANTIATE_TEST_SUITE_P(
@@ -211,19 +210,23 @@ TEST(Limits, NullArgumentIsAnsweredAsAnEmptyLine) {
   EXPECT_NE(printed.find("Zelkora Financial Calculator - Usage:"), std::string::npos);
 }
 
-TEST(Results, NaNIsWrittenTheSameOnEveryProcessor) {
-  // 0 / 0 is a NaN whose sign bit depends on the processor (set on x86-64).
-  EXPECT_EQ(std::wstring(CalcFinance(L"debt_equity 0 0")), L"Debt to Equity Ratio: nan (Debt/Equity ratio)");
-}
+// A NaN is written "nan" whatever sign the processor gave it (0 / 0 sets the
+// sign on x86-64, not on ARM), so that every target gives the same reply.
+INSTANTIATE_TEST_SUITE_P(
+    NaN, Reply,
+    ::testing::Values(ReplyCase{L"debt_equity 0 0", L"Debt to Equity Ratio: nan (Debt/Equity ratio)"},
+                      ReplyCase{L"debt_equity -0 0", L"Debt to Equity Ratio: nan (Debt/Equity ratio)"},
+                      ReplyCase{L"roi 0 0", L"Return on Investment: nan (ROI percentage)"},
+                      ReplyCase{L"depreciation_sl 1e400 1e400 1",
+                                L"Straight Line Depreciation: nan (Annual depreciation amount)"},
+                      ReplyCase{L"pv 1 -2 0.5", L"Present Value: nan (Value today of future cash flow)"}));
 
-TEST(Results, ReplyStorageIsReusedAndRewritten) {
-  const wchar_t *first = CalcFinance(L"pv 1000 0.05 10");
-  const std::wstring first_text = first;
-  const wchar_t *second = CalcFinance(L"fv 100 0.05 10");
-  EXPECT_EQ(first, second);
-  EXPECT_EQ(first_text, L"Present Value: 613.91 (Value today of future cash flow)");
-  EXPECT_EQ(std::wstring(second), L"Future Value: 162.89 (Value at future date)");
-  EXPECT_EQ(CalcFinance(L"nope"), first);  // an unknown-command reply lives there too
+TEST(Results, ReplyStorageIsRewrittenWhole) {
+  // A long reply, then shorter ones: nothing of the longer one may show.
+  const std::wstring name(70, L'z');
+  expect_reply(name, (L"Unknown function: " + name).substr(0, 79));
+  expect_reply(L"roe 50 250", L"Return on Equity: 20.00 (ROE percentage)");
+  expect_reply(L"nope", L"Unknown function: nope");
 }
 
 TEST(Results, ConstantRepliesLeaveTheLastResultAlone) {

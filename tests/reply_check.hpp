@@ -1,12 +1,13 @@
 // The one checking helper of the reply tests.
 #pragma once
 
+#include <ZelkoraCalculatorFinance/command_entry.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <ostream>
 #include <string>
-
-#include <ZelkoraCalculatorFinance/command_entry.h>
+#include <type_traits>
 
 namespace zelkora::test {
 
@@ -22,16 +23,17 @@ inline std::string narrow_for_message(const std::wstring &text) {
     if (c >= 0x20 && c < 0x7F) {
       out += static_cast<char>(c);
     } else {
-      out += "\\u{" + std::to_string(static_cast<unsigned long>(c)) + "}";
+      char code[16];
+      std::snprintf(code, sizeof code, "\\u{%lx}",
+                    static_cast<unsigned long>(static_cast<std::make_unsigned_t<wchar_t>>(c)));
+      out += code;
     }
   }
   return out;
 }
 
 // Shows a case by its line in test names and failure messages.
-inline void PrintTo(const ReplyCase &c, std::ostream *os) {
-  *os << '"' << narrow_for_message(c.line) << '"';
-}
+inline void PrintTo(const ReplyCase &c, std::ostream *os) { *os << '"' << narrow_for_message(c.line) << '"'; }
 
 inline void expect_reply(const std::wstring &line, const std::wstring &expected) {
   const wchar_t *reply = CalcFinance(line.c_str());

@@ -3,7 +3,9 @@
 # Extra package names may be given as arguments.
 set -euo pipefail
 
-packages=(cmake make g++ clang libgtest-dev libfast-float-dev locales binutils "$@")
+# libfast-float-dev: the library reads numbers with it; libmpfr-dev: the
+# oracle's correctly rounded power (tests/oracle).
+packages=(cmake make g++ clang libgtest-dev libfast-float-dev libmpfr-dev locales binutils "$@")
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

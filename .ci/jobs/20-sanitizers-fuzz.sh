@@ -10,7 +10,7 @@ sudo=""
 [ "$(id -u)" -eq 0 ] || sudo="sudo"
 $sudo apt-get update -qq
 DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq \
-  cmake make g++ clang libclang-rt-14-dev valgrind libgtest-dev libfast-float-dev binutils locales >/dev/null
+  cmake make g++ clang libclang-rt-14-dev valgrind libgtest-dev libfast-float-dev libmpfr-dev binutils locales >/dev/null
 bash tools/bootstrap.sh  # the comma-decimal locale the suite switches to
 
 jobs=$(nproc)

@@ -19,7 +19,7 @@ here="$(cd "$(dirname "$0")" && pwd)"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-g++ -std=c++20 -O2 -ffp-contract=off -o "$work/case_lines" "$here/case_lines.cpp"
+bash "$here/../../tests/oracle/build-case-lines.sh" "$work/case_lines"  # the oracle's case generator
 "$work/case_lines" "$count" >"$work/lines"
 "$native" - <"$work/lines" >"$work/native"
 echo "x86-64 build: $(wc -l <"$work/native") replies to $count lines"
