@@ -1,7 +1,9 @@
 // The help banner: written, byte for byte, only for a line with no token.
 #include <gtest/gtest.h>
 
+#include <latch>
 #include <string>
+#include <thread>
 
 #include <ZelkoraCalculatorFinance/command_entry.h>
 
@@ -71,5 +73,26 @@ TEST_P(QuietLine, PrintsNothing) {
 INSTANTIATE_TEST_SUITE_P(WithToken, QuietLine,
                          ::testing::Values(L"pv 1000 0.05 10", L"pv 1000", L"nope", L"\r",
                                            L"                                                                                "));
+
+// Two threads printing at once: each banner comes out whole, one after the other.
+TEST(Banner, TwoThreadsAtOnceEachPrintAWholeBanner) {
+  ::testing::internal::CaptureStdout();
+  std::latch start(2);
+  std::wstring replies[2];
+  std::thread first([&] {
+    start.arrive_and_wait();
+    replies[0] = CalcFinance(L"");
+  });
+  std::thread second([&] {
+    start.arrive_and_wait();
+    replies[1] = CalcFinance(L" ");
+  });
+  first.join();
+  second.join();
+  const std::string output = ::testing::internal::GetCapturedStdout();
+  EXPECT_EQ(output, expected_banner() + expected_banner());
+  EXPECT_EQ(replies[0], L"ERROR!");
+  EXPECT_EQ(replies[1], L"ERROR!");
+}
 
 }  // namespace
