@@ -203,8 +203,8 @@ TEST(Dll, LoadAndUnloadKeepNothing) {
     }
   }
   const std::size_t after_all = heap_bytes_in_use();
-  EXPECT_LT(after_all, after_first + 64 * 1024) << "grew by " << after_all - after_first << " bytes over "
-                                                << kCycles - 1 << " loads";
+  EXPECT_LT(after_all, after_first + 64 * 1024)
+      << "grew by " << after_all - after_first << " bytes over " << kCycles - 1 << " loads";
   const DWORD slot = TlsAlloc();
   EXPECT_NE(slot, TLS_OUT_OF_INDEXES);
   TlsFree(slot);

@@ -3,6 +3,8 @@
 // the Windows DLL, which calls through the address GetProcAddress gives.
 #pragma once
 
+#include <ZelkoraCalculatorFinance/command_entry.h>
+
 #include <atomic>
 #include <cstddef>
 #include <cstdlib>
@@ -11,8 +13,6 @@
 #include <string>
 #include <thread>
 #include <vector>
-
-#include <ZelkoraCalculatorFinance/command_entry.h>
 
 namespace zelkora::test {
 
@@ -23,12 +23,30 @@ using CalcFunction = const wchar_t *(ZELKORA_FINANCE_CALL *)(const wchar_t *);
 // usage and error replies.
 inline const std::vector<std::wstring> &thread_lines() {
   static const std::vector<std::wstring> lines = {
-      L"pv 1000 0.05 10", L"fv 100 0.05 10", L"pmt 500 0.01 12", L"ci 100 0.05 10 12", L"si 100 0.05 10",
-      L"mortgage 500 0.06 1", L"eff_rate 0.12 12", L"annuity_pv 100 0.05 10", L"annuity_fv 10 0.05 10",
-      L"loan_balance 500 0.01 12 6", L"depreciation_sl 500 50 5", L"depreciation_db 500 0.2 3",
-      L"break_even 500 25 15", L"roe 50 250", L"roi 150 100", L"debt_equity 300 200",
-      L"bond_price 1000 0.05 0.06 10", L"fv 4503599627370496 0.0018 489", L"pmt 120 0 0", L"debt_equity -1e400 1",
-      L"NOPE 1 2", L"caf\u00e9 1", L"pv 1000", L"fv 1e300 0 1",
+      L"pv 1000 0.05 10",
+      L"fv 100 0.05 10",
+      L"pmt 500 0.01 12",
+      L"ci 100 0.05 10 12",
+      L"si 100 0.05 10",
+      L"mortgage 500 0.06 1",
+      L"eff_rate 0.12 12",
+      L"annuity_pv 100 0.05 10",
+      L"annuity_fv 10 0.05 10",
+      L"loan_balance 500 0.01 12 6",
+      L"depreciation_sl 500 50 5",
+      L"depreciation_db 500 0.2 3",
+      L"break_even 500 25 15",
+      L"roe 50 250",
+      L"roi 150 100",
+      L"debt_equity 300 200",
+      L"bond_price 1000 0.05 0.06 10",
+      L"fv 4503599627370496 0.0018 489",
+      L"pmt 120 0 0",
+      L"debt_equity -1e400 1",
+      L"NOPE 1 2",
+      L"caf\u00e9 1",
+      L"pv 1000",
+      L"fv 1e300 0 1",
       L"unknown_command_whose_name_is_long_enough_to_be_cut_where_the_reply_would_pass_its_limit",
   };
   return lines;
