@@ -9,6 +9,7 @@
 #include "help_banner.hpp"
 #include "number_format.hpp"
 #include "number_parse.hpp"
+#include "reply_storage.hpp"
 #include "text_codec.hpp"
 #include "tokenizer.hpp"
 
@@ -29,9 +30,6 @@ constexpr auto kUnknownPrefixBytes = [] {
 }();
 constexpr std::string_view kUnknownPrefix(kUnknownPrefixBytes.data(), kUnknownPrefixBytes.size());
 
-// The last reply of each thread, valid until that thread's next call.
-thread_local wchar_t ReplyText[kLineSize];
-
 void append(wchar_t *line, std::size_t &length, const wchar_t *text, std::size_t n) noexcept {
   const std::size_t room = kLineSize - 1 - length;
   const std::size_t take = n < room ? n : room;
@@ -40,12 +38,16 @@ void append(wchar_t *line, std::size_t &length, const wchar_t *text, std::size_t
 }
 
 const wchar_t *unknown_command_reply(std::string_view token) noexcept {
+  wchar_t *const reply = reply_storage();
+  if (reply == nullptr) {
+    return kErrorReply;
+  }
   // Room for the prefix and the longest token before the reply is cut.
   char line[kUnknownPrefix.size() + kLineSize];
   std::memcpy(line, kUnknownPrefix.data(), kUnknownPrefix.size());
   std::memcpy(line + kUnknownPrefix.size(), token.data(), token.size());
-  to_wide(line, kUnknownPrefix.size() + token.size(), ReplyText, kLineSize);
-  return ReplyText;
+  to_wide(line, kUnknownPrefix.size() + token.size(), reply, kLineSize);
+  return reply;
 }
 
 // "Title: value (description)". The description's tail gives way when the
@@ -56,15 +58,19 @@ const wchar_t *result_reply(const CommandRow &command, double result) noexcept {
   if (command.head.length + number_length > kLineSize - 1) {
     return kErrorReply;
   }
+  wchar_t *const reply = reply_storage();
+  if (reply == nullptr) {
+    return kErrorReply;
+  }
   std::size_t length = 0;
-  append(ReplyText, length, command.head.text, command.head.length);
+  append(reply, length, command.head.text, command.head.length);
   // Digits, sign and point, or "inf" and "nan": ASCII, widened one by one.
   for (std::size_t i = 0; i < number_length; ++i) {
-    ReplyText[length++] = static_cast<wchar_t>(number[i]);
+    reply[length++] = static_cast<wchar_t>(number[i]);
   }
-  append(ReplyText, length, command.tail.text, command.tail.length);
-  ReplyText[length] = 0;
-  return ReplyText;
+  append(reply, length, command.tail.text, command.tail.length);
+  reply[length] = 0;
+  return reply;
 }
 
 const wchar_t *run(const wchar_t *command_line) noexcept {

@@ -6,6 +6,14 @@ target_link_libraries(zelkora_port_tests PRIVATE
 zelkora_target_defaults(zelkora_port_tests)
 add_test(NAME ports COMMAND zelkora_port_tests)
 
+# 32-bit x86 computes in SSE2 (cmake/toolchains/i686-w64-mingw32.cmake).
+if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86|i[3-6]86)$")
+  add_test(NAME sse2_only
+    COMMAND ${CMAKE_COMMAND} -DOBJDUMP=${CMAKE_OBJDUMP}
+            "-DFILES=$<TARGET_FILE:zelkora_core>;$<TARGET_FILE:zelkora_formulas>;$<TARGET_FILE:zelkora_utf8>"
+            -P "${CMAKE_CURRENT_SOURCE_DIR}/check_sse2.cmake")
+endif()
+
 if(WIN32)
   add_test(NAME dll_objdump
     COMMAND ${CMAKE_COMMAND} -DLIBRARY=$<TARGET_FILE:ZelkoraCalculatorFinance> -DOBJDUMP=${CMAKE_OBJDUMP}

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Hostile input: the whole suite under AddressSanitizer and UBSan (clang),
 # the reply tests with the sanitizers given in CFLAGS and CXXFLAGS instead,
-# the whole suite under valgrind, then each fuzz target for 60 seconds from
+# the whole suite under ThreadSanitizer with sixteen threads making 200,000
+# calls each, the whole suite under valgrind, then each fuzz target for 60
+# seconds from
 # a copy of its seed corpus. Any finding fails the job.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
@@ -30,6 +32,13 @@ CC=clang CXX=clang++ CFLAGS="$sanitize" CXXFLAGS="$sanitize" \
 cmake --build build/sanitizer-flags -j"$jobs" --target zelkora_reply_tests zelkora_unit_tests
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1 \
   ctest --test-dir build/sanitizer-flags -R '^(replies|units)$' --output-on-failure -j"$jobs"
+
+echo "--- test suite with ThreadSanitizer, then 16 threads x 200,000 calls"
+cmake --preset tsan
+cmake --build --preset tsan -j"$jobs"
+ctest --preset tsan -j"$jobs"
+TSAN_OPTIONS=halt_on_error=1 ZELKORA_THREAD_CALLS=200000 \
+  build/tsan/tests/zelkora_reply_tests --gtest_filter='Threads.*' --gtest_brief=1
 
 echo "--- test suite under valgrind"
 cmake --preset valgrind

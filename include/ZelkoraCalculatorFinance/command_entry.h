@@ -61,12 +61,18 @@ extern "C" {
  *     as UTF-8 (ANSI code page on Windows), or when the value alone would not
  *     fit in 79 characters. Nothing is computed from a cut line.
  *
- * The caller never frees a reply. A result or unknown-function reply lives in
- * storage of the module and stays valid until the next call; other replies
- * are constants. The module is not reentrant: calls must come one at a time
- * (from any thread, but never two at once). A call allocates no memory, uses
- * a small fixed amount of stack whatever the input's length, throws nothing
- * and keeps no state but the last reply.
+ * Calls from any number of threads at once are correct, with no lock: each
+ * thread has reply storage of its own. The caller never frees a reply. A
+ * result or unknown-function reply lives in the calling thread's storage and
+ * stays valid until the same thread's next call, whatever other threads call
+ * meanwhile; other replies are constants. A call uses a small fixed amount of
+ * stack whatever the input's length, throws nothing and keeps no state but
+ * each thread's last reply. It allocates no memory, except that a thread's
+ * first call may set its storage aside (80 wide characters): on Windows from
+ * the module's own heap, given back when the thread ends or the module is
+ * unloaded, and "ERROR!" is the answer if no memory is left; with glibc, when
+ * the module was loaded at run time (dlopen), through the C library's
+ * thread-local storage, freed when the thread ends.
  */
 ZELKORA_FINANCE_API const wchar_t *ZELKORA_FINANCE_CALL CalcFinance(const wchar_t *command_line);
 
