@@ -35,16 +35,15 @@ int narrow(DWORD flags, const wchar_t *src, int length, char *dst, int cap) noex
 
 Narrowed to_8bit(const wchar_t *src, char *dst, std::size_t cap) noexcept {
   dst[0] = '\0';
-  // Each wide character, or surrogate pair, becomes at least one byte, so a
-  // text of more than 2 * (cap - 1) wide characters cannot fit: it is not
-  // measured further.
-  const std::size_t limit = 2 * (cap - 1) + 1;
+  // Each character, a surrogate pair included, becomes at least one byte, so
+  // a text of more than cap - 1 characters cannot fit: reading stops at the
+  // first character past that, never further into the caller's text.
   std::size_t length = 0;
-  while (length < limit && src[length] != 0) {
-    ++length;
-  }
-  if (length == limit) {
-    return Narrowed::too_long;
+  for (std::size_t characters = 0; src[length] != 0; ++characters) {
+    if (characters == cap - 1) {
+      return Narrowed::too_long;
+    }
+    length += is_high_surrogate(src[length]) && is_low_surrogate(src[length + 1]) ? 2u : 1u;
   }
   if (length == 0) {
     return Narrowed::ok;
