@@ -3,7 +3,7 @@
 # Extra package names may be given as arguments.
 set -euo pipefail
 
-packages=(cmake make g++ clang libgtest-dev locales binutils "$@")
+packages=(cmake make g++ clang libgtest-dev locales binutils libedit-dev tmux parallel "$@")
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
