@@ -166,5 +166,18 @@ else
   echo "SKIP: GNU parallel is not installed (apt-get install parallel)"
 fi
 
+# Bash completion: names asked of the program, options from the script.
+completion="$(dirname "$0")/../cli/zelkora-finance.bash"
+complete_words() {
+  bash -c 'source "$1"; shift; COMP_WORDS=("$@"); COMP_CWORD=$(($# - 1)); _zelkora_finance; echo "${COMPREPLY[*]}"' \
+    _ "$completion" "$@"
+}
+for c in "b|break_even bond_price" "depreciation_|depreciation_sl depreciation_db" "--v|--version" "xyz|"; do
+  got=$(complete_words "$program" "${c%%|*}")
+  [ "$got" = "${c#*|}" ] && passes=$((passes + 1)) || fail "completion of '${c%%|*}': '$got'"
+done
+got=$(complete_words "$program" -j "")
+[ "$got" = "0 1 2 4 8 -" ] && passes=$((passes + 1)) || fail "completion after -j: '$got'"
+
 echo "cli: $passes passed, $failures failed"
 [ "$failures" -eq 0 ]

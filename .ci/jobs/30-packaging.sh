@@ -52,6 +52,7 @@ $p/$libdir/libZelkoraCalculatorFinance.so.1 -> libZelkoraCalculatorFinance.so.1.
 $p/$libdir/libZelkoraCalculatorFinance.so.1.0.0.1
 $p/$libdir/pkgconfig/ZelkoraCalculatorFinance.pc
 $p/share/man/man1/zelkora-finance.1.gz
+$p/share/bash-completion/completions/zelkora-finance
 EOF
 }
 
