@@ -8,6 +8,8 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <new>
+#include <optional>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -497,9 +499,15 @@ BatchStatus run_batch(std::FILE *in, std::FILE *out, const BatchOptions &options
   LineReader reader(in, options);
   Sink sink(out);
   if (options.jobs > 1) {
-    Pipeline pipeline(reader, sink, options);
-    if (pipeline.start()) {
-      return pipeline.run();
+    // Without the memory or the threads for the ring, one thread answers.
+    std::optional<Pipeline> pipeline;
+    try {
+      pipeline.emplace(reader, sink, options);
+    } catch (const std::bad_alloc &) {
+      pipeline.reset();
+    }
+    if (pipeline && pipeline->start()) {
+      return pipeline->run();
     }
   }
   return run_here(reader, sink, options);
