@@ -95,8 +95,9 @@ for args in "-" "-j 4"; do
 done
 
 # A reader that goes away: ended by SIGPIPE at once and quietly, even when
-# SIGPIPE was ignored by whoever started the program.
-for args in "-" "-j 4"; do
+# SIGPIPE was ignored by whoever started the program. Windows has no SIGPIPE.
+[ -n "${ZELKORA_ANSI_CODE_PAGE:-}" ] && sigpipe_modes=() || sigpipe_modes=("-" "-j 4")
+for args in "${sigpipe_modes[@]}"; do
   for ignore in "" "trap '' PIPE;"; do
     # shellcheck disable=SC2086
     status=$(bash -c "$ignore"' yes "pv 1000 0.05 10" 2>/dev/null | timeout 20 "$0" '"$args"' 2>"$1" | head -1 >/dev/null; echo ${PIPESTATUS[1]}' \
@@ -158,8 +159,7 @@ done
 if command -v parallel >/dev/null; then
   cat "$work/in" "$work/many" "$work/in" >"$work/mixed"
   "$program" - <"$work/mixed" >"$work/mixed.expected"
-  PATH="$(dirname "$program"):$PATH" parallel --will-cite --pipe --keep-order --block 200k zelkora-finance - \
-    <"$work/mixed" >"$work/mixed.out" 2>"$work/err"
+  parallel --will-cite --pipe --keep-order --block 200k "$program" - <"$work/mixed" >"$work/mixed.out" 2>"$work/err"
   cmp -s "$work/mixed.out" "$work/mixed.expected" && passes=$((passes + 1)) ||
     fail "GNU parallel recipe: replies unlike one run's ($(cat "$work/err"))"
 else
