@@ -186,7 +186,9 @@ class Session {
     el_set(editor_, EL_EDITOR, "emacs");
     el_set(editor_, EL_PROMPT, prompt);
     el_set(editor_, EL_HIST, history, history_);
-    el_set(editor_, EL_ADDFN, "zelkora-complete", "Complete a command name", complete);
+    // The wide form keeps these constant names as they are; the narrow one
+    // copies them into memory el_end never frees.
+    el_wset(editor_, EL_ADDFN, L"zelkora-complete", L"Complete a command name", complete);
     el_set(editor_, EL_BIND, "^I", "zelkora-complete", nullptr);
     el_source(editor_, nullptr);  // the user's ~/.editrc, if any
   }
