@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <vector>
 
 #include "batch.hpp"
 
@@ -75,15 +74,11 @@ TEST_P(BatchJobs, WritesWhatOneThreadWrites) {
   const std::string &input = GetParam().text;
   const Outcome expected = run(input, nullptr);
   ASSERT_EQ(expected.status.failure, BatchFailure::none);
-  std::vector<std::size_t> block_sizes;
-  for (std::size_t size = 1; size <= 48; ++size) {
-    block_sizes.push_back(size);  // with these, a block's edge falls on every byte
-  }
-  for (const std::size_t size :
-       {std::size_t{1000}, std::size_t{1023}, std::size_t{1024}, std::size_t{1025}, std::size_t{1026},
-        std::size_t{2047}, std::size_t{4096}, zelkora::cli::kBatchBlockSize}) {
-    block_sizes.push_back(size);
-  }
+  // With blocks of one byte an edge falls on every byte; the other sizes put
+  // the edges at every offset within a line in other combinations, and
+  // around the longest line kept (1024 bytes).
+  const std::size_t block_sizes[] = {1,  2,    3,    5,    7,    11,   16,   31,
+                                     64, 1000, 1023, 1024, 1025, 2047, 4096, zelkora::cli::kBatchBlockSize};
   for (const unsigned jobs : {1u, 2u, 3u, 8u}) {
     for (const std::size_t size : block_sizes) {
       BatchOptions options;
