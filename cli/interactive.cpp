@@ -184,6 +184,7 @@ class Session {
 
     editor_ = el_init("zelkora-finance", stdin, stdout, stderr);
     el_set(editor_, EL_EDITOR, "emacs");
+    el_set(editor_, EL_SIGNAL, 1);
     el_set(editor_, EL_PROMPT, prompt);
     el_set(editor_, EL_HIST, history, history_);
     // The wide form keeps these constant names as they are; the narrow one
