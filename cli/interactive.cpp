@@ -3,6 +3,7 @@
 #if defined(ZELKORA_HAS_LIBEDIT)
 
 #include <ZelkoraCalculatorFinance/command_entry.h>
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <histedit.h>
 #include <pwd.h>
@@ -30,6 +31,44 @@ constexpr int kHistorySize = 1000;
 constexpr std::size_t kLineBytes = 1024;
 constexpr std::string_view kBlanks = " \t\r\n";
 
+// libedit, loaded when the calculator starts rather than linked: linked, it
+// and the three libraries it needs would be loaded by every one-line run,
+// a third of the program's start-up time.
+struct Libedit {
+  decltype(&::el_init) init;
+  decltype(&::el_set) set;
+  decltype(&::el_wset) wset;
+  decltype(&::el_gets) gets;
+  decltype(&::el_line) line;
+  decltype(&::el_insertstr) insertstr;
+  decltype(&::el_source) source;
+  decltype(&::el_end) end;
+  decltype(&::history_init) history_init;
+  decltype(&::history) history;
+  decltype(&::history_end) history_end;
+
+  bool load() {
+    void *library = dlopen(ZELKORA_LIBEDIT_SONAME, RTLD_NOW | RTLD_LOCAL);
+    if (library == nullptr) {
+      return false;
+    }
+    return find(library, "el_init", init) && find(library, "el_set", set) && find(library, "el_wset", wset) &&
+           find(library, "el_gets", gets) && find(library, "el_line", line) &&
+           find(library, "el_insertstr", insertstr) && find(library, "el_source", source) &&
+           find(library, "el_end", end) && find(library, "history_init", history_init) &&
+           find(library, "history", history) && find(library, "history_end", history_end);
+  }
+
+ private:
+  template <typename Function>
+  static bool find(void *library, const char *name, Function &function) {
+    function = reinterpret_cast<Function>(dlsym(library, name));
+    return function != nullptr;
+  }
+};
+
+Libedit edit;
+
 volatile std::sig_atomic_t interrupted = 0;
 
 extern "C" void on_interrupt(int) { interrupted = 1; }
@@ -47,7 +86,7 @@ std::string_view trimmed(std::string_view text) {
 // Tab: completes the first word of the line from the command table, or lists
 // the names it could still become.
 unsigned char complete(EditLine *editor, int) {
-  const LineInfo *line = el_line(editor);
+  const LineInfo *line = edit.line(editor);
   const std::string_view before(line->buffer, static_cast<std::size_t>(line->cursor - line->buffer));
   const std::size_t start = before.find_first_not_of(" \t");
   const std::string_view word = start == std::string_view::npos ? std::string_view() : before.substr(start);
@@ -79,7 +118,7 @@ unsigned char complete(EditLine *editor, int) {
     insert += ' ';
   }
   if (!insert.empty()) {
-    return el_insertstr(editor, insert.c_str()) == 0 ? CC_REFRESH : CC_ERROR;
+    return edit.insertstr(editor, insert.c_str()) == 0 ? CC_REFRESH : CC_ERROR;
   }
   std::string list = "\n";
   for (const CommandRow &row : command_table()) {
@@ -121,7 +160,7 @@ class HistoryFile {
       return;
     }
     HistEvent event;
-    ::history(history, &event, H_LOAD, path_.c_str());
+    edit.history(history, &event, H_LOAD, path_.c_str());
   }
 
   void save(History *history) const {
@@ -139,7 +178,7 @@ class HistoryFile {
       return;
     }
     HistEvent event;
-    ::history(history, &event, H_SAVE_FP, file);
+    edit.history(history, &event, H_SAVE_FP, file);
     std::fclose(file);
   }
 
@@ -176,27 +215,27 @@ bool colour_wanted() {
 class Session {
  public:
   Session() : colour_(colour_wanted()) {
-    history_ = history_init();
+    history_ = edit.history_init();
     HistEvent event;
-    history(history_, &event, H_SETSIZE, kHistorySize);
-    history(history_, &event, H_SETUNIQUE, 1);
+    edit.history(history_, &event, H_SETSIZE, kHistorySize);
+    edit.history(history_, &event, H_SETUNIQUE, 1);
     file_.load(history_);
 
-    editor_ = el_init("zelkora-finance", stdin, stdout, stderr);
-    el_set(editor_, EL_EDITOR, "emacs");
-    el_set(editor_, EL_SIGNAL, 1);
-    el_set(editor_, EL_PROMPT, prompt);
-    el_set(editor_, EL_HIST, history, history_);
+    editor_ = edit.init("zelkora-finance", stdin, stdout, stderr);
+    edit.set(editor_, EL_EDITOR, "emacs");
+    edit.set(editor_, EL_SIGNAL, 1);
+    edit.set(editor_, EL_PROMPT, prompt);
+    edit.set(editor_, EL_HIST, edit.history, history_);
     // The wide form keeps these constant names as they are; the narrow one
     // copies them into memory el_end never frees.
-    el_wset(editor_, EL_ADDFN, L"zelkora-complete", L"Complete a command name", complete);
-    el_set(editor_, EL_BIND, "^I", "zelkora-complete", nullptr);
-    el_source(editor_, nullptr);  // the user's ~/.editrc, if any
+    edit.wset(editor_, EL_ADDFN, L"zelkora-complete", L"Complete a command name", complete);
+    edit.set(editor_, EL_BIND, "^I", "zelkora-complete", nullptr);
+    edit.source(editor_, nullptr);  // the user's ~/.editrc, if any
   }
 
   ~Session() {
-    el_end(editor_);
-    history_end(history_);
+    edit.end(editor_);
+    edit.history_end(history_);
   }
 
   Session(const Session &) = delete;
@@ -206,7 +245,7 @@ class Session {
     for (;;) {
       interrupted = 0;
       int count = 0;
-      const char *line = el_gets(editor_, &count);
+      const char *line = edit.gets(editor_, &count);
       if (line == nullptr) {
         if (count < 0 && errno == EINTR && interrupted != 0) {
           if (!write_text("\n")) {
@@ -237,7 +276,7 @@ class Session {
       entry.pop_back();
     }
     HistEvent event;
-    history(history_, &event, H_ENTER, entry.c_str());
+    edit.history(history_, &event, H_ENTER, entry.c_str());
     file_.save(history_);
   }
 
@@ -273,7 +312,10 @@ class Session {
 
 }  // namespace
 
-bool has_interactive_mode() noexcept { return true; }
+bool has_interactive_mode() noexcept {
+  static const bool loaded = edit.load();
+  return loaded;
+}
 
 int run_interactive() {
   // libedit reads and shows what is typed in the locale's encoding; the

@@ -4,7 +4,8 @@
 
 namespace zelkora::cli {
 
-// True where the program was built with libedit.
+// True where the program was built with libedit and libedit could be loaded
+// (on first call: ask only when the calculator is wanted).
 bool has_interactive_mode() noexcept;
 
 // Reads lines from the terminal on standard input and answers each on

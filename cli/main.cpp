@@ -230,7 +230,7 @@ int run_arguments(int argc, Char **argv) {
 template <typename Char>
 int run(int argc, Char **argv) {
   if (argc == 1) {
-    if (has_interactive_mode() && is_terminal(stdin) && is_terminal(stdout)) {
+    if (is_terminal(stdin) && is_terminal(stdout) && has_interactive_mode()) {
       return finish(run_interactive());
     }
     return batch(1);
