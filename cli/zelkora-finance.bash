@@ -8,23 +8,23 @@ _zelkora_finance() {
   COMPREPLY=()
   case $prev in
     -j | --jobs)
-      COMPREPLY=($(compgen -W "0 1 2 4 8 -" -- "$cur"))
+      mapfile -t COMPREPLY < <(compgen -W "0 1 2 4 8 -" -- "$cur")
       return
       ;;
   esac
   if ((COMP_CWORD == 1)); then
     if [[ $cur == -* ]]; then
-      COMPREPLY=($(compgen -W "$options" -- "$cur"))
+      mapfile -t COMPREPLY < <(compgen -W "$options" -- "$cur")
     else
       local names
       names=$("${COMP_WORDS[0]}" --list-commands 2>/dev/null) || names=$(command zelkora-finance --list-commands 2>/dev/null)
-      COMPREPLY=($(compgen -W "$names" -- "$cur"))
+      mapfile -t COMPREPLY < <(compgen -W "$names" -- "$cur")
     fi
     return
   fi
   # Batch mode takes "-" and -j together; a command takes numbers.
   case ${COMP_WORDS[1]} in
-    - | -j* | --jobs*) COMPREPLY=($(compgen -W "- -j --jobs" -- "$cur")) ;;
+    - | -j* | --jobs*) mapfile -t COMPREPLY < <(compgen -W "- -j --jobs" -- "$cur") ;;
   esac
 }
 complete -F _zelkora_finance zelkora-finance
