@@ -222,6 +222,9 @@ class Session {
     file_.load(history_);
 
     editor_ = edit.init("zelkora-finance", stdin, stdout, stderr);
+    if (editor_ == nullptr) {
+      return;
+    }
     edit.set(editor_, EL_EDITOR, "emacs");
     edit.set(editor_, EL_SIGNAL, 1);
     edit.set(editor_, EL_PROMPT, prompt);
@@ -234,7 +237,9 @@ class Session {
   }
 
   ~Session() {
-    edit.end(editor_);
+    if (editor_ != nullptr) {
+      edit.end(editor_);
+    }
     edit.history_end(history_);
   }
 
@@ -242,6 +247,10 @@ class Session {
   Session &operator=(const Session &) = delete;
 
   int run() {
+    if (editor_ == nullptr) {
+      std::fputs("zelkora-finance: cannot set up line editing on this terminal\n", stderr);
+      return 1;
+    }
     for (;;) {
       interrupted = 0;
       int count = 0;
