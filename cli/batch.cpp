@@ -1,8 +1,19 @@
 #include "batch.hpp"
 
-#include <cstring>
-
 #include <ZelkoraCalculatorFinance/command_entry.h>
+
+#include <cerrno>
+#include <condition_variable>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <new>
+#include <optional>
+#include <system_error>
+#include <thread>
+#include <vector>
+
 #include "reply_kind.hpp"
 #include "utf8.hpp"
 
@@ -14,37 +25,41 @@ namespace {
 // refuses it as it would the whole line.
 constexpr std::size_t kLineBytes = 1024;
 
+// Room for the replies of one job: ordinary lines get replies three to four
+// times their length; a block whose replies need more (a file of bare "ci"
+// lines) has the rest answered by the writer, which is slower but stays in
+// the same memory.
+constexpr std::size_t kReplyRoomPerInputByte = 8;
 
-class Output {
+// C0 controls, DEL and C1 controls: a terminal may act on them.
+bool is_control(wchar_t c) noexcept { return c < 0x20 || (c >= 0x7F && c <= 0x9F); }
+
+// Replies gathered for one write, each followed by a line feed.
+class ReplyBuffer {
  public:
-  explicit Output(std::FILE *stream) : stream_(stream) {}
+  ReplyBuffer(char *data, std::size_t capacity, bool terminal) noexcept
+      : data_(data), capacity_(capacity), terminal_(terminal) {}
 
-  void reply(const wchar_t *text) {
-    if (kBatchBlockSize - used_ < kReplyBytes) {
-      flush();
-    }
-    std::size_t consumed = 0;
-    used_ += utf8::encode(text, buffer_ + used_, kReplyBytes - 1, &consumed);
-    buffer_[used_++] = '\n';
-  }
+  bool has_room() const noexcept { return capacity_ - used_ >= kReplyBytes; }
 
-  bool flush() {
-    ok_ = ok_ && std::fwrite(buffer_, 1, used_, stream_) == used_;
-    used_ = 0;
-    return ok_;
-  }
+  // Only while has_room().
+  void add(const wchar_t *text) noexcept { used_ += encode_reply(text, data_ + used_, terminal_); }
+
+  const char *data() const noexcept { return data_; }
+  std::size_t size() const noexcept { return used_; }
+  void clear() noexcept { used_ = 0; }
 
  private:
-  std::FILE *stream_;
-  char buffer_[kBatchBlockSize];
+  char *data_;
+  std::size_t capacity_;
   std::size_t used_ = 0;
-  bool ok_ = true;
+  bool terminal_;
 };
 
 // The library sees the line only up to its first zero byte, so a line with
 // nothing but spaces and tabs before one has no token either: handing it on
 // would print the help banner among the replies.
-bool has_token(const char *line, std::size_t n) {
+bool has_token(const char *line, std::size_t n) noexcept {
   for (std::size_t i = 0; i < n && line[i] != '\0'; ++i) {
     if (line[i] != ' ' && line[i] != '\t') {
       return true;
@@ -53,60 +68,453 @@ bool has_token(const char *line, std::size_t n) {
   return false;
 }
 
-void answer(const char *line, std::size_t n, Output &out) {
+void answer(const char *line, std::size_t n, ReplyBuffer &out) noexcept {
   if (n > 0 && line[n - 1] == '\r') {
     --n;
   }
   if (!has_token(line, n)) {
-    out.reply(ZELKORA_FINANCE_ERROR_REPLY);
+    out.add(ZELKORA_FINANCE_ERROR_REPLY);
     return;
   }
   wchar_t wide[kLineBytes + 1];
   const std::size_t units = utf8::decode(line, n, wide, kLineBytes);
   wide[units] = 0;
-  out.reply(CalcFinance(wide));
+  out.add(CalcFinance(wide));
 }
+
+// Answers the lines of text[0, n) while out has room. Each line ends with a
+// line feed but perhaps the last, which is handed over only at the end of the
+// input. Returns the bytes of text answered.
+std::size_t answer_lines(const char *text, std::size_t n, ReplyBuffer &out) noexcept {
+  std::size_t done = 0;
+  while (done < n && out.has_room()) {
+    const char *const line = text + done;
+    const std::size_t rest = n - done;
+    const auto *newline = static_cast<const char *>(std::memchr(line, '\n', rest));
+    if (newline == nullptr) {
+      answer(line, rest, out);
+      done = n;
+    } else {
+      const auto length = static_cast<std::size_t>(newline - line);
+      answer(line, length, out);
+      done += length + 1;
+    }
+  }
+  return done;
+}
+
+const char *last_line_feed(const char *text, std::size_t n) noexcept {
+  while (n > 0) {
+    if (text[--n] == '\n') {
+      return text + n;
+    }
+  }
+  return nullptr;
+}
+
+// Cuts the input into blocks of whole lines. A line longer than kLineBytes is
+// kept only up to there (see answer), and the rest of it is dropped as it
+// comes, so a block never grows with a long line.
+class LineReader {
+ public:
+  LineReader(std::FILE *in, const BatchOptions &options) noexcept
+      : in_(in),
+        block_size_(options.block_size > 0 ? options.block_size : 1),
+        line_at_a_time_(options.line_at_a_time),
+        look_for_bom_(options.skip_bom) {}
+
+  // Bytes a block passed to fill() must hold.
+  std::size_t block_capacity() const noexcept { return kLineBytes + block_size_; }
+
+  // Fills block with whole lines or, once the input has ended, with what is
+  // left of it; returns the bytes filled.
+  std::size_t fill(char *block) noexcept {
+    std::size_t used = carry_length_;
+    std::memcpy(block, carry_, used);
+    carry_length_ = 0;
+    for (;;) {
+      char *const fresh = block + used;
+      std::size_t n = read(fresh);
+      if (n == 0) {
+        ended_ = true;
+        return used;
+      }
+      if (cut_) {
+        const auto *newline = static_cast<const char *>(std::memchr(fresh, '\n', n));
+        if (newline == nullptr) {
+          continue;  // still inside the long line
+        }
+        n -= static_cast<std::size_t>(newline - fresh);
+        std::memmove(fresh, newline, n);
+        cut_ = false;
+      }
+      // The bytes before fresh hold no line feed.
+      if (const char *last = last_line_feed(fresh, n); last != nullptr) {
+        keep(last + 1, static_cast<std::size_t>(fresh + n - (last + 1)));
+        return static_cast<std::size_t>(last + 1 - block);
+      }
+      used += n;
+      if (used > kLineBytes) {
+        used = kLineBytes;
+        cut_ = true;
+      }
+    }
+  }
+
+  bool ended() const noexcept { return ended_; }
+  bool failed() const noexcept { return failed_; }
+  int error() const noexcept { return error_; }
+
+ private:
+  // The start of the line a block ends in, for the next block.
+  void keep(const char *text, std::size_t n) noexcept {
+    cut_ = n > kLineBytes;
+    carry_length_ = cut_ ? kLineBytes : n;
+    std::memcpy(carry_, text, carry_length_);
+  }
+
+  std::size_t read(char *to) noexcept {
+    if (look_for_bom_) {
+      look_for_bom_ = false;
+      skip_bom();
+    }
+    if (prefix_length_ > 0) {
+      const std::size_t n = prefix_length_ < block_size_ ? prefix_length_ : block_size_;
+      std::memcpy(to, prefix_, n);
+      prefix_length_ -= n;
+      std::memmove(prefix_, prefix_ + n, prefix_length_);
+      return n;
+    }
+    if (failed_) {
+      return 0;
+    }
+    std::size_t n = 0;
+    if (line_at_a_time_) {
+      int c = 0;
+      while (n < block_size_ && (c = std::getc(in_)) != EOF) {
+        to[n++] = static_cast<char>(c);
+        if (c == '\n') {
+          break;
+        }
+      }
+    } else {
+      n = std::fread(to, 1, block_size_, in_);
+    }
+    if (n < block_size_ && std::ferror(in_) != 0) {
+      failed_ = true;
+      error_ = errno;
+    }
+    return n;
+  }
+
+  // Bytes read while looking for the mark that are not the mark go back in
+  // front of the input.
+  void skip_bom() noexcept {
+    static constexpr unsigned char kBom[] = {0xEF, 0xBB, 0xBF};
+    for (const unsigned char mark : kBom) {
+      const int c = std::getc(in_);
+      if (c == EOF) {
+        return;
+      }
+      prefix_[prefix_length_++] = static_cast<char>(c);
+      if (c != mark) {
+        return;
+      }
+    }
+    prefix_length_ = 0;
+  }
+
+  std::FILE *in_;
+  std::size_t block_size_;
+  bool line_at_a_time_;
+  bool look_for_bom_;
+  char carry_[kLineBytes];
+  std::size_t carry_length_ = 0;
+  bool cut_ = false;  // the carried line is longer than kLineBytes
+  char prefix_[3];
+  std::size_t prefix_length_ = 0;
+  bool ended_ = false;
+  bool failed_ = false;
+  int error_ = 0;
+};
+
+class Sink {
+ public:
+  explicit Sink(std::FILE *stream) noexcept : stream_(stream) {}
+
+  bool write(const char *data, std::size_t n) noexcept {
+    if (n > 0 && std::fwrite(data, 1, n, stream_) != n) {
+      failed_ = true;
+      error_ = errno;
+    }
+    return !failed_;
+  }
+
+  bool write(ReplyBuffer &replies) noexcept {
+    const bool ok = write(replies.data(), replies.size());
+    replies.clear();
+    return ok;
+  }
+
+  bool flush() noexcept {
+    if (!failed_ && std::fflush(stream_) != 0) {
+      failed_ = true;
+      error_ = errno;
+    }
+    return !failed_;
+  }
+
+  bool failed() const noexcept { return failed_; }
+  int error() const noexcept { return error_; }
+
+ private:
+  std::FILE *stream_;
+  bool failed_ = false;
+  int error_ = 0;
+};
+
+BatchStatus status_of(const LineReader &reader, const Sink &sink) noexcept {
+  if (sink.failed()) {
+    return {BatchFailure::write, sink.error()};
+  }
+  if (reader.failed()) {
+    return {BatchFailure::read, reader.error()};
+  }
+  return {};
+}
+
+// Answers block after block on the calling thread.
+BatchStatus run_here(LineReader &reader, Sink &sink, const BatchOptions &options) {
+  const std::unique_ptr<char[]> block(new char[reader.block_capacity()]);
+  char room[kBatchBlockSize];
+  ReplyBuffer replies(room, sizeof room, options.terminal);
+  while (!reader.ended() && !sink.failed()) {
+    const std::size_t n = reader.fill(block.get());
+    std::size_t done = answer_lines(block.get(), n, replies);
+    while (done < n && sink.write(replies)) {
+      done += answer_lines(block.get() + done, n - done, replies);
+    }
+    if (options.line_at_a_time) {
+      sink.write(replies) && sink.flush();
+    }
+  }
+  sink.write(replies) && sink.flush();
+  return status_of(reader, sink);
+}
+
+// Blocks of whole lines go round a ring of jobs: this thread reads them in,
+// workers answer them side by side, each into the job's own buffer, and a
+// writer writes the buffers out in input order. A job is free again once it
+// is written, so memory stays at the ring's size.
+class Pipeline {
+ public:
+  Pipeline(LineReader &reader, Sink &sink, const BatchOptions &options)
+      : reader_(reader),
+        sink_(sink),
+        terminal_(options.terminal),
+        workers_(options.jobs),
+        reply_room_(kReplyRoomPerInputByte * options.block_size + kReplyBytes),
+        jobs_(2 * static_cast<std::size_t>(options.jobs) + 2) {
+    for (Job &job : jobs_) {
+      job.input.reset(new char[reader.block_capacity()]);
+      job.replies.reset(new char[reply_room_]);
+    }
+  }
+
+  // False when the threads could not be started; nothing was read then.
+  bool start() {
+    try {
+      threads_.reserve(workers_ + 1);
+      threads_.emplace_back([this] { write_all(); });
+      for (unsigned i = 0; i < workers_; ++i) {
+        threads_.emplace_back([this] { answer_all(); });
+      }
+    } catch (const std::system_error &) {
+      stop();
+      join();
+      return false;
+    }
+    return true;
+  }
+
+  BatchStatus run() {
+    read_all();
+    join();
+    return status_of(reader_, sink_);
+  }
+
+ private:
+  struct Job {
+    std::unique_ptr<char[]> input;
+    std::size_t length = 0;
+    std::size_t answered = 0;  // bytes of input whose replies are in replies
+    std::unique_ptr<char[]> replies;
+    std::size_t replies_length = 0;
+    bool done = false;  // answered, waiting for the writer
+  };
+
+  Job &job(std::uint64_t sequence) noexcept { return jobs_[sequence % jobs_.size()]; }
+
+  void read_all() {
+    for (;;) {
+      {
+        std::unique_lock lock(mutex_);
+        slot_free_.wait(lock, [this] { return stopped_ || filled_ - written_ < jobs_.size(); });
+        if (stopped_) {
+          return;
+        }
+      }
+      // Only this thread moves filled_, and the slot is no one else's now.
+      Job &next = job(filled_);
+      next.length = reader_.fill(next.input.get());
+      const bool last = reader_.ended();
+      {
+        std::lock_guard lock(mutex_);
+        ++filled_;
+        input_ended_ = last;
+      }
+      if (last) {
+        job_filled_.notify_all();
+        job_done_.notify_all();
+        return;
+      }
+      job_filled_.notify_one();
+    }
+  }
+
+  void answer_all() {
+    for (;;) {
+      std::uint64_t sequence = 0;
+      {
+        std::unique_lock lock(mutex_);
+        job_filled_.wait(lock, [this] { return stopped_ || taken_ < filled_ || input_ended_; });
+        if (stopped_ || taken_ == filled_) {
+          return;
+        }
+        sequence = taken_++;
+      }
+      Job &mine = job(sequence);
+      ReplyBuffer replies(mine.replies.get(), reply_room_, terminal_);
+      mine.answered = answer_lines(mine.input.get(), mine.length, replies);
+      mine.replies_length = replies.size();
+      {
+        std::lock_guard lock(mutex_);
+        mine.done = true;
+      }
+      job_done_.notify_one();
+    }
+  }
+
+  void write_all() {
+    char room[kBatchBlockSize];
+    ReplyBuffer overflow(room, sizeof room, terminal_);
+    for (;;) {
+      Job *next = nullptr;
+      {
+        std::unique_lock lock(mutex_);
+        job_done_.wait(lock, [this] {
+          return stopped_ || (written_ < filled_ && job(written_).done) || (input_ended_ && written_ == filled_);
+        });
+        if (stopped_ || written_ == filled_) {
+          break;
+        }
+        next = &job(written_);
+      }
+      bool ok = sink_.write(next->replies.get(), next->replies_length);
+      while (ok && next->answered < next->length) {
+        next->answered += answer_lines(next->input.get() + next->answered, next->length - next->answered, overflow);
+        ok = sink_.write(overflow);
+      }
+      if (!ok) {
+        stop();
+        return;
+      }
+      {
+        std::lock_guard lock(mutex_);
+        next->done = false;
+        ++written_;
+      }
+      slot_free_.notify_one();
+    }
+    if (!sink_.flush()) {
+      stop();
+    }
+  }
+
+  void stop() {
+    {
+      std::lock_guard lock(mutex_);
+      stopped_ = true;
+    }
+    slot_free_.notify_all();
+    job_filled_.notify_all();
+    job_done_.notify_all();
+  }
+
+  void join() {
+    for (std::thread &thread : threads_) {
+      thread.join();
+    }
+    threads_.clear();
+  }
+
+  LineReader &reader_;
+  Sink &sink_;
+  bool terminal_;
+  unsigned workers_;
+  std::size_t reply_room_;
+  std::vector<Job> jobs_;
+  std::vector<std::thread> threads_;
+
+  std::mutex mutex_;
+  std::condition_variable slot_free_;   // the reader waits for a written job
+  std::condition_variable job_filled_;  // workers wait for input
+  std::condition_variable job_done_;    // the writer waits for the next job in order
+  std::uint64_t filled_ = 0;            // jobs read in
+  std::uint64_t taken_ = 0;             // jobs a worker has started
+  std::uint64_t written_ = 0;           // jobs written out
+  bool input_ended_ = false;
+  bool stopped_ = false;  // a write failed, or the threads could not start
+};
 
 }  // namespace
 
-int run_batch(std::FILE *in, std::FILE *out_stream) {
-  char block[kBatchBlockSize];
-  Output out(out_stream);
-  // A line that runs past the end of a block waits here for the rest.
-  char pending[kLineBytes + 1];
-  std::size_t pending_length = 0;
-  bool in_line = false;
+std::size_t encode_reply(const wchar_t *reply, char *out, bool terminal) noexcept {
+  wchar_t shown[ZELKORA_FINANCE_LINE_MAX + 1];
+  if (terminal) {
+    std::size_t i = 0;
+    for (; reply[i] != 0 && i < ZELKORA_FINANCE_LINE_MAX; ++i) {
+      shown[i] = is_control(reply[i]) ? L'?' : reply[i];
+    }
+    shown[i] = 0;
+    reply = shown;
+  }
+  std::size_t consumed = 0;
+  const std::size_t n = utf8::encode(reply, out, kReplyBytes - 1, &consumed);
+  out[n] = '\n';
+  return n + 1;
+}
 
-  std::size_t n = 0;
-  while ((n = std::fread(block, 1, kBatchBlockSize, in)) > 0) {
-    const char *p = block;
-    const char *const end = block + n;
-    while (p < end) {
-      const char *newline = static_cast<const char *>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
-      const char *const stop = newline != nullptr ? newline : end;
-      const auto length = static_cast<std::size_t>(stop - p);
-      if (!in_line && newline != nullptr) {
-        answer(p, length, out);  // the common case: the whole line is in this block
-      } else {
-        const std::size_t room = sizeof pending - pending_length;
-        const std::size_t take = length < room ? length : room;
-        std::memcpy(pending + pending_length, p, take);
-        pending_length += take;
-        in_line = true;
-        if (newline != nullptr) {
-          answer(pending, pending_length, out);
-          pending_length = 0;
-          in_line = false;
-        }
-      }
-      p = newline != nullptr ? newline + 1 : end;
+BatchStatus run_batch(std::FILE *in, std::FILE *out, const BatchOptions &options) {
+  LineReader reader(in, options);
+  Sink sink(out);
+  if (options.jobs > 1) {
+    // Without the memory or the threads for the ring, one thread answers.
+    std::optional<Pipeline> pipeline;
+    try {
+      pipeline.emplace(reader, sink, options);
+    } catch (const std::bad_alloc &) {
+      pipeline.reset();
+    }
+    if (pipeline && pipeline->start()) {
+      return pipeline->run();
     }
   }
-  if (in_line) {
-    answer(pending, pending_length, out);
-  }
-  const bool written = out.flush() && std::fflush(out_stream) == 0;
-  return written && std::ferror(in) == 0 ? 0 : 1;
+  return run_here(reader, sink, options);
+}
+
+int run_batch(std::FILE *in, std::FILE *out) {
+  return run_batch(in, out, BatchOptions{}).failure == BatchFailure::none ? 0 : 1;
 }
 
 }  // namespace zelkora::cli

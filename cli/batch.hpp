@@ -6,15 +6,54 @@
 
 namespace zelkora::cli {
 
-// Bytes read from the input, and gathered for the output, at a time.
+// Bytes read from the input at a time, unless BatchOptions says otherwise.
 inline constexpr std::size_t kBatchBlockSize = 1 << 16;
+
+// The most threads batch mode answers on; more is taken for a mistake.
+inline constexpr unsigned kMaxJobs = 1024;
+
+struct BatchOptions {
+  // Threads answering lines. With 1 everything happens on the calling
+  // thread; with more, blocks of whole lines are answered side by side and
+  // their replies written in input order, byte for byte as with 1.
+  unsigned jobs = 1;
+  // Bytes read at a time (at least 1): with several jobs, the size of one
+  // job's share of the input.
+  std::size_t block_size = kBatchBlockSize;
+  // A UTF-8 byte order mark at the very start of the input is dropped.
+  bool skip_bom = false;
+  // The replies go to a terminal: control characters in them (an unknown
+  // command's name echoes the input) are written as '?'.
+  bool terminal = false;
+  // The input is a person typing: read up to each line feed rather than a
+  // whole block, and write each reply as soon as it is known.
+  bool line_at_a_time = false;
+};
+
+enum class BatchFailure { none, read, write };
+
+struct BatchStatus {
+  BatchFailure failure = BatchFailure::none;
+  int error = 0;  // errno of the failed read or write, when the system set one
+};
 
 // Reads UTF-8 lines from in until its end ("\r\n" counts as "\n"; invalid
 // bytes become U+FFFD) and writes exactly one UTF-8 reply line to out for
 // each, in order. A line with no token is answered "ERROR!" without the help
 // banner, so replies stay aligned with their lines. Works in large blocks and
-// allocates nothing per line. Returns the exit status: 0 at the end of input,
-// 1 if reading or writing failed.
+// allocates nothing per line; with several jobs, memory is a fixed number of
+// blocks, whatever the input. Stops at the first failed write; a failed read
+// ends the input (the lines read before it are answered). Flushes out but
+// does not close it.
+BatchStatus run_batch(std::FILE *in, std::FILE *out, const BatchOptions &options);
+
+// Writes reply as UTF-8 with a line feed into out, which holds kReplyBytes;
+// on a terminal, control characters become '?', as ls shows them. Returns
+// the bytes written.
+std::size_t encode_reply(const wchar_t *reply, char *out, bool terminal) noexcept;
+
+// run_batch with the default options: one thread, input taken byte for byte.
+// Returns 0 at the end of input, 1 if reading or writing failed.
 int run_batch(std::FILE *in, std::FILE *out);
 
 }  // namespace zelkora::cli

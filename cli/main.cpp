@@ -1,20 +1,28 @@
-// zelkora-finance: runs one command line given as arguments, or, with "-",
-// one command line per line of standard input. Text in and out is UTF-8
-// whatever the locale. On Windows the arguments are the system's own wide
-// command line, and standard input and output are binary, as on POSIX.
+// zelkora-finance: runs one command line given as arguments; or answers
+// standard input one line per line, on one thread or several; or, on a
+// terminal, is an interactive calculator. Text in and out is UTF-8 whatever
+// the locale. On Windows the arguments are the system's own wide command
+// line, and standard input and output are binary, as on POSIX.
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <thread>
 
 #if defined(_WIN32)
 #include <fcntl.h>
 #include <io.h>
 #endif
 
-#include "batch.hpp"
-#include "reply_kind.hpp"
 #include <ZelkoraCalculatorFinance/command_entry.h>
+
+#include "batch.hpp"
+#include "command_table.hpp"
+#include "interactive.hpp"
+#include "output.hpp"
+#include "reply_kind.hpp"
 #include "utf8.hpp"
 
+namespace zelkora::cli {
 namespace {
 
 constexpr int kExitError = 2;
@@ -23,12 +31,163 @@ constexpr int kExitError = 2;
 // here never turns a refused line into an accepted one.
 constexpr std::size_t kArgumentUnits = 1024;
 
-void write_wide(const wchar_t *text, std::FILE *stream) {
-  char buffer[zelkora::cli::kReplyBytes];
-  std::size_t consumed = 0;
-  const std::size_t n = zelkora::utf8::encode(text, buffer, sizeof buffer - 1, &consumed);
-  buffer[n] = '\n';
-  std::fwrite(buffer, 1, n + 1, stream);
+constexpr char kUsage[] =
+    "Usage: zelkora-finance COMMAND NUMBER...   answer one command line\n"
+    "       zelkora-finance [-j N] [-]          answer standard input, one reply line per line\n"
+    "       zelkora-finance                     on a terminal: the interactive calculator\n"
+    "\n"
+    "Options:\n"
+    "  -                 read command lines from standard input, one a line (the\n"
+    "                    default when standard input is not a terminal)\n"
+    "  -j N, --jobs=N    answer standard input on N threads, the replies still in\n"
+    "                    input order; N from 1 to 1024, or 0 or left out for\n"
+    "                    every core\n"
+    "  -h, --help        show this help, then the commands\n"
+    "      --version     show the version\n"
+    "\n"
+    "Interactive calculator (no arguments, a terminal on standard input and\n"
+    "output): type a command line and Enter. Up and Down recall earlier lines,\n"
+    "kept in $XDG_STATE_HOME/zelkora-finance/history (~/.local/state without\n"
+    "it); Tab completes a command's name; an empty line or 'help' shows the\n"
+    "commands; Ctrl-C drops the line; Ctrl-D or 'quit' leaves.\n"
+    "\n"
+    "Exit status: 0 for a result, and for standard input answered to its end;\n"
+    "1 when input could not be read or output written; 2 for a usage line, an\n"
+    "unknown command, ERROR!, or a wrong option.\n"
+    "\n";
+
+int usage_error(const char *what) {
+  std::fprintf(stderr, "zelkora-finance: %s\nTry 'zelkora-finance --help'.\n", what);
+  return kExitError;
+}
+
+int help() {
+  if (!write_bytes(stdout, kUsage, sizeof kUsage - 1)) {
+    return finish(write_failed(errno));
+  }
+  errno = 0;
+  CalcFinance(L"");  // an empty line makes the library write and flush its banner
+  return finish(std::ferror(stdout) != 0 ? write_failed(errno) : 0);
+}
+
+int version() {
+  constexpr char kVersion[] = "zelkora-finance " ZELKORA_VERSION "\n";
+  return finish(write_bytes(stdout, kVersion, sizeof kVersion - 1) ? 0 : write_failed(errno));
+}
+
+// One name a line, for completion scripts.
+int list_commands() {
+  for (const CommandRow &row : command_table()) {
+    if (!write_bytes(stdout, row.name.data(), row.name.size()) || std::fputc('\n', stdout) == EOF) {
+      return finish(write_failed(errno));
+    }
+  }
+  return finish(0);
+}
+
+int batch(unsigned jobs) {
+  BatchOptions options;
+  options.skip_bom = true;
+  options.terminal = is_terminal(stdout);
+  options.line_at_a_time = is_terminal(stdin);
+  if (jobs == 0) {
+    jobs = std::thread::hardware_concurrency();
+  }
+  // Someone typing is answered line by line.
+  options.jobs = options.line_at_a_time || jobs == 0 ? 1 : jobs;
+  const BatchStatus status = run_batch(stdin, stdout, options);
+  switch (status.failure) {
+    case BatchFailure::none:
+      return finish(0);
+    case BatchFailure::write:
+      return finish(write_failed(status.error));
+    case BatchFailure::read:
+      std::fprintf(stderr, "zelkora-finance: cannot read the input: %s\n", std::strerror(status.error));
+      return finish(1);
+  }
+  return finish(1);
+}
+
+template <typename Char>
+bool is_option(const Char *arg, const char *option) {
+  for (; *option != 0; ++arg, ++option) {
+    if (*arg != static_cast<Char>(*option)) {
+      return false;
+    }
+  }
+  return *arg == 0;
+}
+
+// The rest of arg after prefix, or nullptr when arg does not start with it.
+template <typename Char>
+const Char *after(const Char *arg, const char *prefix) {
+  for (; *prefix != 0; ++arg, ++prefix) {
+    if (*arg != static_cast<Char>(*prefix)) {
+      return nullptr;
+    }
+  }
+  return arg;
+}
+
+// A job count: digits only, at most kMaxJobs.
+template <typename Char>
+bool parse_jobs(const Char *text, unsigned &jobs) {
+  unsigned value = 0;
+  if (*text == 0) {
+    return false;
+  }
+  for (; *text != 0; ++text) {
+    if (*text < '0' || *text > '9') {
+      return false;
+    }
+    value = value * 10 + static_cast<unsigned>(*text - '0');
+    if (value > kMaxJobs) {
+      return false;
+    }
+  }
+  jobs = value;
+  return true;
+}
+
+// Batch options: "-" and the job count, in any order. Returns the exit status.
+template <typename Char>
+int run_options(int argc, Char **argv) {
+  unsigned jobs = 1;
+  bool dash = false;
+  bool jobs_given = false;
+  for (int i = 1; i < argc; ++i) {
+    const Char *arg = argv[i];
+    const Char *value = nullptr;
+    if (is_option(arg, "-")) {
+      if (dash) {
+        return usage_error("'-' was given twice");
+      }
+      dash = true;
+      continue;
+    }
+    if (jobs_given) {
+      return usage_error("only '-' may come with -j");
+    }
+    jobs_given = true;
+    if (is_option(arg, "-j") || is_option(arg, "--jobs")) {
+      // The count is optional: "-j -" and a lone "-j" mean every core.
+      if (i + 1 < argc && !is_option(argv[i + 1], "-")) {
+        value = argv[++i];
+      } else {
+        jobs = 0;
+        continue;
+      }
+    } else if ((value = after(arg, "--jobs=")) == nullptr) {
+      value = after(arg, "-j");
+    }
+    if (value == nullptr) {
+      return usage_error("only '-' may come with -j");
+    }
+    if (!parse_jobs(value, jobs)) {
+      return usage_error("-j takes a whole number of threads from 0 to 1024 (0: every core)");
+    }
+  }
+  return batch(jobs);
 }
 
 // Appends one argument to the command line; returns the wide characters added.
@@ -42,19 +201,9 @@ std::size_t append_argument(const wchar_t *arg, wchar_t *out, std::size_t room) 
 }
 #else
 std::size_t append_argument(const char *arg, wchar_t *out, std::size_t room) {
-  return zelkora::utf8::decode(arg, std::strlen(arg), out, room);
+  return utf8::decode(arg, std::strlen(arg), out, room);
 }
 #endif
-
-template <typename Char>
-bool is_option(const Char *arg, const char *option) {
-  for (; *option != 0; ++arg, ++option) {
-    if (*arg != static_cast<Char>(*option)) {
-      return false;
-    }
-  }
-  return *arg == 0;
-}
 
 template <typename Char>
 int run_arguments(int argc, Char **argv) {
@@ -68,41 +217,49 @@ int run_arguments(int argc, Char **argv) {
   }
   line[length] = 0;
   const wchar_t *reply = CalcFinance(line);
-  if (zelkora::cli::is_result_line(reply)) {
-    write_wide(reply, stdout);
-    return 0;
+  const bool result = is_result_line(reply);
+  std::FILE *stream = result ? stdout : stderr;
+  char shown[kReplyBytes];
+  const std::size_t n = encode_reply(reply, shown, is_terminal(stream));
+  if (!write_bytes(stream, shown, n) || std::fflush(stream) != 0) {
+    return finish(result ? write_failed(errno) : 1);
   }
-  write_wide(reply, stderr);
-  return kExitError;
+  return finish(result ? 0 : kExitError);
 }
 
 template <typename Char>
 int run(int argc, Char **argv) {
-  if (argc == 2 && is_option(argv[1], "--help")) {
-    CalcFinance(L"");  // an empty line makes the library write its banner
-    return 0;
+  if (argc == 1) {
+    if (is_terminal(stdin) && is_terminal(stdout) && has_interactive_mode()) {
+      return finish(run_interactive());
+    }
+    return batch(1);
+  }
+  if (argc == 2 && (is_option(argv[1], "--help") || is_option(argv[1], "-h"))) {
+    return help();
   }
   if (argc == 2 && is_option(argv[1], "--version")) {
-    std::fputs("zelkora-finance " ZELKORA_VERSION "\n", stdout);
-    return 0;
+    return version();
   }
-  if (argc == 2 && is_option(argv[1], "-")) {
-    return zelkora::cli::run_batch(stdin, stdout);
+  if (argc == 2 && is_option(argv[1], "--list-commands")) {
+    return list_commands();
+  }
+  if (is_option(argv[1], "-") || after(argv[1], "-j") != nullptr || after(argv[1], "--jobs") != nullptr) {
+    return run_options(argc, argv);
   }
   return run_arguments(argc, argv);
 }
 
 }  // namespace
+}  // namespace zelkora::cli
 
 #if defined(_WIN32)
 int wmain(int argc, wchar_t **argv) {
   _setmode(_fileno(stdin), _O_BINARY);
   _setmode(_fileno(stdout), _O_BINARY);
   _setmode(_fileno(stderr), _O_BINARY);
-  return run(argc, argv);
+  return zelkora::cli::run(argc, argv);
 }
 #else
-int main(int argc, char **argv) {
-  return run(argc, argv);
-}
+int main(int argc, char **argv) { return zelkora::cli::run(argc, argv); }
 #endif

@@ -126,4 +126,12 @@ if(ZELKORA_BUILD_CLI)
     set(ZELKORA_MAN_PAGE "${ZELKORA_MAN_SOURCE}")
   endif()
   install(FILES "${ZELKORA_MAN_PAGE}" DESTINATION "${CMAKE_INSTALL_MANDIR}/man1" COMPONENT program)
+
+  # Bash completion of the program's options and command names, where
+  # bash-completion loads it the first time zelkora-finance is completed.
+  if(NOT WIN32)
+    install(FILES "${PROJECT_SOURCE_DIR}/cli/zelkora-finance.bash"
+      DESTINATION "${CMAKE_INSTALL_DATADIR}/bash-completion/completions" RENAME zelkora-finance
+      COMPONENT program)
+  endif()
 endif()

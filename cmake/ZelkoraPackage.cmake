@@ -71,6 +71,9 @@ set(CPACK_DEBIAN_LIBRARY_PACKAGE_CONTROL_EXTRA
 set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_SECTION "libdevel")
 set(CPACK_DEBIAN_PROGRAM_PACKAGE_NAME "zelkora-finance")
 set(CPACK_DEBIAN_PROGRAM_PACKAGE_SECTION "math")
+# The calculator loads libedit when it starts, so no NEEDED entry names it;
+# without it the program answers a terminal line by line, unedited.
+set(CPACK_DEBIAN_PROGRAM_PACKAGE_RECOMMENDS "libedit2")
 
 # Wrapped by hand: CPack keeps the line breaks, and Debian wants lines of at
 # most 80 characters. The summary above comes first in each.
@@ -79,8 +82,9 @@ string(CONCAT ZELKORA_DESCRIPTION_COMMON
   "CalcFinance, that takes a wide-text command line such as pv 1000 0.05 10\n"
   "and returns one wide-text reply line. It knows seventeen calculations\n"
   "(present and future value, payments, interest, annuities, loan balance,\n"
-  "depreciation, break-even, ratios and bond price), each exact to the last\n"
-  "bit of IEEE double arithmetic.\n")
+  "depreciation, break-even, ratios and bond price) in IEEE double\n"
+  "arithmetic, with a correctly rounded power, so that every target gives\n"
+  "the same reply to the same line.\n")
 set(CPACK_DEBIAN_LIBRARY_DESCRIPTION "${ZELKORA_DESCRIPTION_COMMON}This package holds the shared library.")
 string(CONCAT CPACK_DEBIAN_DEVELOPMENT_DESCRIPTION "${ZELKORA_DESCRIPTION_COMMON}"
   "This package holds what building against the library needs: its C and\n"

@@ -34,17 +34,78 @@ expect 2 "" "Unknown function: été" -- été 1
 expect 2 "" "ERROR!" -- pv 1000 0.05 10 "$(printf '%080d' 0)"
 expect 0 "zelkora-finance 1.0.0.1" "" -- --version
 
-# No arguments: the library's banner on standard output, ERROR! on standard error.
-"$program" >"$work/banner" 2>"$work/err"
-status=$?
-[ "$status" -eq 2 ] && [ "$(cat "$work/err")" = "ERROR!" ] && head -c 37 "$work/banner" | grep -qx "Zelkora Financial Calculator - Usage:" &&
-  [ "$(wc -l <"$work/banner")" -eq 22 ] && passes=$((passes + 1)) || fail "no arguments: exit $status"
 
-# --help: the same banner, exit 0, nothing on standard error.
+# One name a line, for completion scripts; seventeen, as the banner lists.
+"$program" --list-commands >"$work/names" 2>"$work/err"
+[ $? -eq 0 ] && [ "$(wc -l <"$work/names")" -eq 17 ] && grep -qx bond_price "$work/names" && passes=$((passes + 1)) ||
+  fail "--list-commands"
+
+# --help: how to use the program, then the library's banner; exit 0.
 "$program" --help >"$work/help" 2>"$work/err"
 status=$?
-[ "$status" -eq 0 ] && [ ! -s "$work/err" ] && cmp -s "$work/help" "$work/banner" && passes=$((passes + 1)) ||
-  fail "--help: exit $status or a banner unlike the library's"
+[ "$status" -eq 0 ] && [ ! -s "$work/err" ] && head -1 "$work/help" | grep -q '^Usage: zelkora-finance' &&
+  tail -n 22 "$work/help" | head -c 37 | grep -qx "Zelkora Financial Calculator - Usage:" &&
+  [ "$(tail -n 1 "$work/help")" = "Example: program pv 1000 0.05 10" ] && passes=$((passes + 1)) ||
+  fail "--help: exit $status, or not the program's usage then the banner"
+
+# No arguments and no terminal: batch mode, as with "-".
+printf 'pv 1000 0.05 10\n' | "$program" >"$work/out" 2>"$work/err"
+status=$?
+[ "$status" -eq 0 ] && [ ! -s "$work/err" ] && [ "$(cat "$work/out")" = "Present Value: 613.91 (Value today of future cash flow)" ] &&
+  passes=$((passes + 1)) || fail "no arguments, piped input: exit $status"
+"$program" </dev/null >"$work/out" 2>&1
+[ $? -eq 0 ] && [ ! -s "$work/out" ] && passes=$((passes + 1)) || fail "no arguments, empty input"
+
+# A byte order mark at the start of the input is not part of the first line.
+printf '\xef\xbb\xbfroi 150 100\r\nroi 150 100\n' | "$program" - >"$work/out"
+[ "$(cat "$work/out")" = "$(printf 'Return on Investment: 50.00 (ROI percentage)\nReturn on Investment: 50.00 (ROI percentage)')" ] &&
+  passes=$((passes + 1)) || fail "byte order mark: $(cat "$work/out")"
+
+# Bad job counts and mixed modes are usage errors.
+for args in "-j x" "-j -1" "-j 1025" "-j 99999999999999999999" "--jobs=" "-j4x" "-j 4 pv 1 2 3" "- -" "-j 2 -j 3"; do
+  # shellcheck disable=SC2086
+  "$program" $args </dev/null >"$work/out" 2>"$work/err"
+  status=$?
+  [ "$status" -eq 2 ] && [ ! -s "$work/out" ] && grep -q "Try 'zelkora-finance --help'" "$work/err" &&
+    passes=$((passes + 1)) || fail "$args: exit $status, stderr '$(cat "$work/err")'"
+done
+
+# Output to a full disk: a message and exit 1, in every mode.
+full() {
+  local what=$1
+  shift
+  "$@" >/dev/full 2>"$work/err"
+  local got=$?
+  [ "$got" -eq 1 ] && grep -q "^zelkora-finance: cannot write the output: " "$work/err" && passes=$((passes + 1)) ||
+    fail "$what to /dev/full: exit $got, stderr '$(cat "$work/err")'"
+}
+full "a result" "$program" pv 1000 0.05 10
+full "--help" "$program" --help
+full "--version" "$program" --version
+full "--list-commands" "$program" --list-commands
+full "batch" "$program" - <<<"pv 1000 0.05 10"
+full "batch, no arguments" "$program" <<<"pv 1000 0.05 10"
+full "-j 4" "$program" -j 4 - <<<"pv 1000 0.05 10"
+# Endless input: batch mode stops at the first failed write.
+for args in "-" "-j 4"; do
+  # shellcheck disable=SC2086
+  yes 'pv 1000 0.05 10' | timeout 20 "$program" $args >/dev/full 2>"$work/err"
+  status=${PIPESTATUS[1]}
+  [ "$status" -eq 1 ] && passes=$((passes + 1)) || fail "$args, endless input to /dev/full: exit $status"
+done
+
+# A reader that goes away: ended by SIGPIPE at once and quietly, even when
+# SIGPIPE was ignored by whoever started the program. Windows has no SIGPIPE.
+[ -n "${ZELKORA_ANSI_CODE_PAGE:-}" ] && sigpipe_modes=() || sigpipe_modes=("-" "-j 4")
+for args in "${sigpipe_modes[@]}"; do
+  for ignore in "" "trap '' PIPE;"; do
+    # shellcheck disable=SC2086
+    status=$(bash -c "$ignore"' yes "pv 1000 0.05 10" 2>/dev/null | timeout 20 "$0" '"$args"' 2>"$1" | head -1 >/dev/null; echo ${PIPESTATUS[1]}' \
+      "$program" "$work/err")
+    [ "$status" -eq 141 ] && [ ! -s "$work/err" ] && passes=$((passes + 1)) ||
+      fail "$args ${ignore:+(SIGPIPE ignored) }into a closed pipe: exit $status, stderr '$(cat "$work/err")'"
+  done
+done
 
 # Batch mode: one reply line per input line, errors included, no banner.
 printf '%s\n' "pv 1000 0.05 10" "" $'  \t ' "fv 100 0.05 10" "pv 1000" "nope" >"$work/in"
@@ -83,6 +144,40 @@ LC_ALL=C awk '{ if (NR % 3 == 1) printf "Simple Interest: %.2f (Total amount wit
        else printf "Return on Equity: %.2f (ROE percentage)\n", ((NR - 1) / 4) * 100 }' "$work/many" >"$work/many.expected"
 LC_ALL=de_DE.UTF-8 "$program" - <"$work/many" >"$work/many.out" 2>/dev/null
 cmp -s "$work/many.out" "$work/many.expected" && passes=$((passes + 1)) || fail "batch of 200000 lines differs"
+
+# Every way of asking for threads answers as one thread does.
+for args in "-j 4 -" "-j4" "--jobs 3" "--jobs=2 -" "- -j 8" "-j 0" "-j" "-j -" "--jobs" "-j 1"; do
+  # shellcheck disable=SC2086
+  "$program" $args <"$work/many" >"$work/many.jobs" 2>"$work/err"
+  status=$?
+  [ "$status" -eq 0 ] && [ ! -s "$work/err" ] && cmp -s "$work/many.jobs" "$work/many.expected" &&
+    passes=$((passes + 1)) || fail "$args: exit $status, or replies unlike one thread's"
+done
+
+# The README's recipe for more machines: GNU parallel cuts the input at line
+# ends and keeps the order, so the replies are those of one run.
+if command -v parallel >/dev/null; then
+  cat "$work/in" "$work/many" "$work/in" >"$work/mixed"
+  "$program" - <"$work/mixed" >"$work/mixed.expected"
+  parallel --will-cite --pipe --keep-order --block 200k "$program" - <"$work/mixed" >"$work/mixed.out" 2>"$work/err"
+  cmp -s "$work/mixed.out" "$work/mixed.expected" && passes=$((passes + 1)) ||
+    fail "GNU parallel recipe: replies unlike one run's ($(cat "$work/err"))"
+else
+  echo "SKIP: GNU parallel is not installed (apt-get install parallel)"
+fi
+
+# Bash completion: names asked of the program, options from the script.
+completion="$(dirname "$0")/../cli/zelkora-finance.bash"
+complete_words() {
+  bash -c 'source "$1"; shift; COMP_WORDS=("$@"); COMP_CWORD=$(($# - 1)); _zelkora_finance; echo "${COMPREPLY[*]}"' \
+    _ "$completion" "$@"
+}
+for c in "b|break_even bond_price" "depreciation_|depreciation_sl depreciation_db" "--v|--version" "xyz|"; do
+  got=$(complete_words "$program" "${c%%|*}")
+  [ "$got" = "${c#*|}" ] && passes=$((passes + 1)) || fail "completion of '${c%%|*}': '$got'"
+done
+got=$(complete_words "$program" -j "")
+[ "$got" = "0 1 2 4 8 -" ] && passes=$((passes + 1)) || fail "completion after -j: '$got'"
 
 echo "cli: $passes passed, $failures failed"
 [ "$failures" -eq 0 ]

@@ -55,6 +55,7 @@ EOF
 program_files() {
   cat <<EOF
 $1/bin/zelkora-finance
+$1/share/bash-completion/completions/zelkora-finance
 $1/share/man/man1/zelkora-finance.1.gz
 EOF
 }

@@ -1,0 +1,354 @@
+#include "interactive.hpp"
+
+#if defined(ZELKORA_HAS_LIBEDIT)
+
+#include <ZelkoraCalculatorFinance/command_entry.h>
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <histedit.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <clocale>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+#include "batch.hpp"
+#include "command_table.hpp"
+#include "output.hpp"
+#include "reply_kind.hpp"
+#include "utf8.hpp"
+
+namespace zelkora::cli {
+namespace {
+
+constexpr int kHistorySize = 1000;
+constexpr std::size_t kLineBytes = 1024;
+constexpr std::string_view kBlanks = " \t\r\n";
+
+// libedit, loaded when the calculator starts rather than linked: linked, it
+// and the three libraries it needs would be loaded by every one-line run,
+// a third of the program's start-up time.
+struct Libedit {
+  decltype(&::el_init) init;
+  decltype(&::el_set) set;
+  decltype(&::el_wset) wset;
+  decltype(&::el_gets) gets;
+  decltype(&::el_line) line;
+  decltype(&::el_insertstr) insertstr;
+  decltype(&::el_source) source;
+  decltype(&::el_end) end;
+  decltype(&::history_init) history_init;
+  decltype(&::history) history;
+  decltype(&::history_end) history_end;
+
+  bool load() {
+    void *library = dlopen(ZELKORA_LIBEDIT_SONAME, RTLD_NOW | RTLD_LOCAL);
+    if (library == nullptr) {
+      return false;
+    }
+    return find(library, "el_init", init) && find(library, "el_set", set) && find(library, "el_wset", wset) &&
+           find(library, "el_gets", gets) && find(library, "el_line", line) &&
+           find(library, "el_insertstr", insertstr) && find(library, "el_source", source) &&
+           find(library, "el_end", end) && find(library, "history_init", history_init) &&
+           find(library, "history", history) && find(library, "history_end", history_end);
+  }
+
+ private:
+  template <typename Function>
+  static bool find(void *library, const char *name, Function &function) {
+    function = reinterpret_cast<Function>(dlsym(library, name));
+    return function != nullptr;
+  }
+};
+
+Libedit edit;
+
+volatile std::sig_atomic_t interrupted = 0;
+
+extern "C" void on_interrupt(int) { interrupted = 1; }
+
+const char *prompt(EditLine *) { return "zelkora-finance> "; }
+
+std::string_view trimmed(std::string_view text) {
+  const std::size_t start = text.find_first_not_of(kBlanks);
+  if (start == std::string_view::npos) {
+    return {};
+  }
+  return text.substr(start, text.find_last_not_of(kBlanks) + 1 - start);
+}
+
+// Tab: completes the first word of the line from the command table, or lists
+// the names it could still become.
+unsigned char complete(EditLine *editor, int) {
+  const LineInfo *line = edit.line(editor);
+  const std::string_view before(line->buffer, static_cast<std::size_t>(line->cursor - line->buffer));
+  const std::size_t start = before.find_first_not_of(" \t");
+  const std::string_view word = start == std::string_view::npos ? std::string_view() : before.substr(start);
+  if (word.find_first_of(" \t") != std::string_view::npos) {
+    return CC_ERROR;  // only the command's name is completed
+  }
+  std::string_view first;
+  std::size_t common = 0;  // length of what every match has in common
+  int matches = 0;
+  for (const CommandRow &row : command_table()) {
+    if (!row.name.starts_with(word)) {
+      continue;
+    }
+    if (matches++ == 0) {
+      first = row.name;
+      common = first.size();
+    }
+    std::size_t same = 0;
+    while (same < common && same < row.name.size() && row.name[same] == first[same]) {
+      ++same;
+    }
+    common = same;
+  }
+  if (matches == 0) {
+    return CC_ERROR;
+  }
+  std::string insert(first.substr(word.size(), common - word.size()));
+  if (matches == 1) {
+    insert += ' ';
+  }
+  if (!insert.empty()) {
+    return edit.insertstr(editor, insert.c_str()) == 0 ? CC_REFRESH : CC_ERROR;
+  }
+  std::string list = "\n";
+  for (const CommandRow &row : command_table()) {
+    if (row.name.starts_with(word)) {
+      list.append(row.name).append("  ");
+    }
+  }
+  list += '\n';
+  write_bytes(stdout, list.data(), list.size());
+  return CC_REDISPLAY;
+}
+
+// The history file, in a folder of the user's own that no one else can read.
+class HistoryFile {
+ public:
+  HistoryFile() {
+    std::string base;
+    if (const char *state = std::getenv("XDG_STATE_HOME"); state != nullptr && state[0] == '/') {
+      base = state;
+    } else if (const std::string home = home_folder(); !home.empty()) {
+      base = home + "/.local/state";
+    } else {
+      return;
+    }
+    const std::string folder = base + "/zelkora-finance";
+    if (!make_folders(folder)) {
+      return;
+    }
+    struct stat info {};
+    if (lstat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != geteuid()) {
+      return;  // not the user's own folder: the history stays in memory
+    }
+    path_ = folder + "/history";
+  }
+
+  void load(History *history) const {
+    struct stat info {};
+    if (path_.empty() || lstat(path_.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != geteuid()) {
+      return;
+    }
+    HistEvent event;
+    edit.history(history, &event, H_LOAD, path_.c_str());
+  }
+
+  void save(History *history) const {
+    if (path_.empty()) {
+      return;
+    }
+    const int fd = open(path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) {
+      return;
+    }
+    fchmod(fd, 0600);
+    std::FILE *file = fdopen(fd, "w");
+    if (file == nullptr) {
+      close(fd);
+      return;
+    }
+    HistEvent event;
+    edit.history(history, &event, H_SAVE_FP, file);
+    std::fclose(file);
+  }
+
+ private:
+  static std::string home_folder() {
+    if (const char *home = std::getenv("HOME"); home != nullptr && home[0] == '/') {
+      return home;
+    }
+    const passwd *user = getpwuid(geteuid());
+    return user != nullptr && user->pw_dir != nullptr ? user->pw_dir : "";
+  }
+
+  // mkdir -p, each folder it makes readable by the user only.
+  static bool make_folders(const std::string &path) {
+    for (std::size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
+      const std::string part = path.substr(0, slash);
+      if (mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) {
+        return false;
+      }
+      if (slash == std::string::npos) {
+        return true;
+      }
+    }
+  }
+
+  std::string path_;
+};
+
+bool colour_wanted() {
+  const char *term = std::getenv("TERM");
+  return std::getenv("NO_COLOR") == nullptr && term != nullptr && term[0] != '\0' && std::strcmp(term, "dumb") != 0;
+}
+
+class Session {
+ public:
+  Session() : colour_(colour_wanted()) {
+    history_ = edit.history_init();
+    HistEvent event;
+    edit.history(history_, &event, H_SETSIZE, kHistorySize);
+    edit.history(history_, &event, H_SETUNIQUE, 1);
+    file_.load(history_);
+
+    editor_ = edit.init("zelkora-finance", stdin, stdout, stderr);
+    if (editor_ == nullptr) {
+      return;
+    }
+    edit.set(editor_, EL_EDITOR, "emacs");
+    edit.set(editor_, EL_SIGNAL, 1);
+    edit.set(editor_, EL_PROMPT, prompt);
+    edit.set(editor_, EL_HIST, edit.history, history_);
+    // The wide form keeps these constant names as they are; the narrow one
+    // copies them into memory el_end never frees.
+    edit.wset(editor_, EL_ADDFN, L"zelkora-complete", L"Complete a command name", complete);
+    edit.set(editor_, EL_BIND, "^I", "zelkora-complete", nullptr);
+    edit.source(editor_, nullptr);  // the user's ~/.editrc, if any
+  }
+
+  ~Session() {
+    if (editor_ != nullptr) {
+      edit.end(editor_);
+    }
+    edit.history_end(history_);
+  }
+
+  Session(const Session &) = delete;
+  Session &operator=(const Session &) = delete;
+
+  int run() {
+    if (editor_ == nullptr) {
+      std::fputs("zelkora-finance: cannot set up line editing on this terminal\n", stderr);
+      return 1;
+    }
+    for (;;) {
+      interrupted = 0;
+      int count = 0;
+      const char *line = edit.gets(editor_, &count);
+      if (line == nullptr) {
+        if (count < 0 && errno == EINTR && interrupted != 0) {
+          if (!write_text("\n")) {
+            return write_failed(errno);
+          }
+          continue;  // Ctrl-C: the line is dropped
+        }
+        // Ctrl-D: the shell's prompt on a line of its own.
+        return write_text("\n") ? 0 : write_failed(errno);
+      }
+      const std::string_view text = trimmed(line);
+      if (text == "quit") {
+        return 0;
+      }
+      if (!text.empty()) {
+        remember(line);
+      }
+      if (!(text.empty() || text == "help" ? show_banner() : answer(text))) {
+        return write_failed(errno);
+      }
+    }
+  }
+
+ private:
+  void remember(const char *line) {
+    std::string entry(line);
+    while (!entry.empty() && (entry.back() == '\n' || entry.back() == '\r')) {
+      entry.pop_back();
+    }
+    HistEvent event;
+    edit.history(history_, &event, H_ENTER, entry.c_str());
+    file_.save(history_);
+  }
+
+  static bool write_text(std::string_view text) {
+    return write_bytes(stdout, text.data(), text.size()) && std::fflush(stdout) == 0;
+  }
+
+  static bool show_banner() {
+    CalcFinance(L"");  // an empty line makes the library write its banner
+    return std::ferror(stdout) == 0;
+  }
+
+  bool answer(std::string_view text) const {
+    wchar_t wide[kLineBytes + 1];
+    const std::size_t units =
+        utf8::decode(text.data(), text.size() < kLineBytes ? text.size() : kLineBytes, wide, kLineBytes);
+    wide[units] = 0;
+    const wchar_t *reply = CalcFinance(wide);
+    char shown[kReplyBytes];
+    const std::size_t n = encode_reply(reply, shown, true);
+    if (colour_ && !is_result_line(reply)) {
+      // Red, then back to normal before the line feed.
+      return write_text("\x1b[31m") && write_bytes(stdout, shown, n - 1) && write_text("\x1b[0m\n");
+    }
+    return write_bytes(stdout, shown, n) && std::fflush(stdout) == 0;
+  }
+
+  bool colour_;
+  HistoryFile file_;
+  History *history_ = nullptr;
+  EditLine *editor_ = nullptr;
+};
+
+}  // namespace
+
+bool has_interactive_mode() noexcept {
+  static const bool loaded = edit.load();
+  return loaded;
+}
+
+int run_interactive() {
+  // libedit reads and shows what is typed in the locale's encoding; the
+  // library's text stays UTF-8 whatever it is.
+  std::setlocale(LC_CTYPE, "");
+  struct sigaction action {};
+  action.sa_handler = on_interrupt;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = 0;  // no SA_RESTART: Ctrl-C ends the read of the line
+  sigaction(SIGINT, &action, nullptr);
+  Session session;
+  return session.run();
+}
+
+}  // namespace zelkora::cli
+
+#else
+
+namespace zelkora::cli {
+
+bool has_interactive_mode() noexcept { return false; }
+
+int run_interactive() { return 2; }
+
+}  // namespace zelkora::cli
+
+#endif
