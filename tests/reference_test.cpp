@@ -29,6 +29,17 @@ void PrintTo(const Run &run, std::ostream *os) { *os << run.name; }
 
 class Reference : public testing::TestWithParam<Run> {};
 
+// The case generator's fixed lines: powers printed with all their bits,
+// and lines on which C libraries' pow functions part.
+TEST(Reference, FixedLinesGetTheOraclesReplies) {
+  for (const std::string &line : zelkora::oracle::fixed_lines()) {
+    const std::wstring wide(line.begin(), line.end());
+    EXPECT_EQ(zelkora::oracle::printable(CalcFinance(wide.c_str())),
+              zelkora::oracle::printable(zelkora::oracle::reply_to(wide).text))
+        << line;
+  }
+}
+
 TEST_P(Reference, EveryReplyIsTheOracles) {
   CaseGenerator generator(GetParam().seed);
   int differ = 0;

@@ -14,6 +14,11 @@
 
 namespace zelkora::oracle {
 
+// Fixed lines worth answering on every target: results near 2^52 and 2^53,
+// whose integer part shows every bit of the power behind them, and lines on
+// which the C libraries' pow functions were seen to part by an ulp.
+const std::vector<std::string> &fixed_lines();
+
 class CaseGenerator {
  public:
   // one_line: no line feed inside a line, so that each line stays one line

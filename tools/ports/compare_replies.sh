@@ -8,8 +8,8 @@
 #
 # COMMAND runs one port's program (for example "qemu-arm -L /usr/arm-linux-gnueabihf
 # build/ports-arm/cli/zelkora-finance" or "wine build/ports-windows/bin/zelkora-finance.exe").
-# The lines are COUNT seeded lines of tools/ports/case_lines.cpp, then the
-# fixed lines below. Every port is compared with the native build, so equal
+# The lines are the case generator's fixed lines, then COUNT seeded ones
+# (tools/ports/case_lines.cpp). Every port is compared with the native build, so equal
 # counts of zero mean every pair of targets agrees.
 set -euo pipefail
 count=$1
@@ -21,29 +21,6 @@ trap 'rm -rf "$work"' EXIT
 
 bash "$here/../../tests/oracle/build-case-lines.sh" "$work/case_lines"  # the oracle's case generator
 "$work/case_lines" "$count" >"$work/lines"
-# Results near 2^52 and 2^53, where the integer part shows every bit of the
-# power behind them: one ulp of the power moves the reply. Then lines on
-# which the C libraries' pow and musl's have been seen to part by an ulp.
-cat >>"$work/lines" <<'LINES'
-fv 4503599627370496 0.0018 489
-fv 4503599627370496 0.05 1.5
-fv 9007199254740992 0.07 0.25
-fv 4503599627370497 0.00001 12345
-pv 9007199254740992 0.0018 489
-pv 9007199254740991 0.3 0.5
-ci 4503599627370496 0.05 10 12
-ci 4503599627370496 0.1 0.5 365
-annuity_fv 4503599627370496 0.0001 3
-depreciation_db 9007199254740992 0.1 7.5
-bond_price 4503599627370496 0.05 0.0018 489
-mortgage 4503599627370496 0.06 30
-mortgage 64501.986127041702 0.058492099981741104 7
-ci 72904.931815892924 0.012038831667310578 37 40
-pv 35752.588296075832 0.17470488785832181 21
-ci 38 284 0.2 90459.64 40
-fv 30969.965493583339 0.16236374600477613 213.37385837592885
-ci 8187.90538445121 1.1715287310675757 22 636529.5
-LINES
 lines=$(wc -l <"$work/lines")
 "$native" - <"$work/lines" >"$work/native"
 native_replies=$(wc -l <"$work/native")
