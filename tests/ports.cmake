@@ -2,7 +2,7 @@
 # on every target, and, on Windows, the DLL as a host sees it.
 add_executable(zelkora_port_tests contraction_test.cpp power_test.cpp)
 target_link_libraries(zelkora_port_tests PRIVATE
-  ZelkoraCalculatorFinance zelkora_formulas zelkora_musl_pow GTest::gtest_main)
+  ZelkoraCalculatorFinance zelkora_formulas GTest::gtest_main)
 target_include_directories(zelkora_port_tests PRIVATE "${PROJECT_SOURCE_DIR}")
 zelkora_target_defaults(zelkora_port_tests)
 add_test(NAME ports COMMAND zelkora_port_tests)
@@ -19,11 +19,6 @@ if(WIN32)
   zelkora_target_defaults(zelkora_dll_tests)
   add_dependencies(zelkora_dll_tests ZelkoraCalculatorFinance)
   add_test(NAME dll COMMAND zelkora_dll_tests)
-endif()
-# glibc's pow on x86-64 picks its FMA variant on processors that have FMA;
-# the comparison in power_test.cpp is with the plain variant.
-if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64|amd64)$" AND NOT WIN32)
-  set_tests_properties(ports PROPERTIES ENVIRONMENT "GLIBC_TUNABLES=glibc.cpu.hwcaps=-FMA,-AVX2")
 endif()
 
 # The program's own test, with the program run through the emulator.

@@ -17,8 +17,7 @@
 
 namespace {
 
-// x ^ y: the C library's pow, or the accurate one the module takes where the
-// C library's is not (formulas/power.hpp).
+// x ^ y: the module's own correctly rounded power (formulas/power.hpp).
 using zelkora::formulas::power;
 
 using Args = std::vector<double>;
