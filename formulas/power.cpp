@@ -417,17 +417,21 @@ double accurate_power(std::uint64_t mx, int q, int e, double y, bool negative) {
 // ---------------------------------------------------------------------------
 // The fast path and what it hands over.
 
-// Exact cases, then the accurate path.
-[[gnu::noinline]] double slow_power(std::uint64_t mx, int q, int e, double y, bool negative) {
+// Exact cases, then the accurate path; *path (when asked) says which.
+[[gnu::noinline]] double slow_power(std::uint64_t mx, int q, int e, double y, bool negative, PowerPath *path) {
   const int zeros = std::countr_zero(mx);
   double exact = 0.0;
-  if (exact_power(mx >> zeros, e - q + zeros, y, negative, &exact)) return exact;
+  if (exact_power(mx >> zeros, e - q + zeros, y, negative, &exact)) {
+    if (path != nullptr) *path = PowerPath::kExact;
+    return exact;
+  }
+  if (path != nullptr) *path = PowerPath::kAccurate;
   return accurate_power(mx, q, e, y, negative);
 }
 
 // x^y for x = |x| > 0 finite, x != 1, y finite and not 0; the sign of the
 // result is negative when asked.
-double positive_power(std::uint64_t xb, double y, bool negative) {
+double positive_power(std::uint64_t xb, double y, bool negative, PowerPath *path) {
   // |x| = mx 2^(e - q), m = mx / 2^q in [1/sqrt 2, sqrt 2).
   int biased = static_cast<int>(xb >> 52);
   std::uint64_t mx = xb & kMantissaMask;
@@ -559,7 +563,7 @@ double positive_power(std::uint64_t xb, double y, bool negative) {
     if (scale <= 1023) return with_sign(up * power_of_two(scale), negative);
     return with_sign((up * 0x1p+1023) * power_of_two(scale - 1023), negative);
   }
-  return slow_power(mx, q, e, y, negative);
+  return slow_power(mx, q, e, y, negative, path);
 }
 
 enum class Parity { kNotInteger, kOdd, kEven };
@@ -575,9 +579,9 @@ Parity parity_of(std::uint64_t yb) {
   return ((significand >> fraction_bits) & 1u) != 0 ? Parity::kOdd : Parity::kEven;
 }
 
-}  // namespace
-
-double power(double base, double exponent) noexcept {
+// power(), with *path (when asked) set to the path that decides the result
+// unless the fast path does.
+double power_by_path(double base, double exponent, PowerPath *path) {
   constexpr double kInf = std::numeric_limits<double>::infinity();
   const std::uint64_t xb = to_bits(base);
   const std::uint64_t yb = to_bits(exponent);
@@ -603,7 +607,17 @@ double power(double base, double exponent) noexcept {
   }
   if (x_negative && parity == Parity::kNotInteger) return std::numeric_limits<double>::quiet_NaN();
   if (xa == kOneBits) return x_negative && odd ? -1.0 : 1.0;
-  return positive_power(xa, exponent, x_negative && odd);
+  return positive_power(xa, exponent, x_negative && odd, path);
+}
+
+}  // namespace
+
+double power(double base, double exponent) noexcept { return power_by_path(base, exponent, nullptr); }
+
+PowerPath power_path(double base, double exponent) noexcept {
+  PowerPath path = PowerPath::kFast;
+  power_by_path(base, exponent, &path);
+  return path;
 }
 
 }  // namespace zelkora::formulas

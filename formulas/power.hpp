@@ -13,4 +13,10 @@ namespace zelkora::formulas {
 // returns is the default quiet NaN, positive.
 double power(double base, double exponent) noexcept;
 
+// Which of power()'s three steps decides its result, for measurements: the
+// fast path (special values included), the recognition of results that are
+// doubles or midpoints between two, or the slow accurate path.
+enum class PowerPath { kFast, kExact, kAccurate };
+PowerPath power_path(double base, double exponent) noexcept;
+
 }  // namespace zelkora::formulas
