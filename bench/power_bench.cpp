@@ -5,7 +5,8 @@
 //
 // Before timing, it counts over a million seeded finance pairs (bases 1 + r,
 // r from 1e-6 to 0.5, exponents -1000..1000, whole and fractional) how many
-// take the exact-case step and the accurate path.
+// the fast path leaves to its precise form, to the exact cases and to the
+// accurate path.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -96,6 +97,24 @@ void BM_PowerExactCases(benchmark::State &state) {
   run(state, pairs, power);
 }
 
+// The fast path's misses, decided by its precise form.
+void BM_PowerPrecisePath(benchmark::State &state) {
+  static const std::vector<Operands> pairs = [] {
+    std::vector<Operands> found;
+    for (const Operands &p : finance_pairs(kPairs * 4096, 3)) {
+      if (formulas::power_path(p.base, p.exponent) == PowerPath::kPrecise) found.push_back(p);
+    }
+    std::vector<Operands> cycled;
+    for (std::size_t i = 0; i < kPairs && !found.empty(); ++i) cycled.push_back(found[i % found.size()]);
+    return cycled;
+  }();
+  if (pairs.empty()) {
+    state.SkipWithError("no finance pair takes the precise path");
+    return;
+  }
+  run(state, pairs, power);
+}
+
 void BM_PowerAccuratePath(benchmark::State &state) {
   static const std::vector<Operands> pairs = accurate_pairs();
   run(state, pairs, power);
@@ -103,6 +122,7 @@ void BM_PowerAccuratePath(benchmark::State &state) {
 
 BENCHMARK(BM_PowerFinance);
 BENCHMARK(BM_CLibraryPowFinance);
+BENCHMARK(BM_PowerPrecisePath);
 BENCHMARK(BM_PowerExactCases);
 BENCHMARK(BM_PowerAccuratePath);
 
@@ -121,15 +141,20 @@ bool report_paths() {
     }
   }
   constexpr std::size_t kCounted = 1000000;
+  std::size_t precise = 0;
   std::size_t exact = 0;
   std::size_t accurate = 0;
   for (const Operands &p : finance_pairs(kCounted, 2)) {
     const PowerPath path = formulas::power_path(p.base, p.exponent);
+    precise += path == PowerPath::kPrecise ? 1 : 0;
     exact += path == PowerPath::kExact ? 1 : 0;
     accurate += path == PowerPath::kAccurate ? 1 : 0;
   }
-  std::printf("finance pairs: %zu, exact cases %zu, accurate path %zu (%.2g of calls)\n", kCounted, exact, accurate,
-              static_cast<double>(accurate) / static_cast<double>(kCounted));
+  const double total = static_cast<double>(kCounted);
+  std::printf("finance pairs: %zu; decided by the precise double-double path %zu (%.2g), exact cases %zu, "
+              "accurate path %zu (%.2g)\n",
+              kCounted, precise, static_cast<double>(precise) / total, exact, accurate,
+              static_cast<double>(accurate) / total);
   return true;
 }
 

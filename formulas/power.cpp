@@ -417,22 +417,18 @@ double accurate_power(std::uint64_t mx, int q, int e, double y, bool negative) {
 // ---------------------------------------------------------------------------
 // The fast path and what it hands over.
 
-// Exact cases, then the accurate path; *path (when asked) says which.
-[[gnu::noinline]] double slow_power(std::uint64_t mx, int q, int e, double y, bool negative, PowerPath *path) {
-  const int zeros = std::countr_zero(mx);
-  double exact = 0.0;
-  if (exact_power(mx >> zeros, e - q + zeros, y, negative, &exact)) {
-    if (path != nullptr) *path = PowerPath::kExact;
-    return exact;
-  }
-  if (path != nullptr) *path = PowerPath::kAccurate;
-  return accurate_power(mx, q, e, y, negative);
-}
 
-// x^y for x = |x| > 0 finite, x != 1, y finite and not 0; the sign of the
-// result is negative when asked.
-double positive_power(std::uint64_t xb, double y, bool negative, PowerPath *path) {
-  // |x| = mx 2^(e - q), m = mx / 2^q in [1/sqrt 2, sqrt 2).
+
+// |x| = mx 2^(e - q), m = mx / 2^q in [1/sqrt 2, sqrt 2), 2^52 <= mx < 2^53.
+struct Operand {
+  std::uint64_t mx;
+  int q;
+  int e;
+  double m;
+  int index;  // floor(256 m) - tables::kLogFirst
+};
+
+Operand decompose(std::uint64_t xb) {
   int biased = static_cast<int>(xb >> 52);
   std::uint64_t mx = xb & kMantissaMask;
   if (biased == 0) {  // subnormal: normalise
@@ -442,128 +438,221 @@ double positive_power(std::uint64_t xb, double y, bool negative, PowerPath *path
   } else {
     mx |= kHiddenBit;
   }
-  int e = biased - 1023;
-  int q = 52;
-  std::uint64_t m_bits = kOneBits | (mx & kMantissaMask);
+  const std::uint64_t fraction = mx & kMantissaMask;
+  Operand o{mx, 52, biased - 1023, 0.0, static_cast<int>(256 + (fraction >> 44)) - tables::kLogFirst};
+  std::uint64_t m_bits = kOneBits | fraction;
   if (mx >= kSqrt2Significand) {
-    q = 53;
-    e += 1;
+    o.q = 53;
+    o.e += 1;
+    o.index = static_cast<int>(128 + (fraction >> 45)) - tables::kLogFirst;
     m_bits -= kHiddenBit;  // m / 2
   }
-  const double m = from_bits(m_bits);
+  o.m = from_bits(m_bits);
+  return o;
+}
 
+enum class Outcome { kDecided, kUndecided };
+
+// The double-double path, in two precisions: the fast one first (relative
+// error of the result < |t| 2^-67.2 + 2^-78, t = y ln x), and where its
+// rounding test fails the precise one (< |t| 2^-82.4 + 2^-87.8), which has
+// the terms of the series that the fast one evaluates in double as
+// double-double products. Sets *result when it can round; fails also where
+// the result may be subnormal.
+template <bool kPrecise>
+Outcome double_double_power(const Operand &x, double y, bool negative, double *result) {
   // ln x = e ln 2 - ln c + ln(1 + z), z = m c - 1 exactly: c has 12 bits and
   // each half of m 26, so both products are exact, and m_hi c - 1 is exact
   // (Sterbenz: m_hi c is within 2^-7 of 1). |z| < 2^-8.
-  const tables::LogEntry &entry = tables::kLog[static_cast<std::size_t>(static_cast<int>(m * 256.0) - tables::kLogFirst)];
-  const Pair ms = split(m);
+  const tables::LogEntry &entry = tables::kLog[static_cast<std::size_t>(x.index)];
+  const Pair ms = split(x.m);
   const Pair z = two_sum((ms.hi * entry.c) - 1.0, ms.lo * entry.c);
-
-  // ln(1 + z) = z - z^2/2 + z^3/3 - z^4/4 + z^5 P(z), P(z) = 1/5 - z/6 + ...
-  // - z^6/11 (the series cut after z^11: < 2^-91 |z|). The terms to z^4 are
-  // double-double products (relative error < 2^-100); z^5 P(z) is below
-  // 2^-34 |z| and evaluated in double with a relative error < 10 * 2^-53 (3
-  // roundings in z^5, 3 in P with its terms decreasing by 2^-8, 1 in the
-  // product, and zl neglected: 5 * 2^-53), so < 2^-84 |z|; the sums of low
-  // parts add < 2^-102 |z|. Since |ln(1 + z)| > 0.99 |z|:
-  // relative error of ln(1 + z) < 2^-83.
   const double zh = z.hi;
   const double zl = z.lo;
   const Pair z2 = two_prod(zh, zh);
-  const double z2_lo = z2.lo + (2.0 * (zh * zl));
-  const Pair z3 = two_prod(z2.hi, zh);
-  const double z3_lo = z3.lo + ((z2.hi * zl) + (z2_lo * zh));
-  const Pair z3t = two_prod(z3.hi, tables::kThirdHi);  // z^3 / 3
-  const double z3t_lo = z3t.lo + ((z3.hi * tables::kThirdLo) + (z3_lo * tables::kThirdHi));
-  const Pair z4 = two_prod(z2.hi, z2.hi);
-  const double z4_lo = z4.lo + (2.0 * (z2.hi * z2_lo));
-  const double poly =
-      (1.0 / 5) -
-      (zh * ((1.0 / 6) -
-             (zh * ((1.0 / 7) - (zh * ((1.0 / 8) - (zh * ((1.0 / 9) - (zh * ((1.0 / 10) - (zh * (1.0 / 11))))))))))));
-  const double tail = (z4.hi * zh) * poly;
-  Pair p = fast_two_sum(zh, -0.5 * z2.hi);
-  double p_lo = p.lo;
-  p = fast_two_sum(p.hi, z3t.hi);
-  p_lo += p.lo;
-  p = fast_two_sum(p.hi, -0.25 * z4.hi);
-  p_lo += p.lo;
-  p = fast_two_sum(p.hi, tail);
-  p_lo += p.lo;
-  p_lo += ((zl - (0.5 * z2_lo)) + z3t_lo) - (0.25 * z4_lo);
+  const double z2_lo = z2.lo + (2.0 * (zh * zl));  // z^2 = z2.hi + z2_lo, to 2^-104 of it
+  Pair p{};
+  double p_lo = 0.0;
+  if constexpr (!kPrecise) {
+    // ln(1 + z) = z - z^2/2 + z^3 P(z), P(z) = 1/3 - z/4 + ... - z^7/10
+    // (the series cut after z^10: < 2^-75.3 |z|), P by Estrin's scheme.
+    // z^3 P(z) < 2^-17.58 |z| is evaluated in double with a relative error
+    // < 9 * 2^-53 (2 roundings in z^3, 3 in P, whose first coefficient
+    // dominates the rest by 2^8, 1 in the product, 3 * 2^-53 for zl
+    // neglected): < 2^-67.41 |z|. The low parts add < 2^-103 |z|;
+    // |ln(1 + z)| > 0.996 |z|. So:
+    // relative error of ln(1 + z) < 2^-67.35.
+    const double zz = z2.hi;
+    const double poly = (((1.0 / 3) - (zh * (1.0 / 4))) + (zz * ((1.0 / 5) - (zh * (1.0 / 6))))) +
+                        ((zz * zz) * (((1.0 / 7) - (zh * (1.0 / 8))) + (zz * ((1.0 / 9) - (zh * (1.0 / 10))))));
+    const double cubic = (z2.hi * zh) * poly;
+    p = fast_two_sum(zh, -0.5 * z2.hi);
+    p_lo = p.lo;
+    p = fast_two_sum(p.hi, cubic);
+    p_lo += p.lo;
+    p_lo += zl - (0.5 * z2_lo);
+  } else {
+    // ln(1 + z) = z - z^2/2 + z^3/3 - z^4/4 + z^5 P(z), P(z) = 1/5 - z/6 + ...
+    // - z^6/11 (the series cut after z^11: < 2^-91 |z|). The terms to z^4 are
+    // double-double products (relative error < 2^-100); z^5 P(z) is below
+    // 2^-34 |z| and evaluated in double with a relative error < 10 * 2^-53
+    // (3 roundings in z^5, 2.1 in P, 1 in the product, 5 * 2^-53 for zl
+    // neglected), so < 2^-84 |z|; the low parts add < 2^-102 |z|. So:
+    // relative error of ln(1 + z) < 2^-83.
+    const Pair z3 = two_prod(z2.hi, zh);
+    const double z3_lo = z3.lo + ((z2.hi * zl) + (z2_lo * zh));
+    const Pair z3t = two_prod(z3.hi, tables::kThirdHi);  // z^3 / 3
+    const double z3t_lo = z3t.lo + ((z3.hi * tables::kThirdLo) + (z3_lo * tables::kThirdHi));
+    const Pair z4 = two_prod(z2.hi, z2.hi);
+    const double z4_lo = z4.lo + (2.0 * (z2.hi * z2_lo));
+    const double poly =
+        (1.0 / 5) -
+        (zh *
+         ((1.0 / 6) -
+          (zh * ((1.0 / 7) - (zh * ((1.0 / 8) - (zh * ((1.0 / 9) - (zh * ((1.0 / 10) - (zh * (1.0 / 11))))))))))));
+    const double tail = (z4.hi * zh) * poly;
+    p = fast_two_sum(zh, -0.5 * z2.hi);
+    p_lo = p.lo;
+    p = fast_two_sum(p.hi, z3t.hi);
+    p_lo += p.lo;
+    p = fast_two_sum(p.hi, -0.25 * z4.hi);
+    p_lo += p.lo;
+    p = fast_two_sum(p.hi, tail);
+    p_lo += p.lo;
+    p_lo += ((zl - (0.5 * z2_lo)) + z3t_lo) - (0.25 * z4_lo);
+  }
 
   // ln x: e kLn2Hi is exact (42-bit kLn2Hi, |e| <= 1075), ln 2 - kLn2Hi -
   // kLn2Lo < 2^-97, -ln c is in the table to 2^-106 of itself, and the
   // roundings of the low parts are below 2^-100 |ln x|. Where e = 0 and c = 1
-  // (x near 1) ln x = ln(1 + z) exactly; where e = 0 otherwise, |ln x| >= 2^-8
-  // and |ln(1 + z)| < 1.3 |ln x|; where e != 0, |ln x| > 0.34 and ln(1 + z) <
-  // 2^-8. So: relative error of ln x < 1.3 * 2^-83 + 2^-95 < 2^-82.5.
-  const double ef = static_cast<double>(e);
+  // (x near 1) ln x = ln(1 + z); where e = 0 otherwise, |ln x| >= 2^-8 and
+  // |ln(1 + z)| < 0.8 |ln x|; where e != 0, |ln x| > 0.34 and |ln(1 + z)| <
+  // 2^-8. So the relative error of ln x is below that of ln(1 + z) plus
+  // 2^-95: < 2^-67.3 (fast), < 2^-82.9 (precise).
+  // (s1.hi is 0 or at least 2^-7.4 > |ln(1 + z)|, so Fast2Sum is exact;
+  // ln x = ln_hi + ln_lo with |ln_lo| < 2^-51 |ln_hi|.)
+  const double ef = static_cast<double>(x.e);
   const Pair s1 = two_sum(ef * tables::kLn2Hi, entry.neg_ln_hi);
-  const Pair s2 = two_sum(s1.hi, p.hi);
-  const double l_lo = (s1.lo + s2.lo) + (((ef * tables::kLn2Lo) + entry.neg_ln_lo) + p_lo);
-  const Pair ln = fast_two_sum(s2.hi, l_lo);
+  const Pair s2 = fast_two_sum(s1.hi, p.hi);
+  const double ln_hi = s2.hi;
+  const double ln_lo = (s1.lo + s2.lo) + (((ef * tables::kLn2Lo) + entry.neg_ln_lo) + p_lo);
 
-  // t = y ln x, relative error < 2^-82.5 + 2^-103 < 2^-82.4.
+  // t = y ln x, relative error that of ln x plus 2^-103: < 2^-67.2 (fast),
+  // < 2^-82.8 (precise).
   // x^y overflows when t >= ln((2 - 2^-53) 2^1023) = 709.7827..., and is
   // 0 when t <= ln 2^-1075 = -745.1332...; t rough is within 2^-50 |t| of t.
-  const double t_rough = y * ln.hi;
-  if (t_rough > 709.79) return with_sign(std::numeric_limits<double>::infinity(), negative);
-  if (t_rough < -745.14) return with_sign(0.0, negative);
-  const Pair tp = two_prod(y, ln.hi);  // |y| < 2^64 here, as |ln x| > 2^-54
+  const double t_rough = y * ln_hi;
+  if (t_rough > 709.79) {
+    *result = with_sign(std::numeric_limits<double>::infinity(), negative);
+    return Outcome::kDecided;
+  }
+  if (t_rough < -745.14) {
+    *result = with_sign(0.0, negative);
+    return Outcome::kDecided;
+  }
+  const Pair tp = two_prod(y, ln_hi);  // |y| < 2^64 here, as |ln x| > 2^-54
   const double th = tp.hi;
-  const double tl = tp.lo + (y * ln.lo);
+  const double tl = tp.lo + (y * ln_lo);
 
   // t = k ln2/128 + r, |r| < 0.00271: th - k A and k B are exact (35-bit A
   // and B, |k| < 2^18; Sterbenz for the difference), k C is off by < 2^-113.
-  const double kd = th * tables::k128ByLn2;
-  const int k = static_cast<int>(kd + (kd >= 0.0 ? 0.5 : -0.5));
-  const double kf = static_cast<double>(k);
+  // k = round(128 th / ln 2), by adding and subtracting 1.5 * 2^52.
+  const double shifted = (th * tables::k128ByLn2) + 0x1.8p+52;
+  const double kf = shifted - 0x1.8p+52;
+  const int k = static_cast<int>(static_cast<std::int32_t>(to_bits(shifted) & 0xFFFFFFFFu));
   const Pair r2 = two_sum(th - (kf * tables::kLn2By128A), -(kf * tables::kLn2By128B));
   const Pair r = two_sum(r2.hi, r2.lo + (tl - (kf * tables::kLn2By128C)));
-
-  // exp r = 1 + r + r^2/2 + r^3/6 + r^4 Q(r), Q(r) = 1/24 + r/120 + ... +
-  // r^4/40320 (cut after r^8: < 2^-95). The terms to r^3 are double-double
-  // (< 2^-100); r^4 Q(r) < 2^-38.5 with a relative error < 10 * 2^-53:
-  // < 2^-88. So the error of exp r is < 2^-87.9.
   const double rh = r.hi;
   const double rl = r.lo;
   const Pair r2p = two_prod(rh, rh);
-  const double r2_lo = r2p.lo + (2.0 * (rh * rl));
-  const Pair r3 = two_prod(r2p.hi, rh);
-  const double r3_lo = r3.lo + ((r2p.hi * rl) + (r2_lo * rh));
-  const Pair r3t = two_prod(r3.hi, tables::kThirdHi);  // r^3 / 3
-  const double r3t_lo = r3t.lo + ((r3.hi * tables::kThirdLo) + (r3_lo * tables::kThirdHi));
-  const double qpoly =
-      (1.0 / 24) + (rh * ((1.0 / 120) + (rh * ((1.0 / 720) + (rh * ((1.0 / 5040) + (rh * (1.0 / 40320))))))));
-  const double etail = (r2p.hi * r2p.hi) * qpoly;
-  Pair ex = fast_two_sum(1.0, rh);
-  double ex_lo = ex.lo;
-  ex = fast_two_sum(ex.hi, 0.5 * r2p.hi);
-  ex_lo += ex.lo;
-  ex = fast_two_sum(ex.hi, 0.5 * r3t.hi);
-  ex_lo += ex.lo;
-  ex = fast_two_sum(ex.hi, etail);
-  ex_lo += ex.lo;
-  ex_lo += (rl + (0.5 * r2_lo)) + (0.5 * r3t_lo);
+  const double r2_lo = r2p.lo + (2.0 * (rh * rl));  // r^2 = r2p.hi + r2_lo, to 2^-104 of it
+  Pair ex{};
+  double ex_lo = 0.0;
+  if constexpr (!kPrecise) {
+    // exp r = 1 + r + r^2/2 + r^3 Q(r), Q(r) = 1/6 + r/24 + ... + r^4/5040
+    // (cut after r^7: < 2^-83.3), Q by Estrin's scheme. r^3 Q(r) < 2^-28.08,
+    // evaluated in double with a relative error < 8.1 * 2^-53: < 2^-78.1.
+    // So the error of exp r is < 2^-78.
+    const double rr = r2p.hi;
+    const double qpoly =
+        (((1.0 / 6) + (rh * (1.0 / 24))) + (rr * ((1.0 / 120) + (rh * (1.0 / 720))))) + ((rr * rr) * (1.0 / 5040));
+    const double cubic = (r2p.hi * rh) * qpoly;
+    ex = fast_two_sum(1.0, rh);
+    ex_lo = ex.lo;
+    ex = fast_two_sum(ex.hi, 0.5 * r2p.hi);
+    ex_lo += ex.lo;
+    ex = fast_two_sum(ex.hi, cubic);
+    ex_lo += ex.lo;
+    ex_lo += rl + (0.5 * r2_lo);
+  } else {
+    // exp r = 1 + r + r^2/2 + r^3/6 + r^4 Q(r), Q(r) = 1/24 + r/120 + ... +
+    // r^4/40320 (cut after r^8: < 2^-95). The terms to r^3 are double-double
+    // (< 2^-100); r^4 Q(r) < 2^-38.5 with a relative error < 10 * 2^-53:
+    // < 2^-88. So the error of exp r is < 2^-87.9.
+    const Pair r3 = two_prod(r2p.hi, rh);
+    const double r3_lo = r3.lo + ((r2p.hi * rl) + (r2_lo * rh));
+    const Pair r3t = two_prod(r3.hi, tables::kThirdHi);  // r^3 / 3
+    const double r3t_lo = r3t.lo + ((r3.hi * tables::kThirdLo) + (r3_lo * tables::kThirdHi));
+    const double qpoly =
+        (1.0 / 24) + (rh * ((1.0 / 120) + (rh * ((1.0 / 720) + (rh * ((1.0 / 5040) + (rh * (1.0 / 40320))))))));
+    const double etail = (r2p.hi * r2p.hi) * qpoly;
+    ex = fast_two_sum(1.0, rh);
+    ex_lo = ex.lo;
+    ex = fast_two_sum(ex.hi, 0.5 * r2p.hi);
+    ex_lo += ex.lo;
+    ex = fast_two_sum(ex.hi, 0.5 * r3t.hi);
+    ex_lo += ex.lo;
+    ex = fast_two_sum(ex.hi, etail);
+    ex_lo += ex.lo;
+    ex_lo += (rl + (0.5 * r2_lo)) + (0.5 * r3t_lo);
+  }
 
   // x^y = 2^(k/128) exp r, 2^(j/128) in the table to 2^-106, the product to
-  // 2^-103: relative error of the result < |t| 2^-82.4 + 2^-87.8 (from
-  // exp(t + d) = exp t (1 + d + ...)). The test allows twice that.
+  // 2^-103: with exp(t + d) = exp t (1 + d + ...), the relative error of the
+  // result is < |t| 2^-67.2 + 2^-78 (fast), < |t| 2^-82.8 + 2^-87.8
+  // (precise). The test allows 1.4 times that or more.
   const int j = k & 127;
   const int scale = k >> 7;  // k = 128 scale + j
   const tables::Exp2Entry &two_j = tables::kExp2[static_cast<std::size_t>(j)];
   const Pair prod = two_prod(two_j.hi, ex.hi);
-  const Pair result = fast_two_sum(prod.hi, prod.lo + ((two_j.hi * ex_lo) + (two_j.lo * ex.hi)));
+  const double res_hi = prod.hi;
+  const double res_lo = prod.lo + ((two_j.hi * ex_lo) + (two_j.lo * ex.hi));  // < 2^-51 res_hi
   const double abs_t = th < 0.0 ? -th : th;
-  const double bound = result.hi * ((abs_t * 0x1p-81) + 0x1p-86);
-  const double up = result.hi + (result.lo + bound);
-  const double down = result.hi + (result.lo - bound);
-  if (up == down && scale >= -1021) {  // a normal result (result.hi > 0.7)
-    if (scale <= 1023) return with_sign(up * power_of_two(scale), negative);
-    return with_sign((up * 0x1p+1023) * power_of_two(scale - 1023), negative);
+  const double relative_bound = kPrecise ? (abs_t * 0x1p-82) + 0x1p-87 : (abs_t * 0x1.4p-67) + 0x1.8p-78;
+  const double bound = res_hi * relative_bound;
+  const double up = res_hi + (res_lo + bound);
+  const double down = res_hi + (res_lo - bound);
+  if (up != down || scale < -1021) return Outcome::kUndecided;  // (res_hi > 0.99: normal when scale >= -1021)
+  if (scale <= 1023) {
+    *result = with_sign(up * power_of_two(scale), negative);
+  } else {
+    *result = with_sign((up * 0x1p+1023) * power_of_two(scale - 1023), negative);
   }
-  return slow_power(mx, q, e, y, negative, path);
+  return Outcome::kDecided;
+}
+
+// The precise double-double path, exact cases, then the accurate path;
+// *path (when asked) says which decided.
+[[gnu::noinline]] double slow_power(const Operand &x, double y, bool negative, PowerPath *path) {
+  double result = 0.0;
+  if (path != nullptr) *path = PowerPath::kPrecise;
+  if (double_double_power<true>(x, y, negative, &result) == Outcome::kDecided) return result;
+  const int zeros = std::countr_zero(x.mx);
+  if (exact_power(x.mx >> zeros, x.e - x.q + zeros, y, negative, &result)) {
+    if (path != nullptr) *path = PowerPath::kExact;
+    return result;
+  }
+  if (path != nullptr) *path = PowerPath::kAccurate;
+  return accurate_power(x.mx, x.q, x.e, y, negative);
+}
+
+// x^y for |x| > 0 finite, x != 1, y finite and not 0; the sign of the result
+// is negative when asked.
+double positive_power(std::uint64_t xb, double y, bool negative, PowerPath *path) {
+  const Operand x = decompose(xb);
+  double result = 0.0;
+  if (double_double_power<false>(x, y, negative, &result) == Outcome::kDecided) return result;
+  return slow_power(x, y, negative, path);
 }
 
 enum class Parity { kNotInteger, kOdd, kEven };

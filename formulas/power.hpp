@@ -13,10 +13,11 @@ namespace zelkora::formulas {
 // returns is the default quiet NaN, positive.
 double power(double base, double exponent) noexcept;
 
-// Which of power()'s three steps decides its result, for measurements: the
-// fast path (special values included), the recognition of results that are
-// doubles or midpoints between two, or the slow accurate path.
-enum class PowerPath { kFast, kExact, kAccurate };
+// Which of power()'s steps decides its result, for measurements: the fast
+// path (special values included), the same in higher precision, the
+// recognition of results that are doubles or midpoints between two, or the
+// slow accurate path.
+enum class PowerPath { kFast, kPrecise, kExact, kAccurate };
 PowerPath power_path(double base, double exponent) noexcept;
 
 }  // namespace zelkora::formulas
