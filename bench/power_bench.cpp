@@ -101,7 +101,7 @@ void BM_PowerExactCases(benchmark::State &state) {
 void BM_PowerPrecisePath(benchmark::State &state) {
   static const std::vector<Operands> pairs = [] {
     std::vector<Operands> found;
-    for (const Operands &p : finance_pairs(kPairs * 4096, 3)) {
+    for (const Operands &p : finance_pairs(kPairs * 256, 3)) {
       if (formulas::power_path(p.base, p.exponent) == PowerPath::kPrecise) found.push_back(p);
     }
     std::vector<Operands> cycled;

@@ -7,11 +7,9 @@
 # COMMAND runs one port's program (for example "qemu-arm -L /usr/arm-linux-gnueabihf
 # build/ports-arm/cli/zelkora-finance" or "wine build/ports-windows/bin/zelkora-finance.exe").
 # A NaN's sign is the processor's: x86-64 makes "-nan", ARM "nan". Such
-# replies are counted apart, and so are replies whose values differ by pow's
-# last bit: the C library's pow may differ by an ulp between processors
-# (glibc fuses multiply-adds where it can), which moves a value lying within
-# an ulp of a rounding tie by a cent, or a huge value by a few of its ulps
-# (under 1e-15 of it). Any other difference fails.
+# replies are counted apart; any other difference fails (x ^ y, the one
+# function of the formulas beyond +, -, * and /, is correctly rounded, the
+# same bits everywhere).
 set -euo pipefail
 count=$1
 native=$2
@@ -33,18 +31,13 @@ for port in "$@"; do
   $command - <"$work/lines" >"$work/$name"
   replies=$(wc -l <"$work/$name")
   paste -d '|' "$work/lines" "$work/native" "$work/$name" | LC_ALL=C awk -F'|' '
-    function value(reply) { sub(/^[^:]*: /, "", reply); sub(/ .*/, "", reply); return reply }
-    function shape(reply) { sub(/: [^ ]*/, ": #", reply); return reply }
     $2 == $3 { next }
     { a = $2; b = $3; gsub(/-nan/, "nan", a); gsub(/-nan/, "nan", b) }
     a == b { nan++; next }
-    function near(x, y, d) { d = x - y; if (d < 0) d = -d; if (x < 0) x = -x; return d < 0.0101 || d <= x * 1e-15 }
-    shape(a) == shape(b) && value(a) ~ /^-?[0-9]+\.[0-9][0-9]$/ && value(b) ~ /^-?[0-9]+\.[0-9][0-9]$/ &&
-      near(value(a) + 0, value(b) + 0) { last_bit++; next }
     { other++; if (other <= 5) print "differs: " $0 > "/dev/stderr" }
-    END { printf "%d %d %d\n", nan, last_bit, other }' >"$work/$name.counts"
-  read -r nan last_bit other <"$work/$name.counts"
-  echo "${name}: ${count} cases, ${replies} replies, ${nan} differ by a NaN's sign only, ${last_bit} by pow's last bit, ${other} otherwise"
+    END { printf "%d %d\n", nan, other }' >"$work/$name.counts"
+  read -r nan other <"$work/$name.counts"
+  echo "${name}: ${count} cases, ${replies} replies, ${nan} differ by a NaN's sign only, ${other} otherwise"
   if [ "$replies" -ne "$count" ] || [ "$other" -ne 0 ]; then
     status=1
   fi
