@@ -60,8 +60,9 @@ std::vector<Operands> exact_pairs() {
 // Pairs that the fast path cannot decide: results within 2^-51 ulp of a
 // midpoint, and results in the subnormal range.
 std::vector<Operands> accurate_pairs() {
-  const Operands hard[] = {{0x1.fffffffffffffp-1, -1.0}, {0x1.0000000000001p+0, 0.5}, {0x1.fffffffffffffp-1, 0.5},
-                           {0x1.fffffffffffffp-1, 1.5},  {0x1.0000000000001p+0, 1.5}, {0x1.fffffffffffffp-1, 2.5},
+  const Operands hard[] = {{0x1.fffffffffffffp-1, -1.0},        {0x1.0000000000001p+0, 0.5},
+                           {0x1.fffffffffffffp-1, 0.5},         {0x1.fffffffffffffp-1, 1.5},
+                           {0x1.0000000000001p+0, 1.5},         {0x1.fffffffffffffp-1, 2.5},
                            {0x1.7254afa18e1dep+20, -0x1.98p+5}, {0x1.43d500b62db91p+50, -0x1.44dbd9f772e01p+4}};
   std::vector<Operands> pairs;
   for (std::size_t i = 0; i < kPairs; ++i) pairs.push_back(hard[i % std::size(hard)]);
@@ -151,10 +152,10 @@ bool report_paths() {
     accurate += path == PowerPath::kAccurate ? 1 : 0;
   }
   const double total = static_cast<double>(kCounted);
-  std::printf("finance pairs: %zu; decided by the precise double-double path %zu (%.2g), exact cases %zu, "
-              "accurate path %zu (%.2g)\n",
-              kCounted, precise, static_cast<double>(precise) / total, exact, accurate,
-              static_cast<double>(accurate) / total);
+  std::printf(
+      "finance pairs: %zu; decided by the precise double-double path %zu (%.2g), exact cases %zu, "
+      "accurate path %zu (%.2g)\n",
+      kCounted, precise, static_cast<double>(precise) / total, exact, accurate, static_cast<double>(accurate) / total);
   return true;
 }
 

@@ -427,12 +427,13 @@ double accurate_power(std::uint64_t mx, int q, int e, double y, bool negative) {
     w[i + 2] = static_cast<std::uint32_t>(carry);
   }
   Fixed t{};
-  for (std::size_t i = 0; i < kLimbs; ++i) t[i] = bits_at(w.data(), static_cast<int>(kLimbs) + 2, (32 * static_cast<int>(i)) - ey);
+  for (std::size_t i = 0; i < kLimbs; ++i)
+    t[i] = bits_at(w.data(), static_cast<int>(kLimbs) + 2, (32 * static_cast<int>(i)) - ey);
   t = with_sign(t, ln_negative != (y < 0.0));
 
   // k near t / ln 2, r = t - k ln 2, |r| < ln 2 / 2 + 2^-30.
-  const double t_approx = static_cast<double>(static_cast<std::int32_t>(t[kLimbs - 1])) +
-                          (static_cast<double>(t[kLimbs - 2]) * 0x1p-32);
+  const double t_approx =
+      static_cast<double>(static_cast<std::int32_t>(t[kLimbs - 1])) + (static_cast<double>(t[kLimbs - 2]) * 0x1p-32);
   const double kd = (t_approx * 0x1.71547652b82fep+0) + 0.5;  // 1 / ln 2
   int k = static_cast<int>(kd);
   if (static_cast<double>(k) > kd) --k;
@@ -444,8 +445,6 @@ double accurate_power(std::uint64_t mx, int q, int e, double y, bool negative) {
 
 // ---------------------------------------------------------------------------
 // The fast path and what it hands over.
-
-
 
 // |x| = mx 2^(e - q), m = mx / 2^q in [1/sqrt 2, sqrt 2), 2^52 <= mx < 2^53.
 struct Operand {
@@ -535,9 +534,8 @@ Outcome double_double_power(const Operand &x, double y, bool negative, double *r
     const double z4_lo = z4.lo + (2.0 * (z2.hi * z2_lo));
     const double poly =
         (1.0 / 5) -
-        (zh *
-         ((1.0 / 6) -
-          (zh * ((1.0 / 7) - (zh * ((1.0 / 8) - (zh * ((1.0 / 9) - (zh * ((1.0 / 10) - (zh * (1.0 / 11))))))))))));
+        (zh * ((1.0 / 6) -
+               (zh * ((1.0 / 7) - (zh * ((1.0 / 8) - (zh * ((1.0 / 9) - (zh * ((1.0 / 10) - (zh * (1.0 / 11))))))))))));
     const double tail = (z4.hi * zh) * poly;
     p = fast_two_sum(zh, -0.5 * z2.hi);
     p_lo = p.lo;

@@ -163,10 +163,12 @@ Pair midpoint_pair(Random &rng) {
 std::vector<Pair> special_pairs() {
   const double inf = std::numeric_limits<double>::infinity();
   const double nan = std::numeric_limits<double>::quiet_NaN();
+  // clang-format off
   const double values[] = {0.0,  -0.0, inf,   -inf,   nan,    1.0,     -1.0,    0.5,   -0.5,    2.0,
                            -2.0, 3.0,  -3.0,  1.5,    -1.5,   2.5,     -2.5,    0x1p53, -0x1p53, 0x1p53 + 2,
                            0x1p60, -0x1p60, 0x1p-1074, -0x1p-1074, 0x1.fffffffffffffp1023, -0x1.fffffffffffffp1023,
                            0x1.fffffffffffffp-1, 1.0000000000000002};
+  // clang-format on
   std::vector<Pair> pairs;
   for (double x : values) {
     for (double y : values) pairs.push_back({x, y});

@@ -4,13 +4,13 @@
 // subnormal results), as tests/power_mpfr_compare.cpp does on millions of
 // seeded pairs where MPFR is at hand. NaN results are expected as the
 // default quiet NaN, which power() always returns.
+#include "formulas/power.hpp"
+
 #include <gtest/gtest.h>
 
 #include <bit>
 #include <cstdint>
 #include <limits>
-
-#include "formulas/power.hpp"
 
 namespace {
 
@@ -104,7 +104,8 @@ constexpr Case kCases[] = {
     {0x1.fffffffffffffp-1, -0x1.8p+1, 0x3ff0000000000002u, "(1 - 2^-53)^-3"},
     {0x1.0000000000001p+0, 0x1.4p+1, 0x3ff0000000000003u, "(1 + 2^-52)^2.5"},
     {0x1.7254afa18e1dep+20, -0x1.98p+5, 0x00000000072123efu, "subnormal, near a midpoint"},
-    {0x1.43d500b62db91p+50, -0x1.44dbd9f772e01p+4, 0x000f41642b4507e9u, "subnormal: rounding to 53 bits first would round twice"},
+    {0x1.43d500b62db91p+50, -0x1.44dbd9f772e01p+4, 0x000f41642b4507e9u,
+     "subnormal: rounding to 53 bits first would round twice"},
     {0x1.0dc5fe50cf5acp+11, -0x1.84p+6, 0x0000000000000001u, "the least subnormal, rounded up"},
     {0x1.3c33938c3e9e2p+39, -0x1.ap+4, 0x0010e2ed93f99a87u, "just over the least normal"},
     {0x1.fffffffffffffp+1023, 0x1p+0, 0x7fefffffffffffffu, "the greatest double"},
@@ -133,8 +134,8 @@ constexpr Case kCases[] = {
 TEST(Power, CorrectlyRoundedOnTheTable) {
   for (const Case &c : kCases) {
     const std::uint64_t got = std::bit_cast<std::uint64_t>(zelkora::formulas::power(c.base, c.exponent));
-    EXPECT_EQ(got, c.bits) << c.what << ": power(" << std::hexfloat << c.base << ", " << c.exponent << ") = "
-                           << std::bit_cast<double>(got) << ", expected " << std::bit_cast<double>(c.bits);
+    EXPECT_EQ(got, c.bits) << c.what << ": power(" << std::hexfloat << c.base << ", " << c.exponent
+                           << ") = " << std::bit_cast<double>(got) << ", expected " << std::bit_cast<double>(c.bits);
   }
 }
 
