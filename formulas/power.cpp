@@ -2,7 +2,7 @@
 //
 // 1. A fast path: ln x and t = y ln x in double-double, exp t through a table
 //    of 2^(j/128) and a polynomial, with a proven bound on the relative error
-//    of the result hi + lo (|t| 2^-67.2 + 2^-78); when hi + lo +- that bound
+//    of the result hi + lo (|t| 2^-67.1 + 2^-77.9); when hi + lo +- that bound
 //    round to the same double, that double is the answer.
 // 2. The same path with longer double-double series (|t| 2^-82.8 + 2^-87.8).
 // 3. Exact cases: when that fails too, x^y may be a double or a midpoint
@@ -481,7 +481,7 @@ Operand decompose(std::uint64_t xb) {
 enum class Outcome { kDecided, kUndecided };
 
 // The double-double path, in two precisions: the fast one first (relative
-// error of the result < |t| 2^-67.2 + 2^-78, t = y ln x), and where its
+// error of the result < |t| 2^-67.1 + 2^-77.9, t = y ln x), and where its
 // rounding test fails the precise one (< |t| 2^-82.4 + 2^-87.8), which has
 // the terms of the series that the fast one evaluates in double as
 // double-double products. Sets *result when it can round; fails also where
@@ -587,7 +587,12 @@ Outcome double_double_power(const Operand &x, double y, bool negative, double *r
   const double kf = shifted - 0x1.8p+52;
   const int k = static_cast<int>(static_cast<std::int32_t>(to_bits(shifted) & 0xFFFFFFFFu));
   const Pair r2 = two_sum(th - (kf * tables::kLn2By128A), -(kf * tables::kLn2By128B));
-  const Pair r = two_sum(r2.hi, r2.lo + (tl - (kf * tables::kLn2By128C)));
+  // r = rh + rl. The precise path renormalises (|rl| <= 2^-53 |rh|); the
+  // fast one keeps rh = r2.hi, known before tl, and |rl| < 2^-50.4 |t|:
+  // its terms in rl are those of r, r^2 and r^3, the rest (rl^2/2 and
+  // r^3 rl/6) below |t| 2^-78.4 + 2^-82.8.
+  const double rl0 = r2.lo + (tl - (kf * tables::kLn2By128C));
+  const Pair r = kPrecise ? two_sum(r2.hi, rl0) : Pair{r2.hi, rl0};
   const double rh = r.hi;
   const double rl = r.lo;
   const Pair r2p = two_prod(rh, rh);
@@ -609,7 +614,7 @@ Outcome double_double_power(const Operand &x, double y, bool negative, double *r
     ex_lo += ex.lo;
     ex = fast_two_sum(ex.hi, cubic);
     ex_lo += ex.lo;
-    ex_lo += rl + (0.5 * r2_lo);
+    ex_lo += (rl + (0.5 * r2_lo)) + ((0.5 * rr) * rl);  // the last: r^3/6's term in rl
   } else {
     // exp r = 1 + r + r^2/2 + r^3/6 + r^4 Q(r), Q(r) = 1/24 + r/120 + ... +
     // r^4/40320 (cut after r^8: < 2^-95). The terms to r^3 are double-double
@@ -635,8 +640,8 @@ Outcome double_double_power(const Operand &x, double y, bool negative, double *r
 
   // x^y = 2^(k/128) exp r, 2^(j/128) in the table to 2^-106, the product to
   // 2^-103: with exp(t + d) = exp t (1 + d + ...), the relative error of the
-  // result is < |t| 2^-67.2 + 2^-78 (fast), < |t| 2^-82.8 + 2^-87.8
-  // (precise). The test allows 1.4 times that or more.
+  // result is < |t| 2^-67.1 + 2^-77.9 (fast), < |t| 2^-82.8 + 2^-87.8
+  // (precise). The test allows 1.3 times that or more.
   const int j = k & 127;
   const int scale = k >> 7;  // k = 128 scale + j
   const tables::Exp2Entry &two_j = tables::kExp2[static_cast<std::size_t>(j)];
