@@ -208,7 +208,9 @@ bool exact_power(std::uint64_t mx, int ex, double y, bool negative, double *resu
   std::uint64_t significand = 0;
   long long exponent = 0;
   if (mx == 1) {
-    if (ey > 11 || ey < -11 || my > 4096) return false;  // |y ex| would be far beyond 2^11
+    // |ex| < 2^11: y ex is no integer for ey < -11, and beyond 2^12 (out of
+    // range, decided by the fast path) for larger y.
+    if (ey > 11 || ey < -11 || my > 4096) return false;
     long long n = ex;
     if (ey >= 0) {
       n *= static_cast<long long>(my) << ey;
