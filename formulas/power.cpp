@@ -454,7 +454,8 @@ struct Operand {
   int q;
   int e;
   double m;
-  int index;  // floor(256 m) - tables::kLogFirst
+  double m_hi;  // m with the last 27 bits of its significand cleared
+  int index;    // floor(256 m) - tables::kLogFirst
 };
 
 Operand decompose(std::uint64_t xb) {
@@ -468,7 +469,7 @@ Operand decompose(std::uint64_t xb) {
     mx |= kHiddenBit;
   }
   const std::uint64_t fraction = mx & kMantissaMask;
-  Operand o{mx, 52, biased - 1023, 0.0, static_cast<int>(256 + (fraction >> 44)) - tables::kLogFirst};
+  Operand o{mx, 52, biased - 1023, 0.0, 0.0, static_cast<int>(256 + (fraction >> 44)) - tables::kLogFirst};
   std::uint64_t m_bits = kOneBits | fraction;
   if (mx >= kSqrt2Significand) {
     o.q = 53;
@@ -477,6 +478,7 @@ Operand decompose(std::uint64_t xb) {
     m_bits -= kHiddenBit;  // m / 2
   }
   o.m = from_bits(m_bits);
+  o.m_hi = from_bits(m_bits & ~std::uint64_t{0x7FFFFFF});
   return o;
 }
 
@@ -490,12 +492,11 @@ enum class Outcome { kDecided, kUndecided };
 // the result may be subnormal.
 template <bool kPrecise>
 Outcome double_double_power(const Operand &x, double y, bool negative, double *result) {
-  // ln x = e ln 2 - ln c + ln(1 + z), z = m c - 1 exactly: c has 12 bits and
-  // each half of m 26, so both products are exact, and m_hi c - 1 is exact
-  // (Sterbenz: m_hi c is within 2^-7 of 1). |z| < 2^-8.
+  // ln x = e ln 2 - ln c + ln(1 + z), z = m c - 1 exactly: c has 12 bits,
+  // m_hi 26 and m - m_hi 27, so both products are exact, and m_hi c - 1 is
+  // exact (Sterbenz: m_hi c is within 2^-7 of 1). |z| < 2^-8.
   const tables::LogEntry &entry = tables::kLog[static_cast<std::size_t>(x.index)];
-  const Pair ms = split(x.m);
-  const Pair z = two_sum((ms.hi * entry.c) - 1.0, ms.lo * entry.c);
+  const Pair z = two_sum((x.m_hi * entry.c) - 1.0, (x.m - x.m_hi) * entry.c);
   const double zh = z.hi;
   const double zl = z.lo;
   const Pair z2 = two_prod(zh, zh);
