@@ -8,9 +8,9 @@
 //             or sized so that the result lies in range (subnormals
 //             included), negative bases with whole exponents;
 //   midpoint  results that are doubles or midpoints between two (x^2 of a
-//             27-bit odd number, x^3 of an 18-bit one, x^0.5 of a square,
-//             powers of two), the same bases moved by an ulp or two, and
-//             (1 + 2^-k)^n, whose bits are sparse.
+//             27-bit odd number, x^3 of an 18-bit one, subnormal results
+//             among them, x^0.5 of a square, powers of two), the same bases
+//             moved by an ulp or two, and (1 + 2^-k)^n, whose bits are sparse.
 //
 //   zelkora_power_mpfr N SEED   # N pairs, every core; exit status 1 on any misrounding
 //
@@ -110,11 +110,11 @@ Pair midpoint_pair(Random &rng) {
   const int scale = static_cast<int>(rng.below(400)) - 200;
   Pair p{};
   switch (rng.below(8)) {
-    case 0:
-      p = {std::ldexp(static_cast<double>(odd_of_bits(rng, 27)), scale), 2.0};
+    case 0:  // scaled to put some results among the subnormals
+      p = {std::ldexp(static_cast<double>(odd_of_bits(rng, 27)), static_cast<int>(rng.below(1050)) - 570), 2.0};
       break;
     case 1:
-      p = {std::ldexp(static_cast<double>(odd_of_bits(rng, 18)), scale), 3.0};
+      p = {std::ldexp(static_cast<double>(odd_of_bits(rng, 18)), static_cast<int>(rng.below(700)) - 380), 3.0};
       break;
     case 2: {
       const double a = static_cast<double>(odd_of_bits(rng, 1 + static_cast<int>(rng.below(26))));
