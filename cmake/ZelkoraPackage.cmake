@@ -99,14 +99,6 @@ string(CONCAT CPACK_DEBIAN_PROGRAM_DESCRIPTION "${ZELKORA_DESCRIPTION_COMMON}"
 # `cmake --install` leaves them out.
 set(ZELKORA_DEB_SOURCE "${CPACK_PACKAGE_NAME}")
 set(ZELKORA_DEB_VERSION "${PROJECT_VERSION}-${CPACK_DEBIAN_PACKAGE_RELEASE}")
-set(ZELKORA_COPYRIGHT_THIRD_PARTY "")
-if(EXISTS "${PROJECT_SOURCE_DIR}/third_party/musl_pow/LICENSE")
-  string(CONCAT ZELKORA_COPYRIGHT_THIRD_PARTY "\n"
-    "Files: third_party/musl_pow/*\n"
-    "Copyright: 2005-2020 Rich Felker, et al.\n"
-    "           2018 Arm Limited\n"
-    "License: Expat\n")
-endif()
 configure_file("${CMAKE_CURRENT_LIST_DIR}/debian/copyright.in" "${PROJECT_BINARY_DIR}/debian/copyright" @ONLY)
 configure_file("${CMAKE_CURRENT_LIST_DIR}/debian/changelog.in" "${PROJECT_BINARY_DIR}/debian/changelog" @ONLY)
 set(ZELKORA_DEB_DOCS "${PROJECT_BINARY_DIR}/debian/copyright")

@@ -21,6 +21,11 @@ function(zelkora_target_defaults target)
       -Wall -Wextra -Wpedantic -Wconversion -Wsign-conversion -Wshadow
       -ffp-contract=off -fno-fast-math
       $<$<BOOL:${ZELKORA_WERROR}>:-Werror>)
+    # 32-bit x86: doubles rounded to double in SSE2 registers, never held in
+    # the x87's wider ones.
+    if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(i[3-6]86|x86)$")
+      target_compile_options(${target} PRIVATE -msse2 -mfpmath=sse)
+    endif()
   endif()
   if(MINGW)
     # The C and C++ runtimes and winpthread linked in, so that the DLL and the

@@ -3,15 +3,21 @@
 
 namespace zelkora::formulas {
 
-// base raised to the power exponent: the C library's pow, except on Windows.
-// MinGW-w64 links an x87-based pow of its own that is off by more than an ulp
-// (ci 579 1.11 12 8720105.5 gives 352761109.41 against 352761108.76), so
-// Windows uses musl's pow (third_party/musl_pow), glibc's algorithm in the
-// form without fused multiply-adds, within 0.54 ulp. glibc itself picks a
-// fused variant on processors that have it (AArch64, x86-64 with FMA), whose
-// last bit differs from the plain one in about 6 of 10,000 results over the
-// formulas' range, so a reply may differ by a cent between targets only where
-// its value lies within an ulp of a rounding tie.
+// base raised to the power exponent, correctly rounded: the double nearest to
+// the exact value, ties to even, subnormal results and overflow to infinity
+// included, with the special values of C99 Annex F (x^0 = 1 and 1^y = 1 for
+// any x and y, NaN included; a negative base with a finite non-integer
+// exponent gives a NaN; and so on). The same bits on every target: it uses
+// only IEEE additions, subtractions and multiplications of doubles and
+// integer arithmetic, never the C library's pow, log or exp. Any NaN it
+// returns is the default quiet NaN, positive.
 double power(double base, double exponent) noexcept;
+
+// Which of power()'s steps decides its result, for measurements: the fast
+// path (special values included), the same in higher precision, the
+// recognition of results that are doubles or midpoints between two, or the
+// slow accurate path.
+enum class PowerPath { kFast, kPrecise, kExact, kAccurate };
+PowerPath power_path(double base, double exponent) noexcept;
 
 }  // namespace zelkora::formulas

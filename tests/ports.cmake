@@ -2,7 +2,7 @@
 # on every target, and, on Windows, the DLL as a host sees it.
 add_executable(zelkora_port_tests contraction_test.cpp power_test.cpp)
 target_link_libraries(zelkora_port_tests PRIVATE
-  ZelkoraCalculatorFinance zelkora_formulas zelkora_musl_pow GTest::gtest_main)
+  ZelkoraCalculatorFinance zelkora_formulas GTest::gtest_main)
 zelkora_target_defaults(zelkora_port_tests)
 add_test(NAME ports COMMAND zelkora_port_tests)
 
@@ -35,11 +35,6 @@ if(WIN32)
   add_test(NAME ports_cp932 COMMAND zelkora_port_tests --gtest_filter=Cp932.*)
   add_test(NAME dll_cp932 COMMAND zelkora_dll_tests --gtest_filter=*UnderCodePage*)
   set_tests_properties(ports_cp932 dll_cp932 PROPERTIES ENVIRONMENT "${code_page_932}")
-endif()
-# glibc's pow on x86-64 picks its FMA variant on processors that have FMA;
-# the comparison in power_test.cpp is with the plain variant.
-if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64|amd64)$" AND NOT WIN32)
-  set_tests_properties(ports PROPERTIES ENVIRONMENT "GLIBC_TUNABLES=glibc.cpu.hwcaps=-FMA,-AVX2")
 endif()
 
 # The program's own test, with the program run through the emulator.

@@ -1,75 +1,142 @@
-// The bundled pow that Windows uses gives the same bits on every target: a
-// digest of its results over seeded inputs from the formulas' range equals
-// the one recorded on x86-64 Linux, and it equals glibc's pow (2.28 and
-// later) where glibc runs the variant without fused multiply-adds (32-bit
-// ARM; x86-64 with the FMA variant turned off, as ctest does through
-// GLIBC_TUNABLES).
+// power() is correctly rounded, the same bits on every target: a table of
+// bases, exponents and the bits of the result, each computed by MPFR
+// (mpfr_pow at 53 bits with a double's exponent range, mpfr_subnormalize for
+// subnormal results), as tests/power_mpfr_compare.cpp does on millions of
+// seeded pairs where MPFR is at hand. NaN results are expected as the
+// default quiet NaN, which power() always returns.
+#include "power.hpp"
+
 #include <gtest/gtest.h>
 
-#include <cmath>
+#include <bit>
 #include <cstdint>
-#include <cstring>
-#include <random>
-
-#include "power.hpp"
-#include "zelkora_musl_pow.h"
+#include <limits>
 
 namespace {
 
-std::uint64_t bits(double value) {
-  std::uint64_t b = 0;
-  std::memcpy(&b, &value, sizeof b);
-  return b;
-}
+constexpr double kInf = std::numeric_limits<double>::infinity();
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
-// Bases 1 + rate and exponents of the sizes that periods, years and
-// compounding give, with whole and fractional exponents alike.
-template <typename Visit>
-void for_each_case(Visit visit) {
-  std::mt19937_64 rng(20261218);
-  std::uniform_real_distribution<double> rate(-0.5, 1.5);
-  std::uniform_real_distribution<double> tiny_rate(-1e-6, 1e-6);
-  std::uniform_real_distribution<double> exponent(-2000.0, 2000.0);
-  std::uniform_real_distribution<double> huge_exponent(-1e9, 1e9);
-  for (int i = 0; i < 200000; ++i) {
-    const double base = 1.0 + (i % 4 == 3 ? tiny_rate(rng) : rate(rng));
-    double e = i % 4 == 3 ? huge_exponent(rng) : exponent(rng);
-    if (i % 3 == 0) e = std::floor(e);
-    visit(base, e);
+struct Case {
+  double base;
+  double exponent;
+  std::uint64_t bits;  // of the correctly rounded result
+  const char *what;
+};
+
+// The special values of C99 Annex F; results that are doubles or midpoints
+// between two (ties to even); results within 2^-51 ulp of a midpoint and
+// others that the fast path cannot decide; overflow and underflow edges,
+// subnormal results; values of the formulas' range.
+constexpr Case kCases[] = {
+    {kNaN, 0x0p+0, 0x3ff0000000000000u, "x^0 = 1, even for a NaN"},
+    {kNaN, -0x0p+0, 0x3ff0000000000000u, "x^-0 = 1"},
+    {0x1p+0, kNaN, 0x3ff0000000000000u, "1^y = 1, even for a NaN"},
+    {0x1p+0, -kInf, 0x3ff0000000000000u, "1^-inf = 1"},
+    {-0x1p+0, kInf, 0x3ff0000000000000u, "(-1)^inf = 1"},
+    {-0x1p+0, -kInf, 0x3ff0000000000000u, "(-1)^-inf = 1"},
+    {-0x1.8p+0, 0x1p-1, 0x7ff8000000000000u, "negative base, fractional exponent: NaN"},
+    {-0x0.0000000000001p-1022, 0x1.8p+0, 0x7ff8000000000000u, "negative subnormal base, fraction: NaN"},
+    {kNaN, 0x1p+0, 0x7ff8000000000000u, "NaN base"},
+    {0x1p+1, kNaN, 0x7ff8000000000000u, "NaN exponent"},
+    {-0x1p+0, kNaN, 0x7ff8000000000000u, "(-1)^NaN is NaN"},
+    {0x0p+0, -0x1p+0, 0x7ff0000000000000u, "+0^-odd = +inf"},
+    {-0x0p+0, -0x1p+0, 0xfff0000000000000u, "-0^-odd = -inf"},
+    {-0x0p+0, -0x1p+1, 0x7ff0000000000000u, "-0^-even = +inf"},
+    {-0x0p+0, -0x1p-1, 0x7ff0000000000000u, "-0^-fraction = +inf"},
+    {0x0p+0, -kInf, 0x7ff0000000000000u, "0^-inf = +inf"},
+    {-0x0p+0, 0x1.8p+1, 0x8000000000000000u, "-0^odd = -0"},
+    {-0x0p+0, 0x1p+1, 0x0000000000000000u, "-0^even = +0"},
+    {-0x0p+0, 0x1p-1, 0x0000000000000000u, "-0^fraction = +0"},
+    {-0x0p+0, kInf, 0x0000000000000000u, "-0^inf = +0"},
+    {-kInf, -0x1.8p+1, 0x8000000000000000u, "-inf^-odd = -0"},
+    {-kInf, -0x1p+1, 0x0000000000000000u, "-inf^-even = +0"},
+    {-kInf, 0x1.8p+1, 0xfff0000000000000u, "-inf^odd = -inf"},
+    {-kInf, 0x1.4p+1, 0x7ff0000000000000u, "-inf^fraction = +inf"},
+    {kInf, -0x1p-1, 0x0000000000000000u, "inf^negative = +0"},
+    {kInf, 0x0.0000000000001p-1022, 0x7ff0000000000000u, "inf^positive = inf"},
+    {0x1.fffffffffffffp-1, -kInf, 0x7ff0000000000000u, "|x| < 1, ^-inf = inf"},
+    {-0x1p-1, kInf, 0x0000000000000000u, "|x| < 1, ^inf = +0"},
+    {-0x1p+1, -kInf, 0x0000000000000000u, "|x| > 1, ^-inf = +0"},
+    {0x1p+1, kInf, 0x7ff0000000000000u, "|x| > 1, ^inf = inf"},
+    {-0x1p+1, 0x1p+53, 0x7ff0000000000000u, "negative base, even exponent 2^53: +inf"},
+    {-0x1p-1, 0x1.0000000000001p+53, 0x0000000000000000u, "(-0.5)^(2^53 + 2) = +0"},
+    {-0x1p+1, -0x1.0ccp+10, 0x8000000000000000u, "negative base, odd exponent, underflow: -0"},
+    {-0x1p+1, 0x1.004p+10, 0xfff0000000000000u, "negative base, odd exponent, overflow: -inf"},
+    {-0x1p+0, 0x1.fffffffffffffp+52, 0xbff0000000000000u, "(-1)^odd = -1"},
+    {0x1.8p+1, 0x1p+1, 0x4022000000000000u, "exact 9"},
+    {-0x1p+1, 0x1.8p+1, 0xc020000000000000u, "-8"},
+    {0x1.4p+3, 0x1.6p+4, 0x4480f0cf064dd592u, "1e22 exact"},
+    {0x1.4p+3, 0x1.7p+4, 0x44b52d02c7e14af6u, "1e23 is a midpoint: ties to even"},
+    {0x1.4p+3, -0x1p+0, 0x3fb999999999999au, "0.1"},
+    {0x1.ffffffcp+26, 0x1p+1, 0x434ffffff8000000u, "(2^27 - 1)^2, a midpoint"},
+    {0x1.0000002p+27, 0x1p+1, 0x4350000004000000u, "(2^27 + 1)^2, a quarter past"},
+    {0x1.ffffcp+17, 0x1.8p+1, 0x434ffff400018000u, "(2^18 - 1)^3, a midpoint"},
+    {-0x1.ffffcp+17, 0x1.8p+1, 0xc34ffff400018000u, "(-(2^18 - 1))^3, a negative midpoint"},
+    {0x1.fffffap+23, 0x1p+1, 0x42efffff40000120u, "an exact square"},
+    {0x1.fffffc000001p+53, 0x1p-1, 0x419fffffdffffff8u, "sqrt of (2^27 - 1)^2"},
+    {0x1.2p+3, 0x1.8p+0, 0x403b000000000000u, "9^1.5 = 27"},
+    {0x1.44p+6, 0x1p-2, 0x4008000000000000u, "81^0.25 = 3"},
+    {0x1.44p+6, 0x1.8p-1, 0x403b000000000000u, "81^0.75 = 27"},
+    {0x1.ffffffcp+26, 0x1.4p+1, 0x4426a09e5f6d0a4du, "not exact, 2.5 power"},
+    {0x1p+3, 0x1.5555555555555p-2, 0x4000000000000000u, "8^(nearest 1/3): just under 2"},
+    {0x1p+2, 0x1p-1, 0x4000000000000000u, "exact 2"},
+    {0x0.0000000000001p-1022, 0x1p-1, 0x1e60000000000000u, "sqrt of the least subnormal"},
+    {0x1p+1, -0x1.0c8p+10, 0x0000000000000001u, "least subnormal"},
+    {0x1p+1, -0x1.0ccp+10, 0x0000000000000000u, "2^-1075: a midpoint, to 0 (even)"},
+    {0x1p-1, 0x1.0ccp+10, 0x0000000000000000u, "0.5^1075 = 2^-1075: 0"},
+    {0x1p-537, 0x1p+1, 0x0000000000000001u, "2^-1074 exact"},
+    {0x1.8p-537, 0x1p+1, 0x0000000000000002u, "1.5^2 2^-1074 = 2.25 ulps: 2 ulps"},
+    {0x1.4p-537, 0x1p+1, 0x0000000000000002u, "1.25^2 2^-1074 = 1.5625 ulps: 2"},
+    {0x1.cp-538, 0x1p+1, 0x0000000000000001u, "0.875^2 2^-1074 = 0.765625: 1 ulp"},
+    {0x1.6a09e667f3bcdp-538, 0x1p+1, 0x0000000000000001u, "just over half an ulp: 1 ulp"},
+    {0x1.6a09e667f3bccp-538, 0x1p+1, 0x0000000000000000u, "just under half an ulp: 0"},
+    {0x1.8p+1, -0x1.52p+9, 0x0000000000000006u, "3^-676 subnormal"},
+    {0x1p+1, 0x1.ff8p+9, 0x7fe0000000000000u, "2^1023"},
+    {0x1p+1, 0x1p+10, 0x7ff0000000000000u, "2^1024 overflows"},
+    {0x1p+4, 0x1.ff8p+7, 0x7fe0000000000000u, "2^1023 exactly via a fraction"},
+    {0x1.fffffffffffffp-1, -0x1p+0, 0x3ff0000000000001u, "1/(1 - 2^-53): 2^-54 ulp above a midpoint"},
+    {0x1.0000000000001p+0, 0x1p-1, 0x3ff0000000000000u, "sqrt(1 + 2^-52)"},
+    {0x1.fffffffffffffp-1, 0x1p-1, 0x3fefffffffffffffu, "sqrt(1 - 2^-53)"},
+    {0x1.fffffffffffffp-1, 0x1.8p+0, 0x3fefffffffffffffu, "(1 - 2^-53)^1.5"},
+    {0x1.0000000000001p+0, 0x1.8p+0, 0x3ff0000000000002u, "(1 + 2^-52)^1.5"},
+    {0x1.fffffffffffffp-1, 0x1.4p+1, 0x3feffffffffffffeu, "(1 - 2^-53)^2.5"},
+    {0x1.fffffffffffffp-1, -0x1.8p+1, 0x3ff0000000000002u, "(1 - 2^-53)^-3"},
+    {0x1.0000000000001p+0, 0x1.4p+1, 0x3ff0000000000003u, "(1 + 2^-52)^2.5"},
+    {0x1.7254afa18e1dep+20, -0x1.98p+5, 0x00000000072123efu, "subnormal, near a midpoint"},
+    {0x1.43d500b62db91p+50, -0x1.44dbd9f772e01p+4, 0x000f41642b4507e9u,
+     "subnormal: rounding to 53 bits first would round twice"},
+    {0x1.0dc5fe50cf5acp+11, -0x1.84p+6, 0x0000000000000001u, "the least subnormal, rounded up"},
+    {0x1.3c33938c3e9e2p+39, -0x1.ap+4, 0x0010e2ed93f99a87u, "just over the least normal"},
+    {0x1.fffffffffffffp+1023, 0x1p+0, 0x7fefffffffffffffu, "the greatest double"},
+    {0x1.fffffffffffffp+511, 0x1p+1, 0x7feffffffffffffeu, "overflows"},
+    {0x1.6a09e667f3bccp+511, 0x1p+1, 0x7fdffffffffffffeu, "just under 2^1024"},
+    {0x1.5bf0a8b145769p+1, 0x1.62e42fefa39efp+9, 0x7feffffffffffdd6u, "e^709.78... just under overflow"},
+    {0x1.5bf0a8b145769p+1, 0x1.62e42fefa39fp+9, 0x7ff0000000000000u, "e^709.78..., overflows"},
+    {0x1.5bf0a8b145769p+1, -0x1.6232bdd7abcd2p+9, 0x0010000000000125u, "e^-708.39: near the least normal"},
+    {0x1.5bf0a8b145769p+1, -0x1.74385446d71c3p+9, 0x0000000000000001u, "e^-745.13: the least subnormal"},
+    {0x1.5bf0a8b145769p+1, -0x1.744p+9, 0x0000000000000001u, "e^-745.14: 0"},
+    {0x1.4p+3, -0x1.4p+8, 0x00000000000007e8u, "1e-320, subnormal"},
+    {0x1.4p+3, -0x1.438p+8, 0x0000000000000001u, "subnormal, few bits"},
+    {0x1.999999999999ap-4, 0x1.34p+8, 0x000730d67819e8f5u, "1e-308-ish"},
+    {0x1.0cccccccccccdp+0, 0x1.4p+3, 0x3ffa0ff3cfea3a53u, "1.05^10"},
+    {0x1.0111111111111p+0, 0x1.68p+8, 0x4011def85d8e2f4du, "a monthly rate over 360 months"},
+    {0x1.0cccccccccccdp+0, -0x1.4p+3, 0x3fe3a52d68513b87u, "1.05^-10"},
+    {0x1.11eb851eb851fp+0, 0x1p-1, 0x3ff08cef72c9a206u, "1.07^0.5"},
+    {0x1.000010c6f7a0bp+0, 0x1.f4p+9, 0x3ff00419199587deu, "(1 + 1e-6)^1000"},
+    {0x1.8p+0, -0x1.f4p+9, 0x1b606bdc6f923b3bu, "1.5^-1000"},
+    {0x1.8p+0, 0x1.f4p+9, 0x647f2dd011353699u, "1.5^1000"},
+    {0x1.e666666666666p-1, 0x1.dp+4, 0x3fcceb74afc897edu, "0.95^29"},
+    {0x1.0000000000001p+0, 0x1p+62, 0x7ff0000000000000u, "(1 + 2^-52)^(2^62)"},
+    {0x1.fffffffffffffp-1, -0x1p+62, 0x6e19476504ba85f9u, "(1 - 2^-53)^-(2^62)"},
+};
+
+TEST(Power, CorrectlyRoundedOnTheTable) {
+  for (const Case &c : kCases) {
+    const std::uint64_t got = std::bit_cast<std::uint64_t>(zelkora::formulas::power(c.base, c.exponent));
+    EXPECT_EQ(got, c.bits) << c.what << ": power(" << std::hexfloat << c.base << ", " << c.exponent
+                           << ") = " << std::bit_cast<double>(got) << ", expected " << std::bit_cast<double>(c.bits);
   }
-}
-
-#if defined(__GLIBC__) && (__GLIBC__ > 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ >= 28)) && !defined(__FP_FAST_FMA)
-TEST(Power, EqualsGlibcPowWithoutFusedMultiplyAdd) {
-  long differ = 0;
-  for_each_case([&](double x, double y) {
-    if (bits(zelkora_musl_pow(x, y)) != bits(std::pow(x, y))) {
-      if (++differ <= 5) ADD_FAILURE() << "pow(" << x << ", " << y << ")";
-    }
-  });
-  EXPECT_EQ(differ, 0);
-}
-#endif
-
-TEST(Power, BundledPowGivesTheSameBitsAsOnX8664Linux) {
-  std::uint64_t digest = 14695981039346656037ull;  // FNV-1a over the results' bits
-  for_each_case([&](double x, double y) {
-    digest = (digest ^ bits(zelkora_musl_pow(x, y))) * 1099511628211ull;
-  });
-  EXPECT_EQ(digest, 6507894509660805124ull);  // recorded on x86-64 Linux
-}
-
-// Special cases the formulas meet: a negative base with a fraction gives a
-// NaN, a zero rate gives 1, overflow gives infinity.
-TEST(Power, EdgeValues) {
-  using zelkora::formulas::power;
-  EXPECT_TRUE(std::isnan(power(-1.5, 0.5)));
-  EXPECT_EQ(power(1.0, 1e300), 1.0);
-  EXPECT_EQ(power(1.05, 0.0), 1.0);
-  EXPECT_EQ(power(2.0, 1024.0), HUGE_VAL);
-  EXPECT_EQ(power(2.0, -1080.0), 0.0);
-  EXPECT_EQ(power(-2.0, 3.0), -8.0);
-  EXPECT_EQ(power(0.0, -1.0), HUGE_VAL);
 }
 
 }  // namespace
