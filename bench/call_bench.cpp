@@ -7,6 +7,7 @@
 //
 // Every reply is checked once against the floor's own text before anything is
 // timed, and every result is consumed so that nothing is optimised away.
+#include <ZelkoraCalculatorFinance/command_entry.h>
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -14,8 +15,6 @@
 #include <map>
 #include <string>
 #include <vector>
-
-#include <ZelkoraCalculatorFinance/command_entry.h>
 
 #include "command_table.hpp"
 #include "mix.hpp"
@@ -85,13 +84,9 @@ void BM_Floor(benchmark::State &state) {
   state.SetItemsProcessed(state.iterations());
 }
 
-void BM_Mix(benchmark::State &state) {
-  run_calls(state, mix());
-}
+void BM_Mix(benchmark::State &state) { run_calls(state, mix()); }
 
-void BM_Command(benchmark::State &state, std::size_t row) {
-  run_calls(state, command_lines(row));
-}
+void BM_Command(benchmark::State &state, std::size_t row) { run_calls(state, command_lines(row)); }
 
 // One fixed line, for the replies that never reach a formula.
 void BM_Line(benchmark::State &state, const wchar_t *line) {
@@ -105,7 +100,8 @@ void BM_Line(benchmark::State &state, const wchar_t *line) {
 constexpr const wchar_t *kUsageLine = L"pv 1000 0.05";
 constexpr const wchar_t *kUnknownLine = L"PV 1000 0.05 10";
 // 80 bytes as UTF-8: one more than a command line may hold.
-constexpr const wchar_t *kRefusedLine = L"pv 1000 0.05 10                                                                 ";
+constexpr const wchar_t *kRefusedLine =
+    L"pv 1000 0.05 10                                                                 ";
 
 bool reply_is(const wchar_t *reply, const std::string &expected) {
   return std::wstring(reply) == std::wstring(expected.begin(), expected.end());

@@ -79,7 +79,7 @@ inline std::string argument(Generator &g, char kind) {
 
 // The kinds of each command's numbers, in table order.
 inline constexpr std::string_view kArgumentKinds[] = {
-    "arn",  "arn", "arn", "arnm", "arn", "arn", "rm", "arn", "arn",
+    "arn",  "arn", "arn", "arnm", "arn", "arn", "rm", "arn",  "arn",
     "arnn", "aan", "arn", "aaa",  "aa",  "aa",  "aa", "arrn",
 };
 

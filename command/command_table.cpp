@@ -18,8 +18,7 @@ constexpr CommandRow kCommandTable[] = {
     command_row<f::pmt>("pmt", L"Usage: pmt principal rate periods", "Payment", "Regular payment amount"),
     command_row<f::ci>("ci", L"Usage: ci principal rate time compounding_periods", "Compound Interest",
                        "Total amount with compound interest"),
-    command_row<f::si>("si", L"Usage: si principal rate time", "Simple Interest",
-                       "Total amount with simple interest"),
+    command_row<f::si>("si", L"Usage: si principal rate time", "Simple Interest", "Total amount with simple interest"),
     command_row<f::mortgage>("mortgage", L"Usage: mortgage principal annual_rate years", "Mortgage Payment",
                              "Monthly mortgage payment"),
     command_row<f::eff_rate>("eff_rate", L"Usage: eff_rate nominal_rate compounding_periods", "Effective Rate",
@@ -38,8 +37,8 @@ constexpr CommandRow kCommandTable[] = {
                                "Break Even Units", "Units needed to break even"),
     command_row<f::roe>("roe", L"Usage: roe net_income shareholders_equity", "Return on Equity", "ROE percentage"),
     command_row<f::roi>("roi", L"Usage: roi gain cost", "Return on Investment", "ROI percentage"),
-    command_row<f::debt_equity>("debt_equity", L"Usage: debt_equity total_debt total_equity",
-                                "Debt to Equity Ratio", "Debt/Equity ratio"),
+    command_row<f::debt_equity>("debt_equity", L"Usage: debt_equity total_debt total_equity", "Debt to Equity Ratio",
+                                "Debt/Equity ratio"),
     command_row<f::bond_price>("bond_price", L"Usage: bond_price face_value coupon_rate market_rate periods",
                                "Bond Price", "Current bond price"),
 };
@@ -60,9 +59,7 @@ static_assert(names_are_unique(), "each command name has one row");
 
 }  // namespace
 
-std::span<const CommandRow> command_table() noexcept {
-  return kCommandTable;
-}
+std::span<const CommandRow> command_table() noexcept { return kCommandTable; }
 
 const CommandRow *find_command(std::string_view token) noexcept {
   for (const CommandRow &row : kCommandTable) {

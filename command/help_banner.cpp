@@ -73,9 +73,7 @@ void write_to_stdout() noexcept {
 
 }  // namespace
 
-std::string_view help_banner_text() noexcept {
-  return kHelpBanner;
-}
+std::string_view help_banner_text() noexcept { return kHelpBanner; }
 
 void write_help_banner() noexcept {
   const int saved_errno = errno;

@@ -12,9 +12,7 @@ constexpr bool is_space(char c) noexcept {
   return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
 
-constexpr bool is_digit(char c) noexcept {
-  return c >= '0' && c <= '9';
-}
+constexpr bool is_digit(char c) noexcept { return c >= '0' && c <= '9'; }
 
 // Caps the exponent's magnitude while it is read; far beyond any double, and
 // small enough that adding the digit counts below cannot overflow an int.
@@ -96,6 +94,5 @@ double parse_number(const char *first, const char *last) noexcept {
   }
   return negative ? -value : value;
 }
-
 
 }  // namespace zelkora

@@ -1,5 +1,4 @@
 #include "text_codec.hpp"
-
 #include "utf8.hpp"
 
 namespace zelkora {

@@ -1,9 +1,9 @@
 // The 8-bit text is the ANSI code page (CP_ACP), converted by the system with
 // no substitute character given, so the code page's own default character
 // stands for what it cannot map. Wide text is UTF-16.
-#include "text_codec.hpp"
-
 #include <windows.h>
+
+#include "text_codec.hpp"
 
 namespace zelkora {
 namespace {
@@ -13,13 +13,9 @@ namespace {
 // kScanBytes / 4 - 1 wide characters is always filled as far as it can be.
 constexpr std::size_t kScanBytes = 1024;
 
-bool is_high_surrogate(wchar_t c) noexcept {
-  return c >= 0xD800 && c <= 0xDBFF;
-}
+bool is_high_surrogate(wchar_t c) noexcept { return c >= 0xD800 && c <= 0xDBFF; }
 
-bool is_low_surrogate(wchar_t c) noexcept {
-  return c >= 0xDC00 && c <= 0xDFFF;
-}
+bool is_low_surrogate(wchar_t c) noexcept { return c >= 0xDC00 && c <= 0xDFFF; }
 
 // Left to itself the system writes a lookalike for a character the code page
 // lacks ("best fit": U+2212 MINUS SIGN as '-', U+221E INFINITY as '8',
@@ -78,8 +74,8 @@ std::size_t to_wide(const char *src, std::size_t n, wchar_t *dst, std::size_t ca
   // failing the whole reply, as MB_ERR_INVALID_CHARS would.
   wchar_t scratch[kScanBytes];
   const std::size_t bytes = n < kScanBytes ? n : kScanBytes;
-  const int converted = MultiByteToWideChar(CP_ACP, 0, src, static_cast<int>(bytes), scratch,
-                                            static_cast<int>(kScanBytes));
+  const int converted =
+      MultiByteToWideChar(CP_ACP, 0, src, static_cast<int>(bytes), scratch, static_cast<int>(kScanBytes));
   if (converted <= 0) {
     return 0;
   }

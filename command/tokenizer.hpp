@@ -8,9 +8,7 @@
 namespace zelkora {
 
 // Space, horizontal tab and line feed separate tokens; carriage return does not.
-constexpr bool is_delimiter(char c) noexcept {
-  return c == ' ' || c == '\t' || c == '\n';
-}
+constexpr bool is_delimiter(char c) noexcept { return c == ' ' || c == '\t' || c == '\n'; }
 
 // True for the bytes that end a token: a delimiter or the terminator. All of
 // them are at most ' ', so the common byte of a token costs one comparison.

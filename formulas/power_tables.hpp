@@ -24,7 +24,7 @@ inline constexpr double kThirdHi = 0x1.5555555555555p-2;
 inline constexpr double kThirdLo = 0x1.5555555555555p-56;
 
 struct LogEntry {
-  double c;       // near 1/m, 12 significant bits
+  double c;          // near 1/m, 12 significant bits
   double neg_ln_hi;  // -ln c = neg_ln_hi + neg_ln_lo
   double neg_ln_lo;
 };
@@ -352,6 +352,7 @@ inline constexpr std::array<Exp2Entry, 128> kExp2{{
 }};
 
 // round(ln 2 * 2^256) in 32-bit limbs, least significant first.
-inline constexpr std::array<std::uint32_t, 8> kLn2Fixed{{0x8baafa2cu, 0x8a0d175bu, 0x7298b62du, 0x40f34326u, 0x03f2f6afu, 0xc9e3b398u, 0xd1cf79abu, 0xb17217f7u}};
+inline constexpr std::array<std::uint32_t, 8> kLn2Fixed{
+    {0x8baafa2cu, 0x8a0d175bu, 0x7298b62du, 0x40f34326u, 0x03f2f6afu, 0xc9e3b398u, 0xd1cf79abu, 0xb17217f7u}};
 
 }  // namespace zelkora::formulas::power_tables

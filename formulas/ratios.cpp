@@ -17,16 +17,10 @@ double break_even(double fixed_costs, double price_per_unit, double variable_cos
   return fixed_costs / (price_per_unit - variable_cost_per_unit);
 }
 
-double roe(double net_income, double shareholders_equity) {
-  return (net_income / shareholders_equity) * 100.0;
-}
+double roe(double net_income, double shareholders_equity) { return (net_income / shareholders_equity) * 100.0; }
 
-double roi(double gain, double cost) {
-  return ((gain - cost) / cost) * 100.0;
-}
+double roi(double gain, double cost) { return ((gain - cost) / cost) * 100.0; }
 
-double debt_equity(double total_debt, double total_equity) {
-  return total_debt / total_equity;
-}
+double debt_equity(double total_debt, double total_equity) { return total_debt / total_equity; }
 
 }  // namespace zelkora::formulas

@@ -4,13 +4,9 @@
 
 namespace zelkora::formulas {
 
-double pv(double future_value, double rate, double periods) {
-  return future_value / power(rate + 1.0, periods);
-}
+double pv(double future_value, double rate, double periods) { return future_value / power(rate + 1.0, periods); }
 
-double fv(double present_value, double rate, double periods) {
-  return power(rate + 1.0, periods) * present_value;
-}
+double fv(double present_value, double rate, double periods) { return power(rate + 1.0, periods) * present_value; }
 
 double pmt(double principal, double rate, double periods) {
   // A zero rate would make A - 1 zero below; the payment is then a plain share.
@@ -25,9 +21,7 @@ double ci(double principal, double rate, double time, double compounding_periods
   return power((rate / compounding_periods) + 1.0, time * compounding_periods) * principal;
 }
 
-double si(double principal, double rate, double time) {
-  return ((rate * time) + 1.0) * principal;
-}
+double si(double principal, double rate, double time) { return ((rate * time) + 1.0) * principal; }
 
 double mortgage(double principal, double annual_rate, double years) {
   const double n = years * 12.0;

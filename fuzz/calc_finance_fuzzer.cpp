@@ -8,12 +8,13 @@
 //     with the value as printf's "%.2f" writes it, cut to 79 characters;
 //   - the help banner is written, whole, for a line with no token and only then;
 //   - the caller's line is left as it was.
+#include <ZelkoraCalculatorFinance/command_entry.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
 
-#include <ZelkoraCalculatorFinance/command_entry.h>
 #include "oracle.hpp"
 #include "stdout_probe.hpp"
 

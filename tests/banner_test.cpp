@@ -79,13 +79,12 @@ INSTANTIATE_TEST_SUITE_P(NoToken, BannerLine, ::testing::Values(L"", L" ", L"\t\
 
 class QuietLine : public ::testing::TestWithParam<const wchar_t *> {};
 
-TEST_P(QuietLine, PrintsNothing) {
-  EXPECT_EQ(call_capturing_stdout(GetParam()).output, "");
-}
+TEST_P(QuietLine, PrintsNothing) { EXPECT_EQ(call_capturing_stdout(GetParam()).output, ""); }
 
-INSTANTIATE_TEST_SUITE_P(WithToken, QuietLine,
-                         ::testing::Values(L"pv 1000 0.05 10", L"pv 1000", L"nope", L"\r",
-                                           L"                                                                                "));
+INSTANTIATE_TEST_SUITE_P(
+    WithToken, QuietLine,
+    ::testing::Values(L"pv 1000 0.05 10", L"pv 1000", L"nope", L"\r",
+                      L"                                                                                "));
 
 #ifdef ZELKORA_TEST_FORK
 // Each of these runs a host in a child process, whose stdout is the write end

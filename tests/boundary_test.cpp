@@ -1,5 +1,6 @@
 // What a host relies on at the boundary: no allocation, a small bounded
 // stack, no dependence on the host's locale or strtok state.
+#include <ZelkoraCalculatorFinance/command_entry.h>
 #include <gtest/gtest.h>
 
 #include <clocale>
@@ -9,8 +10,6 @@
 #include <string>
 #include <utility>
 #include <vector>
-
-#include <ZelkoraCalculatorFinance/command_entry.h>
 
 #if defined(__has_feature)
 #if __has_feature(address_sanitizer) || __has_feature(memory_sanitizer) || __has_feature(thread_sanitizer)
@@ -75,10 +74,18 @@ namespace {
 
 const std::vector<std::wstring> &lines_of_every_kind() {
   static const std::vector<std::wstring> lines = {
-      L"pv 1000 0.05 10", L"ci 100 0.05 10 12", L"bond_price 1000 0.05 0.06 10", L"roe 50 250",
-      L"pv 1000", L"NOPE 1 2", L"debt_equity 1e400 1e-400", L"fv 1e300 0 1",
-      L"debt_equity 12345678901234567890123456789012345678901234567890e-40 3", std::wstring(5000, L'7'),
-      L"\u00e9\U0001F4B6 1", L"",
+      L"pv 1000 0.05 10",
+      L"ci 100 0.05 10 12",
+      L"bond_price 1000 0.05 0.06 10",
+      L"roe 50 250",
+      L"pv 1000",
+      L"NOPE 1 2",
+      L"debt_equity 1e400 1e-400",
+      L"fv 1e300 0 1",
+      L"debt_equity 12345678901234567890123456789012345678901234567890e-40 3",
+      std::wstring(5000, L'7'),
+      L"\u00e9\U0001F4B6 1",
+      L"",
   };
   return lines;
 }

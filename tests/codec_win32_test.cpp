@@ -2,13 +2,12 @@
 // (Wine's and U.S. Windows' default) and the double-byte 932 (Japanese):
 // limits counted in its bytes, its own default character for what it cannot
 // hold, never a lookalike, and replies cut on whole characters.
+#include <ZelkoraCalculatorFinance/command_entry.h>
 #include <gtest/gtest.h>
-
 #include <windows.h>
 
 #include <string>
 
-#include <ZelkoraCalculatorFinance/command_entry.h>
 #include "ansi_code_page.hpp"
 #include "text_codec.hpp"
 

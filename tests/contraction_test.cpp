@@ -17,9 +17,7 @@ namespace {
 
 class Unfused : public ::testing::TestWithParam<ReplyCase> {};
 
-TEST_P(Unfused, MatchesSeparateOperations) {
-  expect_reply(GetParam().line, GetParam().reply);
-}
+TEST_P(Unfused, MatchesSeparateOperations) { expect_reply(GetParam().line, GetParam().reply); }
 
 INSTANTIATE_TEST_SUITE_P(
     SimpleInterest, Unfused,
@@ -30,14 +28,13 @@ INSTANTIATE_TEST_SUITE_P(
         ReplyCase{L"si 52966.55 0.05 38", L"Simple Interest: 153603.00 (Total amount with simple interest)"},
         ReplyCase{L"si 39308.7 0.05 21", L"Simple Interest: 80582.83 (Total amount with simple interest)"}));
 
-INSTANTIATE_TEST_SUITE_P(
-    BondPrice, Unfused,
-    ::testing::Values(
-        // fused: 1159.37, 2332.13, 799.02, 7723.63
-        ReplyCase{L"bond_price 1113 0.05 0.008 1", L"Bond Price: 1159.38 (Current bond price)"},
-        ReplyCase{L"bond_price 2352 0.115 0.12 2", L"Bond Price: 2332.12 (Current bond price)"},
-        ReplyCase{L"bond_price 837 0.031 0.08 1", L"Bond Price: 799.03 (Current bond price)"},
-        ReplyCase{L"bond_price 7566 0.078 0.056 1", L"Bond Price: 7723.62 (Current bond price)"}));
+INSTANTIATE_TEST_SUITE_P(BondPrice, Unfused,
+                         ::testing::Values(
+                             // fused: 1159.37, 2332.13, 799.02, 7723.63
+                             ReplyCase{L"bond_price 1113 0.05 0.008 1", L"Bond Price: 1159.38 (Current bond price)"},
+                             ReplyCase{L"bond_price 2352 0.115 0.12 2", L"Bond Price: 2332.12 (Current bond price)"},
+                             ReplyCase{L"bond_price 837 0.031 0.08 1", L"Bond Price: 799.03 (Current bond price)"},
+                             ReplyCase{L"bond_price 7566 0.078 0.056 1", L"Bond Price: 7723.62 (Current bond price)"}));
 
 }  // namespace
 }  // namespace zelkora::test

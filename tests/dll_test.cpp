@@ -3,7 +3,6 @@
 // characters the ANSI code page lacks, and calls from threads started before
 // and after the load.
 #include <gtest/gtest.h>
-
 #include <windows.h>
 
 #include <cstring>
@@ -130,8 +129,8 @@ TEST(Dll, CarriesItsVersionRecord) {
   EXPECT_EQ(fixed->dwFileType, static_cast<DWORD>(VFT_DLL));
 
   WORD *translation = nullptr;
-  ASSERT_TRUE(VerQueryValueW(data.data(), L"\\VarFileInfo\\Translation", reinterpret_cast<void **>(&translation),
-                             &length));
+  ASSERT_TRUE(
+      VerQueryValueW(data.data(), L"\\VarFileInfo\\Translation", reinterpret_cast<void **>(&translation), &length));
   ASSERT_EQ(length, 4u);
   EXPECT_EQ(translation[0], 0x0409);
   EXPECT_EQ(translation[1], 0x04B0);

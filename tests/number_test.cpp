@@ -33,9 +33,7 @@ double strtod_value(const char *text) {
   return end == text ? 0.0 : value;
 }
 
-double parse_number(const std::string &text) {
-  return zelkora::parse_number(text.data(), text.data() + text.size());
-}
+double parse_number(const std::string &text) { return zelkora::parse_number(text.data(), text.data() + text.size()); }
 
 void expect_parses_as_strtod(const std::string &text) {
   expect_same_double(parse_number(text), strtod_value(text.c_str()), text);
@@ -43,18 +41,16 @@ void expect_parses_as_strtod(const std::string &text) {
 
 class ParseLikeStrtod : public ::testing::TestWithParam<const char *> {};
 
-TEST_P(ParseLikeStrtod, SameValue) {
-  expect_parses_as_strtod(GetParam());
-}
+TEST_P(ParseLikeStrtod, SameValue) { expect_parses_as_strtod(GetParam()); }
 
 INSTANTIATE_TEST_SUITE_P(
     Forms, ParseLikeStrtod,
-    ::testing::Values("0", "-0", "+0", "1", "-1", "+7.25", ".5", "5.", "-.5", "00012.50", "1e10", "1E-10", "1e",
-                      "1e+", "1e-", "1.5e3x", "12abc", "abc", "", "-", "+", ".", "-.", "e5", " \t\n\v\f\r42",
-                      "0.1", "0.30000000000000004", "123456789012345678901234567890", "4.9406564584124654e-324",
+    ::testing::Values("0", "-0", "+0", "1", "-1", "+7.25", ".5", "5.", "-.5", "00012.50", "1e10", "1E-10", "1e", "1e+",
+                      "1e-", "1.5e3x", "12abc", "abc", "", "-", "+", ".", "-.", "e5", " \t\n\v\f\r42", "0.1",
+                      "0.30000000000000004", "123456789012345678901234567890", "4.9406564584124654e-324",
                       "2.4703282292062328e-324", "2.4703282292062327e-324", "1e-320", "2.2250738585072011e-308",
-                      "1.7976931348623157e308", "1.7976931348623158e308", "1.7976931348623159e308", "1e309",
-                      "-1e309", "1e-400", "-1e-400", "0e999999999", "0.0000000000000000000000000001e28",
+                      "1.7976931348623157e308", "1.7976931348623158e308", "1.7976931348623159e308", "1e309", "-1e309",
+                      "1e-400", "-1e-400", "0e999999999", "0.0000000000000000000000000001e28",
                       "1000000000000000000000000000000e-330", "9007199254740993", "1e0000000000000000000000001",
                       "2.5e-324", "1.00000000000000011102230246251565404236316680908203125",
                       "1.00000000000000011102230246251565404236316680908203124"));
@@ -182,9 +178,7 @@ TEST(Format, InfinitiesAndEveryNaN) {
   }
 }
 
-TEST(Format, LongestValueFitsItsBound) {
-  EXPECT_EQ(format(-1.7976931348623157e308).size(), kFixed2MaxLength);
-}
+TEST(Format, LongestValueFitsItsBound) { EXPECT_EQ(format(-1.7976931348623157e308).size(), kFixed2MaxLength); }
 
 TEST(Format, SeededValuesNearTiesMatchPrintf) {
   std::mt19937_64 rng(99);

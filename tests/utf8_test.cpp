@@ -73,23 +73,23 @@ TEST(Encode, StopsAtCapacityOnACharacterBoundary) {
 
 class Invalid : public ::testing::TestWithParam<CodecCase> {};
 
-TEST_P(Invalid, EachBadSequenceBecomesOneReplacement) {
-  EXPECT_EQ(decode_all(GetParam().bytes), GetParam().wide);
-}
+TEST_P(Invalid, EachBadSequenceBecomesOneReplacement) { EXPECT_EQ(decode_all(GetParam().bytes), GetParam().wide); }
 
 INSTANTIATE_TEST_SUITE_P(
     Sequences, Invalid,
-    ::testing::Values(CodecCase{L"a\uFFFDb", "a\x80" "b"},             // stray continuation
-                      CodecCase{L"\uFFFD\uFFFD", "\xC0\xAF"},          // overlong, two bytes
+    ::testing::Values(CodecCase{L"a\uFFFDb",
+                                "a\x80"
+                                "b"},                          // stray continuation
+                      CodecCase{L"\uFFFD\uFFFD", "\xC0\xAF"},  // overlong, two bytes
                       CodecCase{L"\uFFFD\uFFFD", "\xC1\xBF"},
                       CodecCase{L"\uFFFD\uFFFD\uFFFD", "\xE0\x80\x80"},  // overlong, three bytes: E0 80..9F
                       CodecCase{L"\uFFFD\uFFFD\uFFFD", "\xE0\x9F\xBF"},
                       CodecCase{L"\uFFFD\uFFFD\uFFFD\uFFFD", "\xF0\x80\x80\x80"},  // overlong, four bytes: F0 80..8F
                       CodecCase{L"\uFFFD\uFFFD\uFFFD\uFFFD", "\xF0\x8F\xBF\xBF"},
-                      CodecCase{L"\uFFFD\uFFFD\uFFFD", "\xED\xA0\x80"},  // surrogate
+                      CodecCase{L"\uFFFD\uFFFD\uFFFD", "\xED\xA0\x80"},            // surrogate
                       CodecCase{L"\uFFFD\uFFFD\uFFFD\uFFFD", "\xF4\x90\x80\x80"},  // above U+10FFFF
-                      CodecCase{L"\uFFFDx", "\xE2\x82x"},              // truncated, then more text
-                      CodecCase{L"\uFFFD", "\xF0\x9F\x92"},            // truncated at the end
+                      CodecCase{L"\uFFFDx", "\xE2\x82x"},                          // truncated, then more text
+                      CodecCase{L"\uFFFD", "\xF0\x9F\x92"},                        // truncated at the end
                       CodecCase{L"\uFFFD", "\xFF"}));
 
 TEST(Decode, StopsAtCapacityOnACharacterBoundary) {

@@ -4,9 +4,9 @@
 // buffer, calls zelkora_calc with its length and reads the reply from the
 // reply buffer; nothing is allocated and nothing is kept beyond the last
 // reply, as in the library itself.
-#include <cstddef>
-
 #include <ZelkoraCalculatorFinance/command_entry.h>
+
+#include <cstddef>
 
 #include "help_banner.hpp"
 #include "utf8.hpp"

@@ -8,16 +8,10 @@ namespace {
 constexpr bool kWide16 = sizeof(wchar_t) == 2;
 constexpr char32_t kReplacement = 0xFFFD;
 
-constexpr bool is_high_surrogate(char32_t c) noexcept {
-  return c >= 0xD800 && c <= 0xDBFF;
-}
-constexpr bool is_low_surrogate(char32_t c) noexcept {
-  return c >= 0xDC00 && c <= 0xDFFF;
-}
+constexpr bool is_high_surrogate(char32_t c) noexcept { return c >= 0xD800 && c <= 0xDBFF; }
+constexpr bool is_low_surrogate(char32_t c) noexcept { return c >= 0xDC00 && c <= 0xDFFF; }
 
-constexpr std::size_t encoded_length(char32_t c) noexcept {
-  return c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4;
-}
+constexpr std::size_t encoded_length(char32_t c) noexcept { return c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4; }
 
 // Reads one code point from zero-terminated wide text; *units gets 1, or 2 for
 // a UTF-16 pair.
@@ -66,8 +60,8 @@ char32_t read_utf8(const unsigned char *p, const unsigned char *end, std::size_t
   }
   std::size_t needed = 0;
   char32_t c = 0;
-  unsigned char low = 0x80;  // bounds of the second byte, which rule out
-  unsigned char high = 0xBF; // overlong forms, surrogates and values past U+10FFFF
+  unsigned char low = 0x80;   // bounds of the second byte, which rule out
+  unsigned char high = 0xBF;  // overlong forms, surrogates and values past U+10FFFF
   if (lead >= 0xC2 && lead <= 0xDF) {
     needed = 1;
     c = lead & 0x1Fu;

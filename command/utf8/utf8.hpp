@@ -8,9 +8,8 @@
 namespace zelkora::utf8 {
 
 // Encodes zero-terminated wide text as UTF-8, stopping at the terminator or
-// where the next character would not fit in cap bytes. A code point UTF-8 cannot carry (a lone surrogate, or above U+10FFFF)
-// becomes '?'. Writes no terminator. Returns the bytes written; *consumed gets
-// the wide characters used.
+// where the next character would not fit in cap bytes. A code point UTF-8 cannot carry (a lone surrogate, or above
+// U+10FFFF) becomes '?'. Writes no terminator. Returns the bytes written; *consumed gets the wide characters used.
 std::size_t encode(const wchar_t *src, char *dst, std::size_t cap, std::size_t *consumed) noexcept;
 
 // Decodes n bytes of UTF-8 into at most cap wide characters, stopping at a

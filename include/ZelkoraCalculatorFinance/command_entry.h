@@ -28,11 +28,11 @@
 #define ZELKORA_FINANCE_UNKNOWN_PREFIX L"Unknown function: "
 
 #if defined(_WIN32)
-#  define ZELKORA_FINANCE_API
-#  define ZELKORA_FINANCE_CALL __cdecl
+#define ZELKORA_FINANCE_API
+#define ZELKORA_FINANCE_CALL __cdecl
 #else
-#  define ZELKORA_FINANCE_API __attribute__((visibility("default")))
-#  define ZELKORA_FINANCE_CALL
+#define ZELKORA_FINANCE_API __attribute__((visibility("default")))
+#define ZELKORA_FINANCE_CALL
 #endif
 
 #ifdef __cplusplus

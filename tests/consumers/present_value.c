@@ -4,9 +4,8 @@
  * file; each must print
  *   Present Value: 613.91 (Value today of future cash flow)
  */
-#include <stdio.h>
-
 #include <ZelkoraCalculatorFinance/command_entry.h>
+#include <stdio.h>
 
 int main(void) {
   const wchar_t *reply = CalcFinance(L"pv 1000 0.05 10");
