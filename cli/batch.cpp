@@ -26,9 +26,9 @@ namespace {
 constexpr std::size_t kLineBytes = 1024;
 
 // Room for the replies of one job: ordinary lines get replies three to four
-// times their length; a block whose replies need more (a file of bare "ci"
-// lines) has the rest answered by the writer, which is slower but stays in
-// the same memory.
+// times their length; a block whose replies need more (a file of bare command
+// names, each answered with a long usage line) has the rest answered by the
+// writer, which is slower but stays in the same memory.
 constexpr std::size_t kReplyRoomPerInputByte = 8;
 
 // C0 controls, DEL and C1 controls: a terminal may act on them.
