@@ -353,7 +353,7 @@ class Pipeline {
     bool done = false;  // answered, waiting for the writer
   };
 
-  Job &job(std::uint64_t sequence) noexcept { return jobs_[sequence % jobs_.size()]; }
+  Job &job(std::uint64_t sequence) noexcept { return jobs_[static_cast<std::size_t>(sequence % jobs_.size())]; }
 
   void read_all() {
     for (;;) {
