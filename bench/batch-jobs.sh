@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Batch mode on several threads: the seeded command lines of
-# bench/make-lines.awk answered by `zelkora-finance -`, by `-j N` for N = 1, 2,
-# 4, 8 and every core, and by bench/finance.awk in mawk. Checks that every
+# Batch mode on several threads: the case generator's seeded clean command
+# lines (case_lines --clean) answered by `zelkora-finance -`, by `-j N` for
+# N = 1, 2, 4, 8 and every core, and by bench/finance.awk in mawk. Checks that every
 # output is byte for byte that of `-` (and of mawk), then prints the median of
 # RUNS timed runs of each (alternating, output to /dev/null), the speed-up of
 # each over `-` and its share of linear speed-up.
@@ -33,7 +33,8 @@ cores=$(nproc)
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-mawk -v lines="$lines" -v seed="$seed" -f "$here/make-lines.awk" >"$work/lines.txt"
+bash "$here/../tests/oracle/build-case-lines.sh" "$work/case_lines"
+"$work/case_lines" --clean "$lines" "$seed" >"$work/lines.txt"
 
 # name|command line, in the order of the table below.
 variants=("-|$program -" "-j 1|$program -j 1 -" "-j 2|$program -j 2 -" "-j 4|$program -j 4 -"

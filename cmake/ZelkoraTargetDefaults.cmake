@@ -23,7 +23,7 @@ function(zelkora_target_defaults target)
       $<$<BOOL:${ZELKORA_WERROR}>:-Werror>)
     # 32-bit x86: doubles rounded to double in SSE2 registers, never held in
     # the x87's wider ones.
-    if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(i[3-6]86|x86)$")
+    if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(i[3-6]86|x86)$" AND NOT EMSCRIPTEN)
       target_compile_options(${target} PRIVATE -msse2 -mfpmath=sse)
     endif()
   endif()

@@ -93,9 +93,12 @@ test('the banner lists commands the library knows, and an empty line prints noth
   assert.equal(output, '');
 });
 
-test('the banner is the native program\'s, byte for byte', { skip: !process.env.ZELKORA_NATIVE_PROGRAM }, () => {
+test('the banner is the native library\'s, byte for byte', { skip: !process.env.ZELKORA_NATIVE_PROGRAM }, () => {
+  // The program's --help says how to use the program itself, then prints
+  // the library's banner whole.
   const native = execFileSync(process.env.ZELKORA_NATIVE_PROGRAM, ['--help'], { encoding: 'utf8' });
-  assert.equal(helpBanner(), native);
+  assert.ok(helpBanner().startsWith('Zelkora Financial Calculator - Usage:'));
+  assert.ok(native.endsWith(helpBanner()), 'the banner ends the native --help');
 });
 
 test('the reply of one call stays a string of its own after the next', () => {
