@@ -251,6 +251,11 @@ class Session {
       std::fputs("zelkora-finance: cannot set up line editing on this terminal\n", stderr);
       return 1;
     }
+    // A person starting the calculator is told how to begin and how to leave.
+    if (!write_text("zelkora-finance " ZELKORA_VERSION
+                    ": type a command and its numbers; \"help\" lists the commands, Ctrl-D leaves.\n")) {
+      return write_failed(errno);
+    }
     for (;;) {
       interrupted = 0;
       int count = 0;
