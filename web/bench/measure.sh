@@ -25,11 +25,12 @@ echo "together: $(($(gz "$wasm") + $(gz "$work/loader.js"))) bytes gzipped"
 echo "package module as shipped (base64 inside): $(size "$module") bytes, $(gz "$module") gzipped"
 echo "tarball: $(size "$(ls "$build"/web/zelkora-calculator-finance-*.tgz)") bytes"
 
-g++ -std=c++20 -O2 -ffp-contract=off -o "$work/case_lines" "$here/../../tools/ports/case_lines.cpp"
+bash "$root/tests/oracle/build-case-lines.sh" "$work/case_lines"
 "$work/case_lines" 200000 20261218 >"$work/lines"
 node "$here/calls.mjs" "$module" "$work/lines"
 if [ -x "$native" ]; then
-  g++ -std=c++20 -O2 -I"$root" -I"$root/command" -o "$work/native_calls" "$here/native_calls.cpp" "$root/command/utf8.cpp" \
+  g++ -std=c++20 -O2 -I"$root/include" -I"$root/command/utf8" -o "$work/native_calls" "$here/native_calls.cpp" \
+    "$root/command/utf8/utf8.cpp" \
     -L"$native_build" -lZelkoraCalculatorFinance -Wl,-rpath,"$(cd "$native_build" && pwd)"
   "$work/native_calls" "$work/lines"
   best=""

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "command/command_entry.h"
-#include "command/utf8.hpp"
+#include <ZelkoraCalculatorFinance/command_entry.h>
+#include "utf8.hpp"
 
 int main(int argc, char **argv) {
   if (argc != 2) {
