@@ -338,7 +338,10 @@ int run_interactive() {
   struct sigaction action {};
   action.sa_handler = on_interrupt;
   sigemptyset(&action.sa_mask);
-  action.sa_flags = 0;  // no SA_RESTART: Ctrl-C ends the read of the line
+  // SA_RESTART: a Ctrl-C while a reply or the banner is being written must
+  // not fail the write. While a line is read, libedit's own handler (no
+  // SA_RESTART) stands in for this one and ends the read.
+  action.sa_flags = SA_RESTART;
   sigaction(SIGINT, &action, nullptr);
   Session session;
   return session.run();

@@ -63,6 +63,16 @@ exits() {
   fi
 }
 count() { screen | grep -cF -- "$1"; }
+# prompts_after N: until the screen shows more than N prompts, at most 10 s,
+# so that keys typed next reach the line editor, not a reply being written.
+prompts_after() {
+  local i
+  for ((i = 0; i < 100; i++)); do
+    [ "$(count "$prompt")" -gt "$1" ] && return 0
+    sleep 0.1
+  done
+  return 1
+}
 
 prompt="zelkora-finance>"  # the screen shows no trailing space
 start "env -u NO_COLOR TERM=xterm '$program'"
@@ -76,8 +86,10 @@ sleep 0.3
 tmux_ send-keys "bond_" Tab "1000 0.05 0.06 10" Enter
 check "Tab completes bond_" "$prompt bond_price 1000 0.05 0.06 10"
 check "the completed line's reply" "Bond Price: 926.40 (Current bond price)"
+prompts=$(count "$prompt")
 tmux_ send-keys Enter
 check "an empty line shows the banner" "Available functions:"
+prompts_after "$prompts"
 tmux_ send-keys "pv 1000" C-c
 sleep 0.3
 tmux_ send-keys "roi 150 100" Enter
