@@ -1,15 +1,6 @@
-# 64-bit ARM Linux (AArch64) with Debian's cross compiler; the tests
-# run under qemu-user against the cross C library.
+# 64-bit ARM Linux (AArch64).
 set(CMAKE_SYSTEM_NAME Linux)
 set(CMAKE_SYSTEM_PROCESSOR aarch64)
-
 set(ZELKORA_TRIPLET aarch64-linux-gnu)
-set(CMAKE_C_COMPILER ${ZELKORA_TRIPLET}-gcc)
-set(CMAKE_CXX_COMPILER ${ZELKORA_TRIPLET}-g++)
-set(CMAKE_FIND_ROOT_PATH /usr/${ZELKORA_TRIPLET})
-set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
-set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
-
-set(CMAKE_CROSSCOMPILING_EMULATOR qemu-aarch64 -L /usr/${ZELKORA_TRIPLET})
+set(ZELKORA_QEMU_ARCH aarch64)
+include("${CMAKE_CURRENT_LIST_DIR}/debian-cross.cmake")

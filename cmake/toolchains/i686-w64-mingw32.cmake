@@ -1,17 +1,8 @@
-# 32-bit Windows with Debian's MinGW-w64 cross compiler (the POSIX thread
-# model, so std::thread is there); the tests run under 32-bit Wine.
+# 32-bit Windows (MinGW-w64); the tests run under 32-bit Wine.
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86)
-
 set(ZELKORA_TRIPLET i686-w64-mingw32)
-set(CMAKE_C_COMPILER ${ZELKORA_TRIPLET}-gcc-posix)
-set(CMAKE_CXX_COMPILER ${ZELKORA_TRIPLET}-g++-posix)
-set(CMAKE_RC_COMPILER ${ZELKORA_TRIPLET}-windres)
-set(CMAKE_FIND_ROOT_PATH /usr/${ZELKORA_TRIPLET})
-set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
-set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+include("${CMAKE_CURRENT_LIST_DIR}/debian-cross.cmake")
 
 # Doubles computed in SSE2 registers, each operation rounded to 53 bits as on
 # every other target, never in the x87 unit's 64-bit excess precision. A
@@ -20,8 +11,3 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 # build, GoogleTest included.
 set(CMAKE_C_FLAGS_INIT "-msse2 -mfpmath=sse -mincoming-stack-boundary=2")
 set(CMAKE_CXX_FLAGS_INIT "-msse2 -mfpmath=sse -mincoming-stack-boundary=2")
-
-set(CMAKE_CROSSCOMPILING_EMULATOR wine)
-
-# The DLL beside the programs and tests that load it, where Windows looks first.
-set(CMAKE_RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/bin")
