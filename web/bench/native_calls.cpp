@@ -2,6 +2,8 @@
 // setting the package's figure (calls.mjs) against it on the same lines.
 //
 //   native_calls LINES_FILE   (linked with the release preset's library)
+#include <ZelkoraCalculatorFinance/command_entry.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -10,7 +12,6 @@
 #include <string>
 #include <vector>
 
-#include <ZelkoraCalculatorFinance/command_entry.h>
 #include "utf8.hpp"
 
 int main(int argc, char **argv) {
