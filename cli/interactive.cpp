@@ -121,7 +121,7 @@ unsigned char complete(EditLine *editor, int) {
     return CC_ERROR;
   }
   // The rest of what the matches have in common, and a space after a whole
-  // name; a line holds less than a name longer than that.
+  // name. Names are a few bytes; one longer than a line is not completed.
   char insert[kLineBytes + 2];
   std::size_t length = common - word.size();
   if (length > kLineBytes) {
