@@ -1,18 +1,12 @@
 #include "batch.hpp"
 
 #include <ZelkoraCalculatorFinance/command_entry.h>
+#include <pthread.h>
 
 #include <cerrno>
-#include <condition_variable>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
-#include <memory>
-#include <mutex>
-#include <new>
-#include <optional>
-#include <system_error>
-#include <thread>
-#include <vector>
 
 #include "reply_kind.hpp"
 #include "utf8.hpp"
@@ -284,23 +278,48 @@ BatchStatus status_of(const LineReader &reader, const Sink &sink) noexcept {
 }
 
 // Answers block after block on the calling thread.
-BatchStatus run_here(LineReader &reader, Sink &sink, const BatchOptions &options) {
-  const std::unique_ptr<char[]> block(new char[reader.block_capacity()]);
+BatchStatus run_here(LineReader &reader, Sink &sink, const BatchOptions &options) noexcept {
+  char *const block = static_cast<char *>(std::malloc(reader.block_capacity()));
+  if (block == nullptr) {
+    return {BatchFailure::read, ENOMEM};
+  }
   char room[kBatchBlockSize];
   ReplyBuffer replies(room, sizeof room, options.terminal);
   while (!reader.ended() && !sink.failed()) {
-    const std::size_t n = reader.fill(block.get());
-    std::size_t done = answer_lines(block.get(), n, replies);
+    const std::size_t n = reader.fill(block);
+    std::size_t done = answer_lines(block, n, replies);
     while (done < n && sink.write(replies)) {
-      done += answer_lines(block.get() + done, n - done, replies);
+      done += answer_lines(block + done, n - done, replies);
     }
     if (options.line_at_a_time) {
       sink.write(replies) && sink.flush();
     }
   }
   sink.write(replies) && sink.flush();
+  std::free(block);
   return status_of(reader, sink);
 }
+
+// Holds the lock on a mutex for as long as it lives.
+class Lock {
+ public:
+  explicit Lock(pthread_mutex_t &mutex) noexcept : mutex_(mutex) { pthread_mutex_lock(&mutex_); }
+  ~Lock() { pthread_mutex_unlock(&mutex_); }
+
+  Lock(const Lock &) = delete;
+  Lock &operator=(const Lock &) = delete;
+
+  // Waits on condition until ready() holds, the lock given up while waiting.
+  template <typename Ready>
+  void wait(pthread_cond_t &condition, Ready ready) noexcept {
+    while (!ready()) {
+      pthread_cond_wait(&condition, &mutex_);
+    }
+  }
+
+ private:
+  pthread_mutex_t &mutex_;
+};
 
 // Blocks of whole lines go round a ring of jobs: this thread reads them in,
 // workers answer them side by side, each into the job's own buffer, and a
@@ -308,111 +327,155 @@ BatchStatus run_here(LineReader &reader, Sink &sink, const BatchOptions &options
 // is written, so memory stays at the ring's size.
 class Pipeline {
  public:
-  Pipeline(LineReader &reader, Sink &sink, const BatchOptions &options)
+  Pipeline(LineReader &reader, Sink &sink, const BatchOptions &options) noexcept
       : reader_(reader),
         sink_(sink),
         terminal_(options.terminal),
         workers_(options.jobs),
         reply_room_(kReplyRoomPerInputByte * options.block_size + kReplyBytes),
-        jobs_(2 * static_cast<std::size_t>(options.jobs) + 2) {
-    for (Job &job : jobs_) {
-      job.input.reset(new char[reader.block_capacity()]);
-      job.replies.reset(new char[reply_room_]);
-    }
+        job_count_(2 * static_cast<std::size_t>(options.jobs) + 2) {
+    pthread_mutex_init(&mutex_, nullptr);
+    pthread_cond_init(&slot_free_, nullptr);
+    pthread_cond_init(&job_filled_, nullptr);
+    pthread_cond_init(&job_done_, nullptr);
   }
 
-  // False when the threads could not be started; nothing was read then.
-  bool start() {
-    try {
-      threads_.reserve(workers_ + 1);
-      threads_.emplace_back([this] { write_all(); });
-      for (unsigned i = 0; i < workers_; ++i) {
-        threads_.emplace_back([this] { answer_all(); });
+  ~Pipeline() {
+    if (jobs_ != nullptr) {
+      for (std::size_t i = 0; i < job_count_; ++i) {
+        std::free(jobs_[i].input);
+        std::free(jobs_[i].replies);
       }
-    } catch (const std::system_error &) {
-      stop();
-      join();
+      std::free(jobs_);
+    }
+    std::free(threads_);
+    pthread_cond_destroy(&job_done_);
+    pthread_cond_destroy(&job_filled_);
+    pthread_cond_destroy(&slot_free_);
+    pthread_mutex_destroy(&mutex_);
+  }
+
+  Pipeline(const Pipeline &) = delete;
+  Pipeline &operator=(const Pipeline &) = delete;
+
+  // False when the memory for the ring could not be had, or the threads
+  // could not be started; nothing was read then.
+  bool start() noexcept {
+    jobs_ = static_cast<Job *>(std::calloc(job_count_, sizeof(Job)));
+    if (jobs_ == nullptr) {
       return false;
     }
-    return true;
+    for (std::size_t i = 0; i < job_count_; ++i) {
+      jobs_[i].input = static_cast<char *>(std::malloc(reader_.block_capacity()));
+      jobs_[i].replies = static_cast<char *>(std::malloc(reply_room_));
+      if (jobs_[i].input == nullptr || jobs_[i].replies == nullptr) {
+        return false;
+      }
+    }
+    threads_ = static_cast<pthread_t *>(std::malloc((workers_ + std::size_t{1}) * sizeof(pthread_t)));
+    if (threads_ == nullptr) {
+      return false;
+    }
+    bool started = pthread_create(&threads_[0], nullptr, &Pipeline::writer, this) == 0;
+    thread_count_ = started ? 1 : 0;
+    for (unsigned i = 0; started && i < workers_; ++i) {
+      started = pthread_create(&threads_[thread_count_], nullptr, &Pipeline::worker, this) == 0;
+      thread_count_ += started ? 1 : 0;
+    }
+    if (!started) {
+      stop();
+      join();
+    }
+    return started;
   }
 
-  BatchStatus run() {
+  BatchStatus run() noexcept {
     read_all();
     join();
     return status_of(reader_, sink_);
   }
 
  private:
+  // All zero, as calloc leaves it, until start() gives it its buffers.
   struct Job {
-    std::unique_ptr<char[]> input;
-    std::size_t length = 0;
-    std::size_t answered = 0;  // bytes of input whose replies are in replies
-    std::unique_ptr<char[]> replies;
-    std::size_t replies_length = 0;
-    bool done = false;  // answered, waiting for the writer
+    char *input;
+    std::size_t length;
+    std::size_t answered;  // bytes of input whose replies are in replies
+    char *replies;
+    std::size_t replies_length;
+    bool done;  // answered, waiting for the writer
   };
 
-  Job &job(std::uint64_t sequence) noexcept { return jobs_[static_cast<std::size_t>(sequence % jobs_.size())]; }
+  static void *writer(void *pipeline) noexcept {
+    static_cast<Pipeline *>(pipeline)->write_all();
+    return nullptr;
+  }
 
-  void read_all() {
+  static void *worker(void *pipeline) noexcept {
+    static_cast<Pipeline *>(pipeline)->answer_all();
+    return nullptr;
+  }
+
+  Job &job(std::uint64_t sequence) noexcept { return jobs_[static_cast<std::size_t>(sequence % job_count_)]; }
+
+  void read_all() noexcept {
     for (;;) {
       {
-        std::unique_lock lock(mutex_);
-        slot_free_.wait(lock, [this] { return stopped_ || filled_ - written_ < jobs_.size(); });
+        Lock lock(mutex_);
+        lock.wait(slot_free_, [this] { return stopped_ || filled_ - written_ < job_count_; });
         if (stopped_) {
           return;
         }
       }
       // Only this thread moves filled_, and the slot is no one else's now.
       Job &next = job(filled_);
-      next.length = reader_.fill(next.input.get());
+      next.length = reader_.fill(next.input);
       const bool last = reader_.ended();
       {
-        std::lock_guard lock(mutex_);
+        Lock lock(mutex_);
         ++filled_;
         input_ended_ = last;
       }
       if (last) {
-        job_filled_.notify_all();
-        job_done_.notify_all();
+        pthread_cond_broadcast(&job_filled_);
+        pthread_cond_broadcast(&job_done_);
         return;
       }
-      job_filled_.notify_one();
+      pthread_cond_signal(&job_filled_);
     }
   }
 
-  void answer_all() {
+  void answer_all() noexcept {
     for (;;) {
       std::uint64_t sequence = 0;
       {
-        std::unique_lock lock(mutex_);
-        job_filled_.wait(lock, [this] { return stopped_ || taken_ < filled_ || input_ended_; });
+        Lock lock(mutex_);
+        lock.wait(job_filled_, [this] { return stopped_ || taken_ < filled_ || input_ended_; });
         if (stopped_ || taken_ == filled_) {
           return;
         }
         sequence = taken_++;
       }
       Job &mine = job(sequence);
-      ReplyBuffer replies(mine.replies.get(), reply_room_, terminal_);
-      mine.answered = answer_lines(mine.input.get(), mine.length, replies);
+      ReplyBuffer replies(mine.replies, reply_room_, terminal_);
+      mine.answered = answer_lines(mine.input, mine.length, replies);
       mine.replies_length = replies.size();
       {
-        std::lock_guard lock(mutex_);
+        Lock lock(mutex_);
         mine.done = true;
       }
-      job_done_.notify_one();
+      pthread_cond_signal(&job_done_);
     }
   }
 
-  void write_all() {
+  void write_all() noexcept {
     char room[kBatchBlockSize];
     ReplyBuffer overflow(room, sizeof room, terminal_);
     for (;;) {
       Job *next = nullptr;
       {
-        std::unique_lock lock(mutex_);
-        job_done_.wait(lock, [this] {
+        Lock lock(mutex_);
+        lock.wait(job_done_, [this] {
           return stopped_ || (written_ < filled_ && job(written_).done) || (input_ended_ && written_ == filled_);
         });
         if (stopped_ || written_ == filled_) {
@@ -420,9 +483,9 @@ class Pipeline {
         }
         next = &job(written_);
       }
-      bool ok = sink_.write(next->replies.get(), next->replies_length);
+      bool ok = sink_.write(next->replies, next->replies_length);
       while (ok && next->answered < next->length) {
-        next->answered += answer_lines(next->input.get() + next->answered, next->length - next->answered, overflow);
+        next->answered += answer_lines(next->input + next->answered, next->length - next->answered, overflow);
         ok = sink_.write(overflow);
       }
       if (!ok) {
@@ -430,32 +493,32 @@ class Pipeline {
         return;
       }
       {
-        std::lock_guard lock(mutex_);
+        Lock lock(mutex_);
         next->done = false;
         ++written_;
       }
-      slot_free_.notify_one();
+      pthread_cond_signal(&slot_free_);
     }
     if (!sink_.flush()) {
       stop();
     }
   }
 
-  void stop() {
+  void stop() noexcept {
     {
-      std::lock_guard lock(mutex_);
+      Lock lock(mutex_);
       stopped_ = true;
     }
-    slot_free_.notify_all();
-    job_filled_.notify_all();
-    job_done_.notify_all();
+    pthread_cond_broadcast(&slot_free_);
+    pthread_cond_broadcast(&job_filled_);
+    pthread_cond_broadcast(&job_done_);
   }
 
-  void join() {
-    for (std::thread &thread : threads_) {
-      thread.join();
+  void join() noexcept {
+    for (std::size_t i = 0; i < thread_count_; ++i) {
+      pthread_join(threads_[i], nullptr);
     }
-    threads_.clear();
+    thread_count_ = 0;
   }
 
   LineReader &reader_;
@@ -463,16 +526,18 @@ class Pipeline {
   bool terminal_;
   unsigned workers_;
   std::size_t reply_room_;
-  std::vector<Job> jobs_;
-  std::vector<std::thread> threads_;
+  std::size_t job_count_;
+  Job *jobs_ = nullptr;
+  pthread_t *threads_ = nullptr;  // the writer, then the workers
+  std::size_t thread_count_ = 0;
 
-  std::mutex mutex_;
-  std::condition_variable slot_free_;   // the reader waits for a written job
-  std::condition_variable job_filled_;  // workers wait for input
-  std::condition_variable job_done_;    // the writer waits for the next job in order
-  std::uint64_t filled_ = 0;            // jobs read in
-  std::uint64_t taken_ = 0;             // jobs a worker has started
-  std::uint64_t written_ = 0;           // jobs written out
+  pthread_mutex_t mutex_;
+  pthread_cond_t slot_free_;   // the reader waits for a written job
+  pthread_cond_t job_filled_;  // workers wait for input
+  pthread_cond_t job_done_;    // the writer waits for the next job in order
+  std::uint64_t filled_ = 0;   // jobs read in
+  std::uint64_t taken_ = 0;    // jobs a worker has started
+  std::uint64_t written_ = 0;  // jobs written out
   bool input_ended_ = false;
   bool stopped_ = false;  // a write failed, or the threads could not start
 };
@@ -500,14 +565,9 @@ BatchStatus run_batch(std::FILE *in, std::FILE *out, const BatchOptions &options
   Sink sink(out);
   if (options.jobs > 1) {
     // Without the memory or the threads for the ring, one thread answers.
-    std::optional<Pipeline> pipeline;
-    try {
-      pipeline.emplace(reader, sink, options);
-    } catch (const std::bad_alloc &) {
-      pipeline.reset();
-    }
-    if (pipeline && pipeline->start()) {
-      return pipeline->run();
+    Pipeline pipeline(reader, sink, options);
+    if (pipeline.start()) {
+      return pipeline.run();
     }
   }
   return run_here(reader, sink, options);

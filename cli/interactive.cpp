@@ -11,11 +11,12 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <clocale>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <string>
 #include <string_view>
 
 #include "batch.hpp"
@@ -80,7 +81,11 @@ std::string_view trimmed(std::string_view text) {
   if (start == std::string_view::npos) {
     return {};
   }
-  return text.substr(start, text.find_last_not_of(kBlanks) + 1 - start);
+  return {text.data() + start, text.find_last_not_of(kBlanks) + 1 - start};
+}
+
+bool starts_with(std::string_view text, std::string_view prefix) {
+  return text.size() >= prefix.size() && std::memcmp(text.data(), prefix.data(), prefix.size()) == 0;
 }
 
 // Tab: completes the first word of the line from the command table, or lists
@@ -89,7 +94,9 @@ unsigned char complete(EditLine *editor, int) {
   const LineInfo *line = edit.line(editor);
   const std::string_view before(line->buffer, static_cast<std::size_t>(line->cursor - line->buffer));
   const std::size_t start = before.find_first_not_of(" \t");
-  const std::string_view word = start == std::string_view::npos ? std::string_view() : before.substr(start);
+  const std::string_view word = start == std::string_view::npos
+                                    ? std::string_view()
+                                    : std::string_view(before.data() + start, before.size() - start);
   if (word.find_first_of(" \t") != std::string_view::npos) {
     return CC_ERROR;  // only the command's name is completed
   }
@@ -97,7 +104,7 @@ unsigned char complete(EditLine *editor, int) {
   std::size_t common = 0;  // length of what every match has in common
   int matches = 0;
   for (const CommandRow &row : command_table()) {
-    if (!row.name.starts_with(word)) {
+    if (!starts_with(row.name, word)) {
       continue;
     }
     if (matches++ == 0) {
@@ -113,61 +120,75 @@ unsigned char complete(EditLine *editor, int) {
   if (matches == 0) {
     return CC_ERROR;
   }
-  std::string insert(first.substr(word.size(), common - word.size()));
+  // The rest of what the matches have in common, and a space after a whole
+  // name. Names are a few bytes; one longer than a line is not completed.
+  char insert[kLineBytes + 2];
+  std::size_t length = common - word.size();
+  if (length > kLineBytes) {
+    return CC_ERROR;
+  }
+  std::memcpy(insert, first.data() + word.size(), length);
   if (matches == 1) {
-    insert += ' ';
+    insert[length++] = ' ';
   }
-  if (!insert.empty()) {
-    return edit.insertstr(editor, insert.c_str()) == 0 ? CC_REFRESH : CC_ERROR;
+  insert[length] = '\0';
+  if (length > 0) {
+    return edit.insertstr(editor, insert) == 0 ? CC_REFRESH : CC_ERROR;
   }
-  std::string list = "\n";
+  // The names on a line of their own, two spaces after each.
+  write_bytes(stdout, "\n", 1);
   for (const CommandRow &row : command_table()) {
-    if (row.name.starts_with(word)) {
-      list.append(row.name).append("  ");
+    if (starts_with(row.name, word)) {
+      write_bytes(stdout, row.name.data(), row.name.size());
+      write_bytes(stdout, "  ", 2);
     }
   }
-  list += '\n';
-  write_bytes(stdout, list.data(), list.size());
+  write_bytes(stdout, "\n", 1);
   return CC_REDISPLAY;
 }
 
 // The history file, in a folder of the user's own that no one else can read.
+// A path longer than PATH_MAX could not be opened: the history stays in
+// memory then.
 class HistoryFile {
  public:
   HistoryFile() {
-    std::string base;
+    char folder[PATH_MAX];
+    int length = 0;
     if (const char *state = std::getenv("XDG_STATE_HOME"); state != nullptr && state[0] == '/') {
-      base = state;
-    } else if (const std::string home = home_folder(); !home.empty()) {
-      base = home + "/.local/state";
+      length = std::snprintf(folder, sizeof folder, "%s/zelkora-finance", state);
+    } else if (const char *home = home_folder(); home[0] != '\0') {
+      length = std::snprintf(folder, sizeof folder, "%s/.local/state/zelkora-finance", home);
     } else {
       return;
     }
-    const std::string folder = base + "/zelkora-finance";
-    if (!make_folders(folder)) {
+    if (length < 0 || static_cast<std::size_t>(length) >= sizeof folder || !make_folders(folder)) {
       return;
     }
     struct stat info {};
-    if (lstat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != geteuid()) {
+    if (lstat(folder, &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != geteuid()) {
       return;  // not the user's own folder: the history stays in memory
     }
-    path_ = folder + "/history";
+    length = std::snprintf(path_, sizeof path_, "%s/history", folder);
+    if (length < 0 || static_cast<std::size_t>(length) >= sizeof path_) {
+      path_[0] = '\0';
+    }
   }
 
   void load(History *history) const {
     struct stat info {};
-    if (path_.empty() || lstat(path_.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != geteuid()) {
+    if (path_[0] == '\0' || lstat(path_, &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != geteuid()) {
       return;
     }
     HistEvent event;
-    edit.history(history, &event, H_LOAD, path_.c_str());
+    edit.history(history, &event, H_LOAD, path_);
   }
 
   void save(History *history) const {
-    if (path_.empty()) {
+    if (path_[0] == '\0') {
       return;
     }
-    const int fd = open(path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
+    const int fd = open(path_, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0) {
       return;
     }
@@ -183,7 +204,7 @@ class HistoryFile {
   }
 
  private:
-  static std::string home_folder() {
+  static const char *home_folder() {
     if (const char *home = std::getenv("HOME"); home != nullptr && home[0] == '/') {
       return home;
     }
@@ -192,19 +213,23 @@ class HistoryFile {
   }
 
   // mkdir -p, each folder it makes readable by the user only.
-  static bool make_folders(const std::string &path) {
-    for (std::size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
-      const std::string part = path.substr(0, slash);
-      if (mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) {
-        return false;
+  static bool make_folders(char *path) {
+    for (char *slash = std::strchr(path + 1, '/');; slash = std::strchr(slash + 1, '/')) {
+      if (slash != nullptr) {
+        *slash = '\0';
       }
-      if (slash == std::string::npos) {
-        return true;
+      const bool made = mkdir(path, 0700) == 0 || errno == EEXIST;
+      if (slash == nullptr) {
+        return made;
+      }
+      *slash = '/';
+      if (!made) {
+        return false;
       }
     }
   }
 
-  std::string path_;
+  char path_[PATH_MAX] = "";
 };
 
 bool colour_wanted() {
@@ -285,12 +310,19 @@ class Session {
 
  private:
   void remember(const char *line) {
-    std::string entry(line);
-    while (!entry.empty() && (entry.back() == '\n' || entry.back() == '\r')) {
-      entry.pop_back();
+    std::size_t length = std::strlen(line);
+    while (length > 0 && (line[length - 1] == '\n' || line[length - 1] == '\r')) {
+      --length;
     }
+    char *entry = static_cast<char *>(std::malloc(length + 1));
+    if (entry == nullptr) {
+      return;
+    }
+    std::memcpy(entry, line, length);
+    entry[length] = '\0';
     HistEvent event;
-    edit.history(history_, &event, H_ENTER, entry.c_str());
+    edit.history(history_, &event, H_ENTER, entry);
+    std::free(entry);
     file_.save(history_);
   }
 
@@ -327,8 +359,12 @@ class Session {
 }  // namespace
 
 bool has_interactive_mode() noexcept {
-  static const bool loaded = edit.load();
-  return loaded;
+  // Asked on the main thread only.
+  static enum { unknown, loaded, missing } state = unknown;
+  if (state == unknown) {
+    state = edit.load() ? loaded : missing;
+  }
+  return state == loaded;
 }
 
 int run_interactive() {

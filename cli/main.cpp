@@ -6,11 +6,13 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <thread>
 
 #if defined(_WIN32)
 #include <fcntl.h>
 #include <io.h>
+#include <pthread.h>
+#else
+#include <unistd.h>
 #endif
 
 #include <ZelkoraCalculatorFinance/command_entry.h>
@@ -85,13 +87,23 @@ int list_commands() {
   return finish(0);
 }
 
+// The processors online, or 0 when the system does not say.
+unsigned processor_count() {
+#if defined(_WIN32)
+  const int count = pthread_num_processors_np();
+#else
+  const long count = sysconf(_SC_NPROCESSORS_ONLN);
+#endif
+  return count > 0 ? static_cast<unsigned>(count) : 0;
+}
+
 int batch(unsigned jobs) {
   BatchOptions options;
   options.skip_bom = true;
   options.terminal = is_terminal(stdout);
   options.line_at_a_time = is_terminal(stdin);
   if (jobs == 0) {
-    jobs = std::thread::hardware_concurrency();
+    jobs = processor_count();
   }
   // Someone typing is answered line by line.
   options.jobs = options.line_at_a_time || jobs == 0 ? 1 : jobs;

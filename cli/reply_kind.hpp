@@ -3,7 +3,8 @@
 
 #include <ZelkoraCalculatorFinance/command_entry.h>
 
-#include <string_view>
+#include <cstddef>
+#include <cwchar>
 
 namespace zelkora::cli {
 
@@ -13,9 +14,12 @@ inline constexpr std::size_t kReplyBytes = 4 * ZELKORA_FINANCE_LINE_MAX + 1;
 
 // True for "Title: value (description)"; false for "ERROR!", a usage line
 // and an unknown-function reply, which a host reports as errors.
-inline bool is_result_line(std::wstring_view reply) noexcept {
-  return reply != ZELKORA_FINANCE_ERROR_REPLY && !reply.starts_with(ZELKORA_FINANCE_USAGE_PREFIX) &&
-         !reply.starts_with(ZELKORA_FINANCE_UNKNOWN_PREFIX);
+inline bool is_result_line(const wchar_t *reply) noexcept {
+  constexpr wchar_t kUsage[] = ZELKORA_FINANCE_USAGE_PREFIX;
+  constexpr wchar_t kUnknown[] = ZELKORA_FINANCE_UNKNOWN_PREFIX;
+  return std::wcscmp(reply, ZELKORA_FINANCE_ERROR_REPLY) != 0 &&
+         std::wcsncmp(reply, kUsage, sizeof kUsage / sizeof kUsage[0] - 1) != 0 &&
+         std::wcsncmp(reply, kUnknown, sizeof kUnknown / sizeof kUnknown[0] - 1) != 0;
 }
 
 }  // namespace zelkora::cli

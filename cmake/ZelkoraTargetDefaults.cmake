@@ -34,9 +34,9 @@ function(zelkora_target_defaults target)
   endif()
 endfunction()
 
-# The targets that make up the library: on top of the defaults, no exceptions
-# and no run-time type information, so that nothing of the C++ runtime is
-# needed (the library links none of it: see CMakeLists.txt).
+# The targets that make up the library and the program: on top of the
+# defaults, no exceptions and no run-time type information, so that nothing
+# of the C++ runtime is needed (they link none of it: see CMakeLists.txt).
 function(zelkora_library_defaults target)
   zelkora_target_defaults(${target})
   if(MSVC)
