@@ -1,6 +1,6 @@
-# Fails unless the library needs nothing beside the C library: its NEEDED
-# entries may name libc, libm and the dynamic loader, and nothing else (no
-# libstdc++, no libgcc_s).
+# Fails unless LIBRARY (a shared library or a program) needs nothing beside
+# the C library: its NEEDED entries may name libc, libm, the dynamic loader
+# and ALSO if given, and nothing else (no libstdc++, no libgcc_s).
 execute_process(COMMAND "${READELF}" -d "${LIBRARY}" OUTPUT_VARIABLE dynamic RESULT_VARIABLE status)
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "readelf -d failed on ${LIBRARY}")
@@ -11,7 +11,8 @@ set(foreign "")
 foreach(entry IN LISTS entries)
   string(REGEX REPLACE "^.*\\[([^]]+)\\]$" "\\1" name "${entry}")
   list(APPEND needed "${name}")
-  if(NOT name MATCHES "^(libc\\.so\\.[0-9]+|libm\\.so\\.[0-9]+|ld-linux[-a-z0-9_.]*\\.so\\.[0-9]+|ld64\\.so\\.[0-9]+)$")
+  if(NOT name MATCHES "^(libc\\.so\\.[0-9]+|libm\\.so\\.[0-9]+|ld-linux[-a-z0-9_.]*\\.so\\.[0-9]+|ld64\\.so\\.[0-9]+)$"
+     AND NOT (ALSO AND name STREQUAL ALSO))
     list(APPEND foreign "${name}")
   endif()
 endforeach()
@@ -19,6 +20,6 @@ if(NOT needed MATCHES "(^|;)libc\\.so\\.")
   message(FATAL_ERROR "no libc among the NEEDED entries of ${LIBRARY}: '${needed}'")
 endif()
 if(foreign)
-  message(FATAL_ERROR "the library needs more than the C library: ${foreign} (all: ${needed})")
+  message(FATAL_ERROR "${LIBRARY} needs more than the C library: ${foreign} (all: ${needed})")
 endif()
 message(STATUS "NEEDED: ${needed}")
