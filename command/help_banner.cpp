@@ -1,9 +1,9 @@
 #include "help_banner.hpp"
 
-#include <array>
 #include <cerrno>
 #include <cstdio>
 #include <cwchar>
+#include <iterator>
 #include <string_view>
 
 // WebAssembly has neither signals nor threads to guard against.
@@ -42,32 +42,44 @@ constexpr std::string_view kHelpBanner =
     "  bond_price face_value coupon_rate market_rate periods - Bond Price\n"
     "\nExample: program pv 1000 0.05 10\n";
 
-// The same text for a wide-oriented stream, which takes no bytes: ASCII, so
-// each byte is its own wide character in every locale.
-constexpr auto kWideHelpBanner = [] {
-  std::array<wchar_t, kHelpBanner.size() + 1> text{};
-  for (std::size_t i = 0; i < kHelpBanner.size(); ++i) {
-    text[i] = static_cast<wchar_t>(kHelpBanner[i]);
+// A wide-oriented stream takes no bytes. The banner is ASCII, so each byte
+// is its own wide character in every locale: it is widened a chunk at a time
+// on the stack rather than kept twice in the module.
+void write_wide(std::string_view text) noexcept {
+  wchar_t chunk[128];
+  std::size_t n = 0;
+  for (const char c : text) {
+    chunk[n++] = static_cast<wchar_t>(c);
+    if (n == std::size(chunk) - 1) {
+      chunk[n] = 0;
+      std::fputws(chunk, stdout);
+      n = 0;
+    }
   }
-  return text;
-}();
+  chunk[n] = 0;
+  std::fputws(chunk, stdout);
+}
 
 // Writes the banner in the stream's own orientation, never changing it: a
 // host printing with wprintf or std::wcout has a wide stdout, where bytes
-// would be refused. One stdio call each, and the flush, under the stream's
-// lock: two threads printing at once give two whole banners.
+// would be refused. The writes and the flush happen under the stream's lock:
+// two threads printing at once give two whole banners.
 void write_to_stdout() noexcept {
-#ifdef ZELKORA_POSIX_SIGNALS
+#if defined(ZELKORA_POSIX_SIGNALS)
   flockfile(stdout);
+#elif defined(_WIN32)
+  _lock_file(stdout);
 #endif
   if (std::fwide(stdout, 0) > 0) {
-    std::fputws(kWideHelpBanner.data(), stdout);
+    write_wide(kHelpBanner);
   } else {
     std::fwrite(kHelpBanner.data(), 1, kHelpBanner.size(), stdout);
   }
   std::fflush(stdout);
-#ifdef ZELKORA_POSIX_SIGNALS
+#if defined(ZELKORA_POSIX_SIGNALS)
   funlockfile(stdout);
+#elif defined(_WIN32)
+  _unlock_file(stdout);
 #endif
 }
 
