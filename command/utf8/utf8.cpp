@@ -111,11 +111,27 @@ bool widen_if_ascii(const char *src, std::size_t n, wchar_t *dst) noexcept {
 
 std::size_t encode(const wchar_t *src, char *dst, std::size_t cap, std::size_t *consumed) noexcept {
   // Command lines and replies are nearly all ASCII, one byte a unit, which
-  // this loop copies at one comparison a unit (U+0001 to U+007F, so it stops
-  // at the terminator too); the general loop takes over where it stops.
+  // these loops copy at one comparison a unit (U+0001 to U+007F, so they stop
+  // at the terminator too); the general loop takes over where they stop.
   using Unit = std::make_unsigned_t<wchar_t>;
+  const auto is_ascii = [](wchar_t unit) { return static_cast<Unit>(static_cast<Unit>(unit) - 1) < 0x7F; };
   std::size_t read = 0;
-  while (read < cap && static_cast<Unit>(static_cast<Unit>(src[read]) - 1) < 0x7F) {
+  // The room is checked once a block of units, which the compiler unrolls;
+  // each unit is still read only once the one before it was found to be no
+  // terminator. The last units before cap go one at a time.
+  constexpr std::size_t kBlock = 8;
+  while (cap - read >= kBlock) {
+    std::size_t k = 0;
+    while (k < kBlock && is_ascii(src[read + k])) {
+      dst[read + k] = static_cast<char>(src[read + k]);
+      ++k;
+    }
+    read += k;
+    if (k < kBlock) {
+      break;
+    }
+  }
+  while (read < cap && is_ascii(src[read])) {
     dst[read] = static_cast<char>(src[read]);
     ++read;
   }
