@@ -2,7 +2,6 @@
 
 #include <array>
 #include <cstring>
-#include <cwchar>
 #include <string_view>
 
 #include "command_table.hpp"
@@ -30,10 +29,21 @@ constexpr auto kUnknownPrefixBytes = [] {
 }();
 constexpr std::string_view kUnknownPrefix(kUnknownPrefixBytes.data(), kUnknownPrefixBytes.size());
 
-void append(wchar_t *line, std::size_t &length, const wchar_t *text, std::size_t n) noexcept {
+// Copies a fixed piece in blocks of a constant size, which the compiler turns
+// into a few vector moves rather than a call into the C library. The last
+// block may run past the piece into its zero padding, and past the new length
+// into room that is written later or left unread; never past either array.
+void append(wchar_t *line, std::size_t &length, const WidePiece &piece) noexcept {
+  constexpr std::size_t kBlock = 8;
   const std::size_t room = kLineSize - 1 - length;
-  const std::size_t take = n < room ? n : room;
-  std::wmemcpy(line + length, text, take);
+  const std::size_t take = piece.length < room ? piece.length : room;
+  std::size_t i = 0;
+  for (; i < take && kLineSize - (length + i) >= kBlock; i += kBlock) {
+    std::memcpy(line + length + i, piece.text + i, kBlock * sizeof(wchar_t));
+  }
+  for (; i < take; ++i) {
+    line[length + i] = piece.text[i];
+  }
   length += take;
 }
 
@@ -63,12 +73,12 @@ const wchar_t *result_reply(const CommandRow &command, double result) noexcept {
     return kErrorReply;
   }
   std::size_t length = 0;
-  append(reply, length, command.head.text, command.head.length);
+  append(reply, length, command.head);
   // Digits, sign and point, or "inf" and "nan": ASCII, widened one by one.
   for (std::size_t i = 0; i < number_length; ++i) {
     reply[length++] = static_cast<wchar_t>(number[i]);
   }
-  append(reply, length, command.tail.text, command.tail.length);
+  append(reply, length, command.tail);
   reply[length] = 0;
   return reply;
 }
