@@ -13,28 +13,10 @@
 # Reports figures only: it never fails on speed.
 set -euo pipefail
 
-here=$(cd "$(dirname "$0")" && pwd)
-program="$here/../build/bench/cli/zelkora-finance"
 lines=10000000
-check_only=0
-seed=20261218
 runs=${RUNS:-3}
-while [ $# -gt 0 ]; do
-  case "$1" in
-    --check-only) check_only=1 ;;
-    --lines) lines=$2; shift ;;
-    *) program=$1 ;;
-  esac
-  shift
-done
-command -v mawk >/dev/null || { echo "mawk is needed (apt-get install mawk)" >&2; exit 2; }
-[ -x "$program" ] || { echo "no program at $program: build it first" >&2; exit 2; }
+source "$(dirname "$0")/batch-lines.sh"
 cores=$(nproc)
-
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-bash "$here/../tests/oracle/build-case-lines.sh" "$work/case_lines"
-"$work/case_lines" --clean "$lines" "$seed" >"$work/lines.txt"
 
 # name|command line, in the order of the table below.
 variants=("-|$program -" "-j 1|$program -j 1 -" "-j 2|$program -j 2 -" "-j 4|$program -j 4 -"

@@ -12,27 +12,9 @@
 # Reports figures only: it never fails on speed.
 set -euo pipefail
 
-here=$(cd "$(dirname "$0")" && pwd)
-program="$here/../build/bench/cli/zelkora-finance"
 lines=1000000
-check_only=0
-seed=20261218
 runs=${RUNS:-5}
-while [ $# -gt 0 ]; do
-  case "$1" in
-    --check-only) check_only=1 ;;
-    --lines) lines=$2; shift ;;
-    *) program=$1 ;;
-  esac
-  shift
-done
-command -v mawk >/dev/null || { echo "mawk is needed (apt-get install mawk)" >&2; exit 2; }
-[ -x "$program" ] || { echo "no program at $program: build it first" >&2; exit 2; }
-
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-bash "$here/../tests/oracle/build-case-lines.sh" "$work/case_lines"
-"$work/case_lines" --clean "$lines" "$seed" >"$work/lines.txt"
+source "$(dirname "$0")/batch-lines.sh"
 
 "$program" - <"$work/lines.txt" >"$work/program.out"
 mawk -f "$here/finance.awk" "$work/lines.txt" >"$work/awk.out"

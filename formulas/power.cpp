@@ -108,6 +108,14 @@ Pair two_prod(double a, double b) {
   return {p, e};
 }
 
+// (hi + lo)^2 = s.hi + s.lo to within 2^-104 of it, for |lo| <= 2^-52 |hi|:
+// hi^2 exactly (Dekker's product) and the cross term 2 hi lo in double; lo^2
+// is below the bound.
+Pair square(double hi, double lo) {
+  const Pair h2 = two_prod(hi, hi);
+  return {h2.hi, h2.lo + (2.0 * (hi * lo))};
+}
+
 // ---------------------------------------------------------------------------
 // Rounding an integer W, given as 32-bit limbs (least significant first),
 // times 2^unit_exponent to the nearest double, ties to even, subnormals and
@@ -499,8 +507,7 @@ Outcome double_double_power(const Operand &x, double y, bool negative, double *r
   const Pair z = two_sum((x.m_hi * entry.c) - 1.0, (x.m - x.m_hi) * entry.c);
   const double zh = z.hi;
   const double zl = z.lo;
-  const Pair z2 = two_prod(zh, zh);
-  const double z2_lo = z2.lo + (2.0 * (zh * zl));  // z^2 = z2.hi + z2_lo, to 2^-104 of it
+  const Pair z2 = square(zh, zl);
   Pair p{};
   double p_lo = 0.0;
   if constexpr (!kPrecise) {
@@ -520,7 +527,7 @@ Outcome double_double_power(const Operand &x, double y, bool negative, double *r
     p_lo = p.lo;
     p = fast_two_sum(p.hi, cubic);
     p_lo += p.lo;
-    p_lo += zl - (0.5 * z2_lo);
+    p_lo += zl - (0.5 * z2.lo);
   } else {
     // ln(1 + z) = z - z^2/2 + z^3/3 - z^4/4 + z^5 P(z), P(z) = 1/5 - z/6 + ...
     // - z^6/11 (the series cut after z^11: < 2^-91 |z|). The terms to z^4 are
@@ -530,11 +537,10 @@ Outcome double_double_power(const Operand &x, double y, bool negative, double *r
     // neglected), so < 2^-84 |z|; the low parts add < 2^-102 |z|. So:
     // relative error of ln(1 + z) < 2^-83.
     const Pair z3 = two_prod(z2.hi, zh);
-    const double z3_lo = z3.lo + ((z2.hi * zl) + (z2_lo * zh));
+    const double z3_lo = z3.lo + ((z2.hi * zl) + (z2.lo * zh));
     const Pair z3t = two_prod(z3.hi, tables::kThirdHi);  // z^3 / 3
     const double z3t_lo = z3t.lo + ((z3.hi * tables::kThirdLo) + (z3_lo * tables::kThirdHi));
-    const Pair z4 = two_prod(z2.hi, z2.hi);
-    const double z4_lo = z4.lo + (2.0 * (z2.hi * z2_lo));
+    const Pair z4 = square(z2.hi, z2.lo);
     const double poly =
         (1.0 / 5) -
         (zh * ((1.0 / 6) -
@@ -548,7 +554,7 @@ Outcome double_double_power(const Operand &x, double y, bool negative, double *r
     p_lo += p.lo;
     p = fast_two_sum(p.hi, tail);
     p_lo += p.lo;
-    p_lo += ((zl - (0.5 * z2_lo)) + z3t_lo) - (0.25 * z4_lo);
+    p_lo += ((zl - (0.5 * z2.lo)) + z3t_lo) - (0.25 * z4.lo);
   }
 
   // ln x: e kLn2Hi is exact (42-bit kLn2Hi, |e| <= 1075), ln 2 - kLn2Hi -
@@ -598,8 +604,7 @@ Outcome double_double_power(const Operand &x, double y, bool negative, double *r
   const Pair r = kPrecise ? two_sum(r2.hi, rl0) : Pair{r2.hi, rl0};
   const double rh = r.hi;
   const double rl = r.lo;
-  const Pair r2p = two_prod(rh, rh);
-  const double r2_lo = r2p.lo + (2.0 * (rh * rl));  // r^2 = r2p.hi + r2_lo, to 2^-104 of it
+  const Pair r2p = square(rh, rl);
   Pair ex{};
   double ex_lo = 0.0;
   if constexpr (!kPrecise) {
@@ -617,14 +622,14 @@ Outcome double_double_power(const Operand &x, double y, bool negative, double *r
     ex_lo += ex.lo;
     ex = fast_two_sum(ex.hi, cubic);
     ex_lo += ex.lo;
-    ex_lo += (rl + (0.5 * r2_lo)) + ((0.5 * rr) * rl);  // the last: r^3/6's term in rl
+    ex_lo += (rl + (0.5 * r2p.lo)) + ((0.5 * rr) * rl);  // the last: r^3/6's term in rl
   } else {
     // exp r = 1 + r + r^2/2 + r^3/6 + r^4 Q(r), Q(r) = 1/24 + r/120 + ... +
     // r^4/40320 (cut after r^8: < 2^-95). The terms to r^3 are double-double
     // (< 2^-100); r^4 Q(r) < 2^-38.5 with a relative error < 10 * 2^-53:
     // < 2^-88. So the error of exp r is < 2^-87.9.
     const Pair r3 = two_prod(r2p.hi, rh);
-    const double r3_lo = r3.lo + ((r2p.hi * rl) + (r2_lo * rh));
+    const double r3_lo = r3.lo + ((r2p.hi * rl) + (r2p.lo * rh));
     const Pair r3t = two_prod(r3.hi, tables::kThirdHi);  // r^3 / 3
     const double r3t_lo = r3t.lo + ((r3.hi * tables::kThirdLo) + (r3_lo * tables::kThirdHi));
     const double qpoly =
@@ -638,7 +643,7 @@ Outcome double_double_power(const Operand &x, double y, bool negative, double *r
     ex_lo += ex.lo;
     ex = fast_two_sum(ex.hi, etail);
     ex_lo += ex.lo;
-    ex_lo += (rl + (0.5 * r2_lo)) + (0.5 * r3t_lo);
+    ex_lo += (rl + (0.5 * r2p.lo)) + (0.5 * r3t_lo);
   }
 
   // x^y = 2^(k/128) exp r, 2^(j/128) in the table to 2^-106, the product to
