@@ -25,6 +25,8 @@
 // rounded once, and integer arithmetic: the same bits on every target.
 #include "power.hpp"
 
+#include <cmath>
+
 #include <array>
 #include <bit>
 #include <cstdint>
@@ -747,5 +749,15 @@ PowerPath power_path(double base, double exponent) noexcept {
   power_by_path(base, exponent, &path);
   return path;
 }
+
+void power_array(const double *base, const double *exponent, double *result, std::size_t n) noexcept {
+  for (std::size_t i = 0; i < n; ++i) {
+    result[i] = power(base[i], exponent[i]);
+  }
+}
+
+// Placeholder until the power's own logarithm is exposed: not yet the same
+// bits on every target.
+double natural_log(double x) noexcept { return std::log(x); }
 
 }  // namespace zelkora::formulas

@@ -1,6 +1,8 @@
 // x ^ y for the formulas.
 #pragma once
 
+#include <cstddef>
+
 namespace zelkora::formulas {
 
 // base raised to the power exponent, correctly rounded: the double nearest to
@@ -17,6 +19,16 @@ double power(double base, double exponent) noexcept;
 // path (special values included), the same in higher precision, the
 // recognition of results that are doubles or midpoints between two, or the
 // slow accurate path.
+// result[i] = power(base[i], exponent[i]) for i in 0 .. n - 1: the same bits
+// as the scalar power for every element, the common cases handled many at a
+// time. result may be base or exponent (the same array), never overlap them
+// otherwise.
+void power_array(const double *base, const double *exponent, double *result, std::size_t n) noexcept;
+
+// The natural logarithm, the same bits on every target, never the C
+// library's log: a NaN for x < 0 or NaN, -inf for 0, +inf for +inf.
+double natural_log(double x) noexcept;
+
 enum class PowerPath { kFast, kPrecise, kExact, kAccurate };
 PowerPath power_path(double base, double exponent) noexcept;
 

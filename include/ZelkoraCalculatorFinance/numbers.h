@@ -1,0 +1,260 @@
+/*
+ * ZelkoraFinanceNumbers: the time-value and cash-flow functions as numbers.
+ *
+ *   #include <ZelkoraCalculatorFinance/numbers.h>
+ *
+ *   double payment = zf_pmt(0.05 / 12, 360, 200000, 0, ZF_WHEN_END);
+ *   // payment == -1073.6432460242797: money paid out is negative
+ *
+ *   double flows[] = {-100, 39, 59, 55, 20};
+ *   double r;
+ *   if (zf_irr(flows, 5, &r) == ZF_OK) { ... r == 0.2809484211599611 ... }
+ *
+ * Usable from C and C++. The signs, argument orders and results follow
+ * numpy-financial: cash paid out is negative, cash received is positive, and
+ * a closed form returns NaN where numpy-financial returns NaN.
+ *
+ * Every function here is a pure function of its arguments: no allocation, no
+ * global or thread state, no locale, no errno, safe from any thread. Each is
+ * computed in IEEE double arithmetic one rounded operation at a time, x ^ y
+ * with the library's correctly rounded power, so a call gives the same bits
+ * on every target. Nothing here throws; a null pointer with a nonzero count
+ * is answered with ZF_BAD_ARGUMENT, never read.
+ */
+#ifndef ZELKORACALCULATORFINANCE_NUMBERS_H
+#define ZELKORACALCULATORFINANCE_NUMBERS_H
+
+#include <stddef.h>
+
+#if defined(_WIN32)
+#if defined(ZELKORA_NUMBERS_BUILDING)
+#define ZF_API __declspec(dllexport)
+#else
+#define ZF_API __declspec(dllimport)
+#endif
+#else
+#define ZF_API __attribute__((visibility("default")))
+#endif
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* When payments fall: at the end of each period (an ordinary annuity) or at
+ * its beginning (an annuity due). Any other value of a `when` argument gives
+ * NaN from a closed form and ZF_BAD_ARGUMENT from a solver. */
+#define ZF_WHEN_END 0
+#define ZF_WHEN_BEGIN 1
+
+/* The most cash flows that npv, irr, irr_all, mirr, xnpv and xirr take. */
+#define ZF_MAX_FLOWS 1000000
+
+/* How a solver or a function that fills arrays ended. Only ZF_OK comes with a
+ * result; with any other status the result is set to NaN. */
+typedef enum zf_status {
+  ZF_OK = 0,                 /* the result is set */
+  ZF_NO_ROOT = 1,            /* the flows have no root in (-1, inf) (rate, irr, xirr, nper: no solution) */
+  ZF_TOO_FEW_FLOWS = 2,      /* fewer than two flows (or nper < 1 for a schedule) */
+  ZF_ONE_SIGN = 3,           /* every flow has the same sign, or all are zero: no rate can balance them */
+  ZF_NOT_FINITE = 4,         /* a NaN or an infinity among the inputs */
+  ZF_DATES_OUT_OF_ORDER = 5, /* a day before the first flow's day */
+  ZF_BAD_ARGUMENT = 6,       /* `when` neither 0 nor 1, a null pointer, more than ZF_MAX_FLOWS flows */
+  ZF_TOO_SMALL = 7           /* irr_all: more roots than the caller's array holds; the first ones are set */
+} zf_status;
+
+/* The text of a status, e.g. "no root", for messages. Never null. */
+ZF_API const char *zf_status_text(zf_status status);
+
+/* ---- Closed forms (numpy-financial's) ---------------------------------- */
+
+/*
+ * Future value.
+ *   rate == 0: -(pv + pmt * nper)
+ *   otherwise, t = (1 + rate) ^ nper:
+ *     -pv * t - pmt * (1 + rate * when) / rate * (t - 1)
+ * zf_fv(0.05 / 12, 10 * 12, -100, -100, ZF_WHEN_END) == 15692.928894335748
+ */
+ZF_API double zf_fv(double rate, double nper, double pmt, double pv, int when);
+
+/*
+ * Present value.
+ *   t = (1 + rate) ^ nper; f = rate == 0 ? nper : (1 + rate * when) * (t - 1) / rate
+ *   -(fv + pmt * f) / t
+ * zf_pv(0.05 / 12, 10 * 12, -100, 15692.93, ZF_WHEN_END) == -100.00067131625819
+ */
+ZF_API double zf_pv(double rate, double nper, double pmt, double fv, int when);
+
+/*
+ * Payment per period.
+ *   t = (1 + rate) ^ nper; f = rate == 0 ? nper : (1 + rate * when) * (t - 1) / rate
+ *   -(fv + pv * t) / f
+ * zf_pmt(0.075 / 12, 12 * 15, 200000, 0, ZF_WHEN_END) == -1854.0247200054619
+ */
+ZF_API double zf_pmt(double rate, double nper, double pv, double fv, int when);
+
+/*
+ * Number of periods.
+ *   rate == 0: -(fv + pv) / pmt
+ *   otherwise, z = pmt * (1 + rate * when) / rate:
+ *     log((-fv + z) / (pv + z)) / log(1 + rate)
+ * NaN where the logarithm's argument is not positive (no number of periods
+ * reaches fv). zf_nper(0.07 / 12, -150, 8000, 0, ZF_WHEN_END) == 64.07334877066185
+ */
+ZF_API double zf_nper(double rate, double pmt, double pv, double fv, int when);
+
+/*
+ * Interest part of the payment in period per (1 .. nper); NaN for a per
+ * outside 1 .. nper. With when == ZF_WHEN_BEGIN the first period's interest
+ * is 0.
+ *   ipmt = fv(rate, per - 1, pmt(...), pv, when) * rate, divided by
+ *   (1 + rate) when payments fall at the beginning of each period.
+ * zf_ipmt(0.0824 / 12, 1, 12, 2500, 0, ZF_WHEN_END) == -17.166666666666668
+ */
+ZF_API double zf_ipmt(double rate, double per, double nper, double pv, double fv, int when);
+
+/* Principal part of the payment in period per: pmt(...) - ipmt(...). */
+ZF_API double zf_ppmt(double rate, double per, double nper, double pv, double fv, int when);
+
+/*
+ * Net present value of flows at times 0, 1, ..., n - 1 (the first flow is
+ * not discounted, as in numpy-financial; spreadsheets discount it once).
+ *   sum of values[t] / (1 + rate) ^ t
+ * zf_npv(0.08, {-40000, 5000, 8000, 12000, 30000}, 5) == 3065.2226681795255
+ * NaN for n == 0, a null pointer or n > ZF_MAX_FLOWS.
+ */
+ZF_API double zf_npv(double rate, const double *values, size_t n);
+
+/*
+ * Modified internal rate of return.
+ *   (|npv(reinvest_rate, positive flows)| / |npv(finance_rate, negative flows)|)
+ *     ^ (1 / (n - 1)) * (1 + reinvest_rate) - 1
+ * NaN when the flows are not of both signs.
+ * zf_mirr({-4500, -800, 800, 800, 600, 600, 800, 800, 700, 3000}, 10, 0.08, 0.055)
+ *   == 0.0665971750315535
+ */
+ZF_API double zf_mirr(const double *values, size_t n, double finance_rate, double reinvest_rate);
+
+/*
+ * Net present value of dated flows, as spreadsheets define XNPV (actual/365):
+ *   sum of values[i] / (1 + rate) ^ ((days[i] - days[0]) / 365)
+ * days are day numbers (any epoch: only differences count).
+ * NaN for n == 0, a null pointer or n > ZF_MAX_FLOWS.
+ */
+ZF_API double zf_xnpv(double rate, const double *values, const long long *days, size_t n);
+
+/* ---- Solvers ------------------------------------------------------------ */
+/*
+ * Each brackets its root first, then narrows it with safeguarded Newton and
+ * bisection steps, the function evaluated in double-double near the end, and
+ * stops only when the root is pinned: the result is a double next to the exact
+ * root (the exact function changes sign between it and one neighbour). None
+ * loops without bound, none returns a guess that is not a root. The result is
+ * written through `result` (NaN with any status but ZF_OK).
+ */
+
+/*
+ * Rate per period at which nper payments of pmt repay pv to fv.
+ * guess: where to start looking (numpy-financial's default 0.1); the root
+ * nearest to it in (-1, inf) is returned when there are several.
+ * zf_rate(10, 0, -3500, 10000, ZF_WHEN_END, 0.1, &r): r == 0.1106908537142689
+ */
+ZF_API zf_status zf_rate(double nper, double pmt, double pv, double fv, int when, double guess, double *result);
+
+/*
+ * Internal rate of return of flows at times 0, 1, ..., n - 1: the rate in
+ * (-1, inf) that makes npv zero; with several, the one nearest zero.
+ * zf_irr({-100, 39, 59, 55, 20}, 5, &r): r == 0.28094842115996066
+ * Statuses: ZF_TOO_FEW_FLOWS, ZF_ONE_SIGN, ZF_NOT_FINITE, ZF_NO_ROOT,
+ * ZF_BAD_ARGUMENT.
+ */
+ZF_API zf_status zf_irr(const double *values, size_t n, double *result);
+
+/*
+ * Every rate in (-1, inf) that makes npv zero, in increasing order, into
+ * roots[0 .. *count - 1]; capacity is the size of roots. ZF_TOO_SMALL when
+ * there are more roots than capacity (the smallest capacity of them are set,
+ * *count is capacity). ZF_NO_ROOT with *count == 0 when there is none. A
+ * double root (npv touches zero) is listed once.
+ */
+ZF_API zf_status zf_irr_all(const double *values, size_t n, double *roots, size_t capacity, size_t *count);
+
+/*
+ * Internal rate of return of dated flows, as spreadsheets define XIRR: the
+ * rate that makes xnpv zero; with several, the one nearest guess (0.1 in
+ * spreadsheets). Every day must be on or after days[0]
+ * (ZF_DATES_OUT_OF_ORDER otherwise).
+ */
+ZF_API zf_status zf_xirr(const double *values, const long long *days, size_t n, double guess, double *result);
+
+/* ---- Amortization schedule --------------------------------------------- */
+
+/*
+ * A loan of pv repaid in nper equal payments at rate per period, period by
+ * period: payment[k], interest[k], principal[k] and balance[k] for period
+ * k + 1 (arrays of nper doubles, each may be null to skip it). Signs as
+ * ipmt and ppmt give them: for a positive pv (money received) payment,
+ * interest and principal are negative, and balance is what is still owed
+ * after the period's payment, positive, ending at 0.
+ *
+ * cents == 0: the exact schedule of pmt, ipmt and ppmt (interest is
+ * rate * the balance before the period; the last balance is whatever the
+ * arithmetic leaves, within rounding of 0).
+ * cents != 0: as lenders do it: the payment is pmt rounded to the cent,
+ * each period's interest is rounded to the cent (halves away from zero),
+ * principal = payment - interest, and the last payment is adjusted so that
+ * the balance ends at exactly 0.00. Every value is then the double nearest
+ * a whole number of cents.
+ *
+ * Statuses: ZF_TOO_FEW_FLOWS (nper < 1), ZF_NOT_FINITE, ZF_BAD_ARGUMENT
+ * (when not 0 or 1, nper above ZF_MAX_FLOWS).
+ */
+ZF_API zf_status zf_amortization_schedule(double rate, size_t nper, double pv, int when, int cents, double *payment,
+                                          double *interest, double *principal, double *balance);
+
+/* ---- Array forms --------------------------------------------------------- */
+/*
+ * out[i] = f(a[i * a_stride], b[i * b_stride], ...) for i in 0 .. n - 1,
+ * strides counted in elements (0 repeats one value, as broadcasting does).
+ * The same bits as the scalar function for every element; the power runs
+ * over the whole array at once (vectorised where the processor allows).
+ */
+ZF_API void zf_fv_array(size_t n, const double *rate, ptrdiff_t rate_stride, const double *nper, ptrdiff_t nper_stride,
+                        const double *pmt, ptrdiff_t pmt_stride, const double *pv, ptrdiff_t pv_stride, int when,
+                        double *out);
+ZF_API void zf_pv_array(size_t n, const double *rate, ptrdiff_t rate_stride, const double *nper, ptrdiff_t nper_stride,
+                        const double *pmt, ptrdiff_t pmt_stride, const double *fv, ptrdiff_t fv_stride, int when,
+                        double *out);
+ZF_API void zf_pmt_array(size_t n, const double *rate, ptrdiff_t rate_stride, const double *nper,
+                         ptrdiff_t nper_stride, const double *pv, ptrdiff_t pv_stride, const double *fv,
+                         ptrdiff_t fv_stride, int when, double *out);
+
+/* ---- The seventeen commands as numbers ---------------------------------- */
+/*
+ * The very double that CalcFinance formats in its reply for the same numbers
+ * (its argument order is the usage line's): CalcFinance(L"pv 1000 0.05 10")
+ * shows zf_command_pv(1000, 0.05, 10) with two decimals. These follow the
+ * commands' own conventions, not numpy-financial's (no signs flipped).
+ */
+ZF_API double zf_command_pv(double future_value, double rate, double periods);
+ZF_API double zf_command_fv(double present_value, double rate, double periods);
+ZF_API double zf_command_pmt(double principal, double rate, double periods);
+ZF_API double zf_command_ci(double principal, double rate, double time, double compounding_periods);
+ZF_API double zf_command_si(double principal, double rate, double time);
+ZF_API double zf_command_mortgage(double principal, double annual_rate, double years);
+ZF_API double zf_command_eff_rate(double nominal_rate, double compounding_periods);
+ZF_API double zf_command_annuity_pv(double payment, double rate, double periods);
+ZF_API double zf_command_annuity_fv(double payment, double rate, double periods);
+ZF_API double zf_command_loan_balance(double principal, double rate, double periods, double payments_made);
+ZF_API double zf_command_depreciation_sl(double cost, double salvage_value, double life_years);
+ZF_API double zf_command_depreciation_db(double cost, double rate, double year);
+ZF_API double zf_command_break_even(double fixed_costs, double price_per_unit, double variable_cost_per_unit);
+ZF_API double zf_command_roe(double net_income, double shareholders_equity);
+ZF_API double zf_command_roi(double gain, double cost);
+ZF_API double zf_command_debt_equity(double total_debt, double total_equity);
+ZF_API double zf_command_bond_price(double face_value, double coupon_rate, double market_rate, double periods);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif /* ZELKORACALCULATORFINANCE_NUMBERS_H */
