@@ -169,6 +169,46 @@ ZELKORA_POWER_TARGET Pair double_double_log(const Operand &x) {
   return {ln_hi, ln_lo};
 }
 
+// (hi + lo) 2^scale within bound 2^scale, for scale <= -1022 (below 2^-1021,
+// as hi < 1.995), rounded to the grid of multiples of 2^-1074 that the
+// subnormals and the least binade of normal doubles share.
+//
+// In units of 2^-1074, v = (hi + lo) 2^(scale + 1074), scale + 1074 >= -2
+// (t > -745.14): uh, ul and ub are scaled by a power of two, exactly (or to
+// 2^-1075 where ul underflows, far below ub >= 2^-90). Whole numbers n0, n1
+// nearest to uh, ul leave exact remainders a, b in [-1/2, 1/2] (Sterbenz),
+// and a + b = s.hi + s.lo exactly (2Sum). up and down are rounded once past
+// s.lo +- ub (off by < 2^-106), which the bound's margin covers; so the
+// double nearest to v - n0 - n1 lies in [down, up] (rounding is monotone).
+// Where up and down round to the same whole number m and neither is half an
+// odd number, no half-integer lies in [down, up]; then that double and
+// v - n0 - n1 are on the same side of every half-integer (a half-integer
+// here is a double, and no double is nearer to a value than its nearest),
+// so v rounds to n0 + n1 + m, and (n0 + n1 + m) 2^-1074 is exact.
+ZELKORA_POWER_TARGET Outcome round_to_subnormal_grid(double hi, double lo, double bound, int scale, bool negative,
+                                                     double *result) {
+  constexpr double k52 = 0x1p+52;
+  constexpr double kRound = 0x1.8p+52;  // (v + kRound) - kRound: v to a whole number, for |v| < 2^51
+  const double f = power_of_two(scale + 1074);
+  const double uh = hi * f;  // in [0.24, 2^53)
+  const double ul = lo * f;  // far below 2^51
+  const double ub = bound * f;
+  const double n0 = uh < k52 ? (uh + k52) - k52 : uh;
+  const double n1 = (ul + kRound) - kRound;
+  const Pair s = two_sum(uh - n0, ul - n1);
+  const double up = s.hi + (s.lo + ub);
+  const double down = s.hi + (s.lo - ub);
+  const double m_up = (up + kRound) - kRound;
+  const double m_down = (down + kRound) - kRound;
+  const double gap_up = up - m_up;  // exact
+  const double gap_down = down - m_down;
+  if (m_up != m_down || gap_up == 0.5 || gap_up == -0.5 || gap_down == 0.5 || gap_down == -0.5) {
+    return Outcome::kUndecided;
+  }
+  *result = with_sign(((n0 + n1) + m_up) * 0x1p-1074, negative);
+  return Outcome::kDecided;
+}
+
 // The double-double path, in two precisions: the fast one first (relative
 // error of the result < |t| 2^-67.1 + 2^-77.9, t = y ln x), and where its
 // rounding test fails the precise one (< |t| 2^-82.4 + 2^-87.8), which has
@@ -268,9 +308,10 @@ ZELKORA_POWER_TARGET Outcome double_double_power(const Operand &x, double y, boo
   const double abs_t = th < 0.0 ? -th : th;
   const double relative_bound = kPrecise ? (abs_t * 0x1p-82) + 0x1p-87 : (abs_t * 0x1.4p-67) + 0x1.8p-78;
   const double bound = res_hi * relative_bound;
+  if (scale < -1021) return round_to_subnormal_grid(res_hi, res_lo, bound, scale, negative, result);
   const double up = res_hi + (res_lo + bound);
   const double down = res_hi + (res_lo - bound);
-  if (up != down || scale < -1021) return Outcome::kUndecided;  // (res_hi > 0.99: normal when scale >= -1021)
+  if (up != down) return Outcome::kUndecided;  // (res_hi > 0.99: normal when scale >= -1021)
   if (scale <= 1023) {
     *result = with_sign(up * power_of_two(scale), negative);
   } else {

@@ -6,7 +6,8 @@
 //             and fractional;
 //   any       bases of random bit patterns, exponents of random bit patterns
 //             or sized so that the result lies in range (subnormals
-//             included), negative bases with whole exponents;
+//             included) or among the subnormals, negative bases with whole
+//             exponents;
 //   midpoint  results that are doubles or midpoints between two (x^2 of a
 //             27-bit odd number, x^3 of an 18-bit one, subnormal results
 //             among them, x^0.5 of a square, powers of two), the same bases
@@ -84,9 +85,14 @@ Pair finance_pair(Random &rng) {
 
 Pair any_pair(Random &rng) {
   double x = rng.finite();
-  switch (rng.below(4)) {
+  switch (rng.below(5)) {
     case 0:
       return {x, rng.finite()};
+    case 4: {  // a subnormal result, or just past the least normal or the least subnormal
+      if (x == 0.0 || std::fabs(x) == 1.0) x = 3.0;
+      x = std::fabs(x);
+      return {x, (-707.5 - (rng.unit() * 38.5)) / std::log(x)};
+    }
     case 1: {  // exponent sized to put the result anywhere in range, subnormals included
       if (x == 0.0 || std::fabs(x) == 1.0) x = 3.0;
       x = std::fabs(x);
