@@ -678,12 +678,16 @@ Solved nearest_root(const Model &model, bool unique, int sign_far, double target
 // ---- The functions ---------------------------------------------------------
 
 namespace {
+// Horner's scheme in double-double, dividing by the exact 1 + rate: within
+// a few units in the last place of the sum of the terms' magnitudes times
+// 2^-100, so the double nearest the exact value unless the terms cancel to
+// 2^-50 of it.
 template <class Keep>
 double present_value(double rate, const double *values, std::size_t n, Keep keep) {
-  const double y = 1.0 + rate;
-  double sum = keep(values[n - 1]) ? values[n - 1] : 0.0;
-  for (std::size_t t = n - 1; t-- > 0;) sum = sum / y + (keep(values[t]) ? values[t] : 0.0);
-  return sum;
+  const dd::Value y = dd::two_sum(1.0, rate);
+  dd::Value sum{keep(values[n - 1]) ? values[n - 1] : 0.0, 0.0};
+  for (std::size_t t = n - 1; t-- > 0;) sum = dd::add(dd::div(sum, y), keep(values[t]) ? values[t] : 0.0);
+  return sum.hi + sum.lo;
 }
 }  // namespace
 
@@ -700,20 +704,24 @@ double mirr(const double *values, std::size_t n, double finance_rate, double rei
   }
   const double gains = std::fabs(present_value(reinvest_rate, values, n, [](double v) { return v > 0.0; }));
   const double costs = std::fabs(present_value(finance_rate, values, n, [](double v) { return v < 0.0; }));
-  return power(gains / costs, 1.0 / static_cast<double>(n - 1)) * (1.0 + reinvest_rate) - 1.0;
+  // The growth factor's rounding is amplified by (1 + mirr) / mirr in the
+  // last subtraction; the product and the subtraction add none.
+  const double growth = power(gains / costs, 1.0 / static_cast<double>(n - 1));
+  const dd::Value result = dd::add(dd::mul(dd::two_sum(1.0, reinvest_rate), growth), -1.0);
+  return result.hi + result.lo;
 }
 
 double xnpv(double rate, const double *values, const long long *days, std::size_t n) noexcept {
   const double y = 1.0 + rate;
-  double sum = 0.0;
+  dd::Value sum{0.0, 0.0};  // each term rounded once, their sum exact to 2^-100
   for (std::size_t i = 0; i < n; ++i) {
     if (days[i] < days[0] || static_cast<std::uint64_t>(days[i]) - static_cast<std::uint64_t>(days[0]) >
                                  static_cast<std::uint64_t>(kMaxDaySpan)) {
       return kNaN;
     }
-    sum += values[i] / power(y, static_cast<double>(days[i] - days[0]) / 365.0);
+    sum = dd::add(sum, values[i] / power(y, static_cast<double>(days[i] - days[0]) / 365.0));
   }
-  return sum;
+  return sum.hi + sum.lo;
 }
 
 namespace {
