@@ -146,7 +146,7 @@ ZF_API double zf_mirr(const double *values, size_t n, double finance_rate, doubl
  * rounded once, their sum is exact to 2^-100.
  * With the flows -10000, 2750, 4250, 3250, 2750 on 2008-01-01, 2008-03-01,
  * 2008-10-30, 2009-02-15 and 2009-04-01 (days 0, 60, 303, 411, 456),
- * zf_xnpv(0.09, ...) == 2086.647602031535 (exactly 2086.64760203153662...).
+ * zf_xnpv(0.09, ...) == 2086.6476020315354 (exactly 2086.64760203153662...).
  * NaN for n == 0, a null pointer, n > ZF_MAX_FLOWS, a day before days[0] or
  * more than 10^9 days after it.
  */
