@@ -61,6 +61,11 @@ printf '\xef\xbb\xbfroi 150 100\r\nroi 150 100\n' | "$program" - >"$work/out"
 [ "$(cat "$work/out")" = "$(printf 'Return on Investment: 50.00 (ROI percentage)\nReturn on Investment: 50.00 (ROI percentage)')" ] &&
   passes=$((passes + 1)) || fail "byte order mark: $(cat "$work/out")"
 
+# A carriage return alone ends a line too, as in a file from an old Mac.
+printf 'pv 1000 0.05 10\rfv 100 0.05 10\rroi 150 100\r' | "$program" - >"$work/out"
+[ "$(cat "$work/out")" = "$(printf 'Present Value: 613.91 (Value today of future cash flow)\nFuture Value: 162.89 (Value at future date)\nReturn on Investment: 50.00 (ROI percentage)')" ] &&
+  passes=$((passes + 1)) || fail "carriage returns alone: $(cat "$work/out")"
+
 # Bad job counts and mixed modes are usage errors.
 for args in "-j x" "-j -1" "-j 1025" "-j 99999999999999999999" "--jobs=" "-j4x" "-j 4 pv 1 2 3" "- -" "-j 2 -j 3"; do
   # shellcheck disable=SC2086
