@@ -99,6 +99,32 @@ for args in "-" "-j 4"; do
   [ "$status" -eq 1 ] && passes=$((passes + 1)) || fail "$args, endless input to /dev/full: exit $status"
 done
 
+# Standard output closed (">&-"): a reply meant for standard error keeps its
+# status; what was meant for standard output is said to be lost, in words.
+closed() {
+  local status=$1 err=$2
+  shift 3
+  "$program" "$@" >&- 2>"$work/err" <"$work/stdin"
+  local got=$?
+  [ "$got" -eq "$status" ] && [ "$(cat "$work/err")" = "$err" ] && passes=$((passes + 1)) ||
+    fail "$* >&-: exit $got, expected $status; stderr '$(cat "$work/err")'"
+}
+lost="zelkora-finance: cannot write the output: standard output is not open"
+: >"$work/stdin"
+closed 2 "Usage: pv future_value rate periods" -- pv 1
+closed 2 "Unknown function: PV" -- PV 1000 0.05 10
+closed 2 "ERROR!" -- pv 1000 0.05 10 "$(printf '%080d' 0)"
+closed 2 "zelkora-finance: -j takes a whole number of threads from 0 to 1024 (0: every core)
+Try 'zelkora-finance --help'." -- -j x
+closed 0 "" -- -
+closed 1 "$lost" -- pv 1000 0.05 10
+closed 1 "$lost" -- --help
+closed 1 "$lost" -- --version
+closed 1 "$lost" -- --list-commands
+echo "pv 1000 0.05 10" >"$work/stdin"
+closed 1 "$lost" -- -
+closed 1 "$lost" -- -j 4
+
 # A reader that goes away: ended by SIGPIPE at once and quietly, even when
 # SIGPIPE was ignored by whoever started the program. Windows has no SIGPIPE.
 [ -n "${ZELKORA_ANSI_CODE_PAGE:-}" ] && sigpipe_modes=() || sigpipe_modes=("-" "-j 4")
