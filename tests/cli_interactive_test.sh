@@ -6,21 +6,17 @@
 set -u
 program=$1
 command -v tmux >/dev/null || { echo "SKIP: tmux is not installed (apt-get install tmux)"; exit 77; }
-work=$(mktemp -d)
+source "$(dirname "$0")/lib.sh"
 sessions=0
 socket="zelkora-test-$$-0"
 tmux_() { tmux -L "$socket" -f /dev/null "$@"; }
 mounts=()
-trap 'tmux_ kill-server 2>/dev/null; for m in "${mounts[@]}"; do umount "$m"; done; rm -rf "$work"' EXIT
+on_exit() {
+  tmux_ kill-server 2>/dev/null
+  for m in "${mounts[@]}"; do umount "$m"; done
+}
 export HOME="$work/home" XDG_STATE_HOME="$work/state"
 mkdir -p "$HOME"
-failures=0
-passes=0
-
-fail() {
-  echo "FAIL: $*"
-  failures=$((failures + 1))
-}
 
 # start COMMAND: a new pane running COMMAND; its exit status goes to $work/status.
 start() {
@@ -180,9 +176,9 @@ else
   type_line "roe 50 250" "Return on Equity: 20.00"
   tmux_ send-keys C-d
   exits 0
-  [ "$(cat "$work/victim/history")" = precious ] && passes=$((passes + 1)) ||
+  [ "$(cat "$work/victim/history")" = precious ] && pass ||
     fail "the history was written through the link: '$(head -c 200 "$work/victim/history")'"
-  [ "$(history_of "$shared/moved")" = "$(printf 'roi 150 100\nroe 50 250')" ] && passes=$((passes + 1)) ||
+  [ "$(history_of "$shared/moved")" = "$(printf 'roi 150 100\nroe 50 250')" ] && pass ||
     fail "the history's own folder lacks the lines: '$(history_of "$shared/moved")'"
 fi
 
@@ -204,12 +200,12 @@ wait_for_in() {
   done
   return 1
 }
-wait_for_in "Return on Equity: 3.00" && passes=$((passes + 1)) || fail "second calculator: no reply"
+wait_for_in "Return on Equity: 3.00" && pass || fail "second calculator: no reply"
 tmux_ send-keys -t :1 C-d
 tmux_ send-keys C-d
 exits 0
 [ "$(history_of "$both/zelkora-finance" | sort | tr '\n' ' ')" = "roe 1 100 roe 2 100 roe 3 100 roi 1 100 roi 2 100 roi 3 100 " ] &&
-  passes=$((passes + 1)) || fail "two calculators: history '$(history_of "$both/zelkora-finance" | tr '\n' '|')'"
+  pass || fail "two calculators: history '$(history_of "$both/zelkora-finance" | tr '\n' '|')'"
 
 # A full file system: the file stays whole as it was, and standard error is
 # told once. The file needs compacting, and ends at a page's edge, so that
@@ -235,11 +231,11 @@ if tmpfs "$full" size=256k; then
   check "full: recalled from the file" "ERROR!"
   tmux_ send-keys C-d
   exits 0
-  cmp -s "$full/zelkora-finance/history" "$work/full.before" && passes=$((passes + 1)) ||
+  cmp -s "$full/zelkora-finance/history" "$work/full.before" && pass ||
     fail "full: the history changed: $(wc -l <"$full/zelkora-finance/history") lines, were $(wc -l <"$work/full.before")"
   [ "$(count "the history is not kept: $full/zelkora-finance/history: No space left on device")" -eq 1 ] &&
-    passes=$((passes + 1)) || fail "full: not told exactly once"
-  [ -z "$(find "$full/zelkora-finance" -name '.history*')" ] && passes=$((passes + 1)) || fail "full: temporary file left"
+    pass || fail "full: not told exactly once"
+  [ -z "$(find "$full/zelkora-finance" -name '.history*')" ] && pass || fail "full: temporary file left"
 else
   echo "SKIP: a full file system needs a tmpfs of its own (root)"
 fi
@@ -256,7 +252,7 @@ if tmpfs "$ro" size=64k; then
   type_line "roi 150 100" "Return on Investment: 50.00"
   tmux_ send-keys C-d
   exits 0
-  [ "$(count "the history is not kept")" -eq 1 ] && passes=$((passes + 1)) || fail "read-only: not told exactly once"
+  [ "$(count "the history is not kept")" -eq 1 ] && pass || fail "read-only: not told exactly once"
 elif [ "$(id -u)" -ne 0 ]; then
   history_file "$ro" "roe 50 250"
   chmod 500 "$ro/zelkora-finance"
@@ -286,8 +282,7 @@ check "100 MB entry: the entry before it" "Return on Equity: 20.00"
 type_line "$(printf 'x%.0s' {1..5000})" "ERROR!"
 tmux_ send-keys C-d
 exits 0
-[ "$(history_of "$big/zelkora-finance" | tr '\n' '|')" = "roe 50 250|roi 150 100|roi 150 100|roe 50 250|" ] && passes=$((passes + 1)) ||
+[ "$(history_of "$big/zelkora-finance" | tr '\n' '|')" = "roe 50 250|roi 150 100|roi 150 100|roe 50 250|" ] && pass ||
   fail "100 MB entry: history of $(stat -c %s "$big/zelkora-finance/history") bytes: '$(history_of "$big/zelkora-finance" | cut -c 1-40 | tr '\n' '|')'"
 
-echo "cli interactive: $passes passed, $failures failed"
-[ "$failures" -eq 0 ]
+finish "cli interactive"
