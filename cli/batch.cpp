@@ -237,7 +237,7 @@ class LineReader {
   bool look_for_bom_;
   char carry_[kLineBytes];
   std::size_t carry_length_ = 0;
-  bool cut_ = false;  // the carried line is longer than kLineBytes
+  bool cut_ = false;           // the carried line is longer than kLineBytes
   bool after_return_ = false;  // the bytes read last ended with a carriage return
   char prefix_[3];
   std::size_t prefix_length_ = 0;

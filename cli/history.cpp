@@ -318,7 +318,9 @@ int compact(int folder, const Ring &ring) noexcept {
   return error;
 }
 
-bool same_file(const struct stat &a, const struct stat &b) noexcept { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+bool same_file(const struct stat &a, const struct stat &b) noexcept {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
 
 }  // namespace
 
@@ -346,8 +348,8 @@ HistoryFile::HistoryFile() noexcept {
   folder_ = open(where_, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
   struct stat info {};
   if (folder_ < 0) {
-    not_kept(where_, errno == ELOOP || errno == ENOTDIR ? "not a folder but a symbolic link or a file"
-                                                        : std::strerror(errno));
+    not_kept(where_,
+             errno == ELOOP || errno == ENOTDIR ? "not a folder but a symbolic link or a file" : std::strerror(errno));
   } else if (fstat(folder_, &info) != 0) {
     not_kept(where_, std::strerror(errno));
   } else if (info.st_uid != geteuid()) {

@@ -64,7 +64,7 @@ std::string mixed_lines() {
     text += "pv 1 2 3 " + std::string(3000, '7') + "\r\n";  // a long line ending in CR LF
     text += std::string(1023, 'x') + "\r\n";
     text += std::string(1024, ' ') + "\r\n";
-    text += "roi 150 100\rroe 50 250\r\r\n\r";                  // carriage returns alone
+    text += "roi 150 100\rroe 50 250\r\r\n\r";                     // carriage returns alone
     text += "pv 1 2 3 " + std::string(3000, '7') + "\rpv 1000\r";  // a long line ending in CR
   }
   return text + "debt_equity 300 200";  // no final line feed
@@ -141,8 +141,7 @@ TEST(BatchLineEnds, CarriageReturnAloneEndsALine) {
     std::string input;
     std::string replies;
   } cases[] = {
-      {"pv 1000 0.05 10\rfv 100 0.05 10\rroi 150 100\r",
-       pv + "Future Value: 162.89 (Value at future date)\n" + roi},
+      {"pv 1000 0.05 10\rfv 100 0.05 10\rroi 150 100\r", pv + "Future Value: 162.89 (Value at future date)\n" + roi},
       {"roi 150 100\r\nroi 150 100", roi + roi},
       {"roi 150 100\r\rroi 150 100\n", roi + "ERROR!\n" + roi},
       {"roi 150 100\n\rroi 150 100\r\n", roi + "ERROR!\n" + roi},
