@@ -13,6 +13,15 @@ const wasmBase64 = '@ZELKORA_WASM_BASE64@';
 
 const decoder = new TextDecoder();
 const encoder = new TextEncoder();
+
+// A lone surrogate has no UTF-8. TextEncoder would write U+FFFD, three bytes;
+// the native library writes '?', one byte, as for every code point UTF-8
+// cannot carry, and so does this: the line's length, and so its reply, stay
+// the native ones.
+const loneSurrogates = /\p{Surrogate}/gu;
+const wellFormed = String.prototype.isWellFormed
+  ? (line) => (line.isWellFormed() ? line : line.replace(loneSurrogates, '?'))
+  : (line) => line.replace(loneSurrogates, '?');
 let memory;
 
 // The one system call the C library makes: writing standard output, which
@@ -54,7 +63,7 @@ export function calcFinance(line) {
   }
   // Whole characters while they fit: a line too long for the buffer still
   // arrives longer than the library takes, and is refused there.
-  const { written } = encoder.encodeInto(line, input);
+  const { written } = encoder.encodeInto(wellFormed(line), input);
   const length = wasm.zelkora_calc(written);
   return nodeMemory
     ? nodeMemory.toString('utf8', reply.byteOffset, reply.byteOffset + length)
