@@ -371,6 +371,9 @@ py::tuple amortization_schedule(double rate, std::size_t nper, double pv, int wh
   double *b = interest.mutable_data();
   double *c = principal.mutable_data();
   double *d = balance.mutable_data();
+  for (double *column : {a, b, c, d}) {
+    std::fill_n(column, nper, kNaN);
+  }
   zf_status status;
   {
     py::gil_scoped_release release;

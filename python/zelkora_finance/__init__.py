@@ -45,7 +45,7 @@ def status_text(status: int) -> str:
 
 def _operand(value, name):
     """value as a float64 array (ints, bools and float32 converted exactly)."""
-    if isinstance(value, (str, bytes)):
+    if isinstance(value, (str, bytes)) or value is None:
         raise TypeError(f"{name} must be a number or an array of numbers, not {type(value).__name__}")
     try:
         array = np.asarray(value)
@@ -53,6 +53,8 @@ def _operand(value, name):
         raise ValueError(f"{name}: {error}") from None
     if array.dtype.kind == "O":
         try:
+            if any(x is None for x in array.flat):
+                raise TypeError
             array = array.astype(np.float64)
         except (TypeError, ValueError):
             raise TypeError(f"{name} must be a number or an array of numbers") from None
