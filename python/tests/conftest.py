@@ -36,6 +36,7 @@ _PROBES = {
     "xnpv": lambda: npf.xnpv(0.09, [-10000, 2750], [0, 59]),
     "xirr": lambda: npf.xirr([-10000, 2750, 8000], [0, 59, 400]),
     "amortization_schedule": lambda: npf.amortization_schedule(0.01, 12, 1000)["payment"],
+    "help_banner": lambda: 0.0 if npf.help_banner() else math.nan,
     "calc_line": lambda: 0.0 if npf.calc_finance("pv 1000 0.05 10") != "ERROR!" else math.nan,
 }
 LANDED = {name: _answers(probe) for name, probe in _PROBES.items()}

@@ -65,7 +65,7 @@ _TABLE = [
     ("bond_price", ("face_value", "coupon_rate", "market_rate", "periods"),
      "Price of a bond paying face_value * coupon_rate each period (both rates per period).",
      "pv(face_value, market_rate, periods) + annuity_pv(face_value * coupon_rate, market_rate, periods)",
-     (1000, 0.05, 0.06, 10), "926.39"),
+     (1000, 0.05, 0.06, 10), "926.40"),
 ]
 
 
