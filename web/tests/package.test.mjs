@@ -9,6 +9,9 @@ import { test } from 'node:test';
 
 import { calcFinance, helpBanner } from 'zelkora-calculator-finance';
 
+// The commands the banner lists, one a line after two spaces.
+const bannerNames = () => [...helpBanner().matchAll(/^ {2}([a-z_]+) /gm)].map((m) => m[1]);
+
 const encoder = new TextEncoder();
 const bytes = (text) => encoder.encode(text).length;
 const characters = (text) => [...text].length;
@@ -16,7 +19,8 @@ const characters = (text) => [...text].length;
 test('every example of the README gets its reply', () => {
   const readme = readFileSync(process.env.ZELKORA_README, 'utf8');
   const examples = [...readme.matchAll(/`([^`]+)` → `([^`]+)`/g)];
-  assert.ok(examples.length >= 17, `only ${examples.length} examples found in the README`);
+  const commands = bannerNames().length;
+  assert.ok(examples.length >= commands, `only ${examples.length} examples found in the README for ${commands} commands`);
   for (const [, line, reply] of examples) {
     assert.equal(calcFinance(line), reply, line);
   }
@@ -82,8 +86,8 @@ test('the banner lists commands the library knows, and an empty line prints noth
   const banner = helpBanner();
   assert.match(banner, /^Zelkora Financial Calculator - Usage:program function_name/);
   assert.ok(banner.endsWith('\nExample: program pv 1000 0.05 10\n'));
-  const names = [...banner.matchAll(/^ {2}([a-z_]+) /gm)].map((m) => m[1]);
-  assert.equal(names.length, 17);
+  const names = bannerNames();
+  assert.ok(names.length > 0);
   for (const name of names) {
     assert.match(calcFinance(name), new RegExp(`^Usage: ${name} `), name);
   }
@@ -93,10 +97,12 @@ test('the banner lists commands the library knows, and an empty line prints noth
   assert.equal(output, '');
 });
 
-test('the banner is the native library\'s, byte for byte', { skip: !process.env.ZELKORA_NATIVE_PROGRAM }, () => {
+test('the banner is the native library\'s, byte for byte, with the native program\'s commands', { skip: !process.env.ZELKORA_NATIVE_PROGRAM }, () => {
   // The program's --help says how to use the program itself, then prints
   // the library's banner whole.
   const native = execFileSync(process.env.ZELKORA_NATIVE_PROGRAM, ['--help'], { encoding: 'utf8' });
+  const commands = execFileSync(process.env.ZELKORA_NATIVE_PROGRAM, ['--list-commands'], { encoding: 'utf8' });
+  assert.deepEqual(bannerNames(), commands.split('\n').filter((name) => name));
   assert.ok(helpBanner().startsWith('Zelkora Financial Calculator - Usage:'));
   assert.ok(native.endsWith(helpBanner()), 'the banner ends the native --help');
 });
