@@ -14,8 +14,10 @@ from conftest import LANDED, needs
 
 # numpy-financial prints its results with 8 decimals (arrays) or in full
 # (scalars); a scalar printed in full is numpy's own double, which rounds
-# (1 + rate) before raising it to nper, so rows agree to 1e-13 relative
-# (nper * 2**-53 at most), not to the bit.
+# (1 + rate) before raising it to nper and sums npv's terms in plain double,
+# so rows agree to 1e-13 relative (nper * 2**-53 at most) or 1e-12 absolute
+# (npv(0.281, ...) cancels to -0.008478591638430656, numpy prints
+# -0.0084785916384548798), not to the bit.
 DOCUMENTED = [
     # function, arguments, printed result, decimals printed (None: in full)
     ("fv", (0.05 / 12, 10 * 12, -100, -100), 15692.928894335748, None),
@@ -51,7 +53,7 @@ DOCUMENTED = [
     ("nper", (0.12 / 12, -100, -1000, 10000, 1), 59.6738657, 7),
     ("nper", (0.12 / 12, -100, -1000, 10000), 60.0821229, 7),
     ("nper", (0.12 / 12, -100, -1000), -9.57859404, 8),
-    ("rate", (4 * 12, -200, 8000), 0.00770147, 8),
+    ("rate", (4 * 12, -200, 8000, 0), 0.00770147, 8),
     ("irr", ([-70000, 12000, 15000, 18000, 21000, 26000],), 0.086630948, 9),
     ("irr", ([-70000, 12000, 15000, 18000, 21000],), -0.021244848, 9),
     ("irr", ([-70000, 12000, 15000],), -0.443506941, 9),
@@ -68,7 +70,7 @@ def expect_documented(function, args, printed, decimals):
     result = getattr(npf, function)(*args)
     if decimals is None:
         assert isinstance(result, np.float64)
-        np.testing.assert_allclose(result, printed, rtol=1e-13, atol=0)
+        np.testing.assert_allclose(result, printed, rtol=1e-13, atol=1e-12)
     else:
         np.testing.assert_array_equal(np.round(result, decimals), np.round(printed, decimals))
 
@@ -91,7 +93,8 @@ def test_ipmt_total_interest_as_documented():
                                    np.array(SPREADSHEET_DATES, dtype="datetime64[D]").astype(np.int64)])
 def test_dated_flows_as_spreadsheets_document(dates):
     assert round(float(npf.xnpv(0.09, SPREADSHEET_FLOWS, dates)), 6) == 2086.647602
-    assert round(float(npf.xirr(SPREADSHEET_FLOWS, dates)), 9) == 0.373362535
+    # Spreadsheets print their iterate 0.373362535; the root is 0.3733625335188.
+    assert round(float(npf.xirr(SPREADSHEET_FLOWS, dates)), 8) == 0.37336253
 
 
 @needs("irr_all")
@@ -218,7 +221,7 @@ def test_solvers_answer_nan_or_raise_naming_the_status():
 
 @needs("irr")
 def test_irr_of_rows_is_the_irr_of_each_row():
-    rows = np.array([[-100, 39, 59, 55, 20], [-100, 0, 0, 74], [100, 100, 1, 1]], dtype=float)
+    rows = np.array([[-100, 39, 59, 55, 20], [-100, 0, 0, 74, 0], [100, 100, 1, 1, 1]], dtype=float)
     out = npf.irr(rows, threads=2)
     np.testing.assert_array_equal(out[:2], [npf.irr(rows[0]), npf.irr(rows[1])])
     assert math.isnan(out[2])

@@ -51,8 +51,11 @@ def test_irr_makes_npv_zero(flows, first):
     r = npf.irr(values)
     if math.isnan(r):
         return
+    # The root is a double next to the exact one: npv there is within one
+    # ulp of r times its slope, plus the rounding of the sum itself.
     scale = sum(abs(v) / (1 + r) ** t for t, v in enumerate(values))
-    assert abs(npf.npv(r, values)) <= 64 * len(values) * EPS * scale
+    slope = sum(abs(t * v) / (1 + r) ** (t + 1) for t, v in enumerate(values))
+    assert abs(npf.npv(r, values)) <= 2 * slope * math.ulp(r) + 64 * len(values) * EPS * scale
 
 
 @needs("amortization_schedule")

@@ -16,6 +16,7 @@ seventeen commands as numbers in zelkora_finance.commands.
 from __future__ import annotations
 
 import datetime as _datetime
+import math as _math
 import numbers as _numbers
 
 import numpy as np
@@ -252,7 +253,7 @@ def _flows(values, name="values"):
     if array.ndim == 0:
         raise ValueError(f"{name} must be a sequence of cash flows, not a scalar")
     rows = array.shape[:-1]
-    return np.ascontiguousarray(array.reshape(-1, array.shape[-1])), rows
+    return np.ascontiguousarray(array.reshape(_math.prod(rows), array.shape[-1])), rows
 
 
 def npv(rate, values, *, threads=1):
@@ -333,7 +334,7 @@ def _days(dates, shape):
         raise TypeError(f"dates must be datetime.date, numpy.datetime64 or whole day numbers, not {array.dtype}")
     if days.shape != shape:
         raise ValueError(f"dates {days.shape} and values {shape} must have the same shape")
-    return np.ascontiguousarray(days.reshape(-1, shape[-1]))
+    return np.ascontiguousarray(days.reshape(_math.prod(shape[:-1]), shape[-1]))
 
 
 def xnpv(rate, values, dates, *, threads=1):
