@@ -462,7 +462,7 @@ py::list calc_lines(const py::list &lines, int threads) {
   return out;
 }
 
-// One line: (kind, value, text).
+// One line: (kind, value, text, notes), notes as (offset, length, value, flags).
 py::tuple calc_line(const py::object &line) {
   const LineBytes bytes = bytes_of(line.ptr(), 0);
   zf_line_reply reply;
@@ -472,7 +472,12 @@ py::tuple calc_line(const py::object &line) {
   if (!text) {
     throw py::error_already_set();
   }
-  return py::make_tuple(static_cast<int>(reply.kind), reply.value, text);
+  py::list notes;
+  for (std::size_t i = 0; i < reply.note_count; ++i) {
+    const zf_token_note &note = reply.notes[i];
+    notes.append(py::make_tuple(note.offset, note.length, note.value, note.flags));
+  }
+  return py::make_tuple(static_cast<int>(reply.kind), reply.value, text, notes);
 }
 
 py::str help_banner() {

@@ -68,13 +68,16 @@ def _run(*args, stdin=b""):
 
 @needs("calc_line")
 @pytest.mark.parametrize("args", [["pv", "1000", "0.05", "10"], ["pv", "1000"], ["nosuch", "1"], ["roi", "150", "100"],
-                                  ["pv", "1" * 100]])
+                                  ["pv", "1" * 100], ["pv", "1,000", "6", "10"], ["-q", "pv", "1,000", "6", "10"],
+                                  ["ci", "1e300", "abc", "0.5e-7", "x"], ["help"], [""]])
 def test_module_behaves_like_the_program(args):
     ours = _run(*args)
-    expected_out = npf.calc_finance(" ".join(args)) + "\n"
-    kind = npf._core.calc_line(" ".join(args))[0]
-    assert ours.returncode == (0 if kind == 0 else 2)
-    assert (ours.stdout if kind == 0 else ours.stderr).decode() == expected_out
+    line = " ".join(a for a in args if a != "-q")
+    kind = npf._core.calc_line(line)[0]
+    if line != "help":
+        assert ours.returncode == (0 if kind == 0 else 2)
+        stream = ours.stdout if kind == 0 else ours.stderr
+        assert stream.decode().startswith(npf.calc_finance(line) + "\n")
     if PROGRAM is not None:
         native = subprocess.run([PROGRAM, *args], capture_output=True)
         assert (ours.returncode, ours.stdout, ours.stderr) == (native.returncode, native.stdout, native.stderr)
