@@ -32,7 +32,7 @@ def test_command_numbers_are_the_reply_s_value_bit_for_bit(name, arity):
     args[:, 1] = rng.uniform(0, 0.5, 200)
     values = getattr(commands, name)(*args.T)
     for row, value in zip(args, values):
-        kind, reply_value, text = _core.calc_line(f"{name} {' '.join(repr(float(x)) for x in row)}")
+        kind, reply_value, text, _ = _core.calc_line(f"{name} {' '.join(repr(float(x)) for x in row)}")
         if kind == 0:
             assert struct.pack("<d", reply_value) == struct.pack("<d", value), text
             assert text.split(": ", 1)[1].startswith(f"{value:.2f}"), text
