@@ -12,10 +12,16 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <atomic>
+#include <condition_variable>
 #include <cstdint>
+#include <cstring>
 #include <limits>
+#include <mutex>
+#include <new>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace py = pybind11;
@@ -417,11 +423,68 @@ LineBytes bytes_of(PyObject *item, std::size_t index) {
                        ", not a str or bytes");
 }
 
-// Replies to a run of lines: their UTF-8 text back to back and where each ends.
-struct Replies {
+// Lines are answered in blocks. With threads > 1 the worker threads answer
+// the blocks while the calling thread, which holds the GIL, turns each
+// finished block into str objects, in order.
+constexpr std::size_t kBlockLines = 8192;
+
+// The replies to one block of lines: their UTF-8 text back to back and where
+// each ends.
+struct Block {
   std::string text;
   std::vector<std::size_t> ends;
+  bool done = false;
+  bool failed = false;
 };
+
+void answer_block(const std::vector<LineBytes> &input, std::size_t begin, std::size_t end, Block &block) noexcept {
+  try {
+    block.text.reserve((end - begin) * 64);
+    block.ends.reserve(end - begin);
+    zf_line_reply reply;
+    for (std::size_t i = begin; i < end; ++i) {
+      zf_calc_line(input[i].data, input[i].size, &reply);
+      block.text.append(reply.text, reply.length);
+      block.ends.push_back(block.text.size());
+    }
+  } catch (...) {  // no memory for the replies
+    block.failed = true;
+  }
+}
+
+// A reply as a str: ASCII (nearly every reply) copied straight into a new
+// one-byte str, anything else decoded.
+PyObject *reply_text(const char *text, std::size_t n) {
+  unsigned char high = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    high |= static_cast<unsigned char>(text[i]);
+  }
+  if (high < 0x80) {
+    PyObject *out = PyUnicode_New(static_cast<Py_ssize_t>(n), 127);
+    if (out != nullptr) {
+      std::memcpy(PyUnicode_1BYTE_DATA(out), text, n);
+    }
+    return out;
+  }
+  return PyUnicode_DecodeUTF8(text, static_cast<Py_ssize_t>(n), "replace");
+}
+
+// Puts block's replies into out from index first on; false if Python has no memory.
+bool add_replies(Block &block, py::list &out, std::size_t first) {
+  std::size_t from = 0;
+  std::size_t i = first;
+  for (const std::size_t to : block.ends) {
+    PyObject *text = reply_text(block.text.data() + from, to - from);
+    if (text == nullptr) {
+      return false;
+    }
+    PyList_SET_ITEM(out.ptr(), static_cast<Py_ssize_t>(i++), text);
+    from = to;
+  }
+  std::string().swap(block.text);
+  std::vector<std::size_t>().swap(block.ends);
+  return true;
+}
 
 py::list calc_lines(const py::list &lines, int threads) {
   const auto n = static_cast<std::size_t>(lines.size());
@@ -429,36 +492,84 @@ py::list calc_lines(const py::list &lines, int threads) {
   for (std::size_t i = 0; i < n; ++i) {
     input[i] = trim_line_end(bytes_of(PyList_GET_ITEM(lines.ptr(), static_cast<Py_ssize_t>(i)), i));
   }
-  // A line costs about as much as eight elements of a closed form.
-  const std::size_t workers = thread_count(threads, n * 8);
-  std::vector<Replies> parts(workers);
-  {
-    py::gil_scoped_release release;
-    split(n, workers, [&](std::size_t t, std::size_t begin, std::size_t end) {
-      Replies &part = parts[t];
-      part.text.reserve((end - begin) * 64);
-      part.ends.reserve(end - begin);
-      zf_line_reply reply;
-      for (std::size_t i = begin; i < end; ++i) {
-        zf_calc_line(input[i].data, input[i].size, &reply);
-        part.text.append(reply.text, reply.length);
-        part.ends.push_back(part.text.size());
-      }
-    });
-  }
   py::list out(static_cast<py::ssize_t>(n));
-  std::size_t i = 0;
-  for (const Replies &part : parts) {
-    std::size_t from = 0;
-    for (const std::size_t to : part.ends) {
-      PyObject *text = PyUnicode_DecodeUTF8(part.text.data() + from, static_cast<Py_ssize_t>(to - from), "replace");
-      if (text == nullptr) {
+  const std::size_t block_count = (n + kBlockLines - 1) / kBlockLines;
+  // A line costs about as much as eight elements of a closed form.
+  const std::size_t workers = std::min(thread_count(threads, n * 8), block_count);
+  std::vector<Block> blocks(block_count);
+  const auto bounds = [n](std::size_t k) { return std::pair(k * kBlockLines, std::min(n, (k + 1) * kBlockLines)); };
+
+  if (workers <= 1) {
+    {
+      py::gil_scoped_release release;
+      for (std::size_t k = 0; k < block_count; ++k) {
+        answer_block(input, bounds(k).first, bounds(k).second, blocks[k]);
+      }
+    }
+    for (std::size_t k = 0; k < block_count; ++k) {
+      if (blocks[k].failed) {
+        throw std::bad_alloc();
+      }
+      if (!add_replies(blocks[k], out, bounds(k).first)) {
         throw py::error_already_set();
       }
-      PyList_SET_ITEM(out.ptr(), static_cast<Py_ssize_t>(i++), text);
-      from = to;
+    }
+    return out;
+  }
+
+  std::mutex mutex;
+  std::condition_variable finished;
+  std::atomic<std::size_t> next{0};
+  std::atomic<bool> stop{false};
+  const auto work = [&] {
+    for (std::size_t k; (k = next.fetch_add(1)) < block_count && !stop.load();) {
+      answer_block(input, bounds(k).first, bounds(k).second, blocks[k]);
+      {
+        const std::lock_guard<std::mutex> lock(mutex);
+        blocks[k].done = true;
+      }
+      finished.notify_all();
+    }
+  };
+  std::vector<std::thread> pool;
+  pool.reserve(workers);
+  for (std::size_t t = 0; t < workers; ++t) {
+    try {
+      pool.emplace_back(work);
+    } catch (...) {
+      break;
     }
   }
+  if (pool.empty()) {
+    py::gil_scoped_release release;
+    work();
+  }
+  const auto join = [&] {
+    stop = true;
+    py::gil_scoped_release release;
+    for (std::thread &thread : pool) {
+      thread.join();
+    }
+  };
+  for (std::size_t k = 0; k < block_count; ++k) {
+    {
+      std::unique_lock<std::mutex> lock(mutex);
+      if (!blocks[k].done) {
+        // The workers never take the GIL: waiting without it cannot deadlock.
+        py::gil_scoped_release release;
+        finished.wait(lock, [&] { return blocks[k].done; });
+      }
+    }
+    if (blocks[k].failed) {
+      join();
+      throw std::bad_alloc();
+    }
+    if (!add_replies(blocks[k], out, bounds(k).first)) {
+      join();
+      throw py::error_already_set();
+    }
+  }
+  join();
   return out;
 }
 
