@@ -56,13 +56,15 @@ export interface LineReply {
   text: string;
   /** The result's value (the double shown with two decimals); NaN for any other kind. */
   value: number;
+  /** The numbers the command read, in the usage line's order, as the library read them; for a result only. */
+  numbers: number[];
   /** Notes on the numbers read, for a result only; empty when every token is wholly a number. */
   notes: TokenNote[];
 }
 
 /**
  * Runs one command line as calcFinance does and returns the reply with its
- * kind, the result's value and notes on what was read.
+ * kind, the result's value, the numbers read and notes on them.
  *
  * @example calcLine('mortgage 200000 6 30').notes[0].message
  *   // 'a rate of 6 means 600 %; write 0.06 for 6 %'

@@ -146,23 +146,25 @@ function shifted(value, places) {
 
 /**
  * Runs one command line and returns its reply with what kind it is, the
- * result's value and notes on what was read from the numbers.
+ * result's value, the numbers the command read and notes on them.
  * @param {string} line
  */
 export function calcLine(line) {
   const length = wasm.zelkora_calc(writeLine(line, 'calcLine'));
   const kind = kinds[view.getInt32(replyAddress + kindAt, true)];
+  const numbers = [];
   const notes = [];
   const count = view.getUint32(replyAddress + noteCountAt, true);
   for (let i = 0; i < count; ++i) {
     const note = replyAddress + notesAt + i * noteSize;
     const flags = view.getUint32(note + noteFlagsAt, true);
+    const value = view.getFloat64(note + noteValueAt, true);
+    numbers.push(value);
     if (flags === 0) {
       continue;
     }
     const offset = view.getUint32(note + noteOffsetAt, true);
     const token = text(inputAddress + offset, view.getUint32(note + noteLengthAt, true));
-    const value = view.getFloat64(note + noteValueAt, true);
     const read = shifted(value, 0);
     if (flags & notANumber) {
       notes.push({ token, offset, value, reason: 'not-a-number', message: `\`${token}\` was read as ${read}` });
@@ -174,7 +176,7 @@ export function calcLine(line) {
       });
     }
   }
-  return { kind, text: text(replyText, length), value: view.getFloat64(replyAddress + valueAt, true), notes };
+  return { kind, text: text(replyText, length), value: view.getFloat64(replyAddress + valueAt, true), numbers, notes };
 }
 
 const banner = (() => {
