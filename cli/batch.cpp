@@ -1,6 +1,6 @@
 #include "batch.hpp"
 
-#include <ZelkoraCalculatorFinance/command_entry.h>
+#include <ZelkoraCalculatorFinance/line.h>
 #include <pthread.h>
 
 #include <cerrno>
@@ -8,25 +8,14 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "reply_kind.hpp"
-#include "utf8.hpp"
-
 namespace zelkora::cli {
 namespace {
-
-// Bytes of one line kept for the library. A longer line is cut here, which
-// still leaves it far beyond the bytes the library accepts, so the library
-// refuses it as it would the whole line.
-constexpr std::size_t kLineBytes = 1024;
 
 // Room for the replies of one job: ordinary lines get replies three to four
 // times their length; a block whose replies need more (a file of bare command
 // names, each answered with a long usage line) has the rest answered by the
 // writer, which is slower but stays in the same memory.
 constexpr std::size_t kReplyRoomPerInputByte = 8;
-
-// C0 controls, DEL and C1 controls: a terminal may act on them.
-bool is_control(wchar_t c) noexcept { return c < 0x20 || (c >= 0x7F && c <= 0x9F); }
 
 // Replies gathered for one write, each followed by a line feed.
 class ReplyBuffer {
@@ -37,7 +26,15 @@ class ReplyBuffer {
   bool has_room() const noexcept { return capacity_ - used_ >= kReplyBytes; }
 
   // Only while has_room().
-  void add(const wchar_t *text) noexcept { used_ += encode_reply(text, data_ + used_, terminal_); }
+  void add(const zf_line_reply &reply) noexcept {
+    if (terminal_) {
+      used_ += show_reply(reply.text, reply.length, data_ + used_, true);
+      return;
+    }
+    std::memcpy(data_ + used_, reply.text, reply.length);
+    data_[used_ + reply.length] = '\n';
+    used_ += reply.length + 1;
+  }
 
   const char *data() const noexcept { return data_; }
   std::size_t size() const noexcept { return used_; }
@@ -50,30 +47,15 @@ class ReplyBuffer {
   bool terminal_;
 };
 
-// The library sees the line only up to its first zero byte, so a line with
-// nothing but spaces and tabs before one has no token either: handing it on
-// would print the help banner among the replies.
-bool has_token(const char *line, std::size_t n) noexcept {
-  for (std::size_t i = 0; i < n && line[i] != '\0'; ++i) {
-    if (line[i] != ' ' && line[i] != '\t') {
-      return true;
-    }
-  }
-  return false;
-}
-
+// A line's reply from the library as it is; a line that wants the help
+// banner is answered "ERROR!" alone, so replies stay aligned with their lines.
 void answer(const char *line, std::size_t n, ReplyBuffer &out) noexcept {
   if (n > 0 && line[n - 1] == '\r') {
     --n;
   }
-  if (!has_token(line, n)) {
-    out.add(ZELKORA_FINANCE_ERROR_REPLY);
-    return;
-  }
-  wchar_t wide[kLineBytes + 1];
-  const std::size_t units = utf8::decode(line, n, wide, kLineBytes);
-  wide[units] = 0;
-  out.add(CalcFinance(wide));
+  zf_line_reply reply;
+  zf_calc_line(line, n, &reply);
+  out.add(reply);
 }
 
 // Answers the lines of text[0, n) while out has room. Each line ends with a
@@ -544,20 +526,23 @@ class Pipeline {
 
 }  // namespace
 
-std::size_t encode_reply(const wchar_t *reply, char *out, bool terminal) noexcept {
-  wchar_t shown[ZELKORA_FINANCE_LINE_MAX + 1];
-  if (terminal) {
-    std::size_t i = 0;
-    for (; reply[i] != 0 && i < ZELKORA_FINANCE_LINE_MAX; ++i) {
-      shown[i] = is_control(reply[i]) ? L'?' : reply[i];
+std::size_t show_reply(const char *text, std::size_t n, char *out, bool terminal) noexcept {
+  std::size_t written = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    // C0 controls, DEL, and C1 controls (U+0080 to U+009F: 0xC2 then 0x80
+    // to 0x9F): a terminal may act on them.
+    if (terminal && (c < 0x20 || c == 0x7F)) {
+      out[written++] = '?';
+    } else if (terminal && c == 0xC2 && i + 1 < n && static_cast<unsigned char>(text[i + 1]) <= 0x9F) {
+      out[written++] = '?';
+      ++i;
+    } else {
+      out[written++] = static_cast<char>(c);
     }
-    shown[i] = 0;
-    reply = shown;
   }
-  std::size_t consumed = 0;
-  const std::size_t n = utf8::encode(reply, out, kReplyBytes - 1, &consumed);
-  out[n] = '\n';
-  return n + 1;
+  out[written++] = '\n';
+  return written;
 }
 
 BatchStatus run_batch(std::FILE *in, std::FILE *out, const BatchOptions &options) {

@@ -2,7 +2,7 @@
 
 #if defined(ZELKORA_HAS_LIBEDIT)
 
-#include <ZelkoraCalculatorFinance/command_entry.h>
+#include <ZelkoraCalculatorFinance/line.h>
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <histedit.h>
@@ -20,16 +20,13 @@
 #include <string_view>
 
 #include "batch.hpp"
-#include "command_table.hpp"
+#include "notes.hpp"
 #include "output.hpp"
-#include "reply_kind.hpp"
-#include "utf8.hpp"
 
 namespace zelkora::cli {
 namespace {
 
 constexpr int kHistorySize = 1000;
-constexpr std::size_t kLineBytes = 1024;
 constexpr std::string_view kBlanks = " \t\r\n";
 
 // libedit, loaded when the calculator starts rather than linked: linked, it
@@ -76,6 +73,12 @@ extern "C" void on_interrupt(int) { interrupted = 1; }
 
 const char *prompt(EditLine *) { return "zelkora-finance> "; }
 
+// How a person starting the calculator is told to begin and to leave: one
+// line that fits 80 columns, its line feed aside.
+constexpr char kGreeting[] =
+    "zelkora-finance " ZELKORA_VERSION ": type a command and numbers, \"help\", or Ctrl-D to leave\n";
+static_assert(sizeof kGreeting - 2 <= 80, "the calculator's first line fits 80 columns");
+
 std::string_view trimmed(std::string_view text) {
   const std::size_t start = text.find_first_not_of(kBlanks);
   if (start == std::string_view::npos) {
@@ -103,16 +106,17 @@ unsigned char complete(EditLine *editor, int) {
   std::string_view first;
   std::size_t common = 0;  // length of what every match has in common
   int matches = 0;
-  for (const CommandRow &row : command_table()) {
-    if (!starts_with(row.name, word)) {
+  for (std::size_t i = 0; i < zf_command_count(); ++i) {
+    const std::string_view name = zf_command_name(i);
+    if (!starts_with(name, word)) {
       continue;
     }
     if (matches++ == 0) {
-      first = row.name;
+      first = name;
       common = first.size();
     }
     std::size_t same = 0;
-    while (same < common && same < row.name.size() && row.name[same] == first[same]) {
+    while (same < common && same < name.size() && name[same] == first[same]) {
       ++same;
     }
     common = same;
@@ -137,9 +141,10 @@ unsigned char complete(EditLine *editor, int) {
   }
   // The names on a line of their own, two spaces after each.
   write_bytes(stdout, "\n", 1);
-  for (const CommandRow &row : command_table()) {
-    if (starts_with(row.name, word)) {
-      write_bytes(stdout, row.name.data(), row.name.size());
+  for (std::size_t i = 0; i < zf_command_count(); ++i) {
+    const std::string_view name = zf_command_name(i);
+    if (starts_with(name, word)) {
+      write_bytes(stdout, name.data(), name.size());
       write_bytes(stdout, "  ", 2);
     }
   }
@@ -239,7 +244,7 @@ bool colour_wanted() {
 
 class Session {
  public:
-  Session() : colour_(colour_wanted()) {
+  explicit Session(bool quiet) : colour_(colour_wanted()), quiet_(quiet) {
     history_ = edit.history_init();
     HistEvent event;
     edit.history(history_, &event, H_SETSIZE, kHistorySize);
@@ -277,8 +282,7 @@ class Session {
       return 1;
     }
     // A person starting the calculator is told how to begin and how to leave.
-    if (!write_text("zelkora-finance " ZELKORA_VERSION
-                    ": type a command and its numbers; \"help\" lists the commands, Ctrl-D leaves.\n")) {
+    if (!write_text(kGreeting)) {
       return write_failed(errno);
     }
     for (;;) {
@@ -330,27 +334,25 @@ class Session {
     return write_bytes(stdout, text.data(), text.size()) && std::fflush(stdout) == 0;
   }
 
-  static bool show_banner() {
-    CalcFinance(L"");  // an empty line makes the library write its banner
-    return std::ferror(stdout) == 0;
-  }
+  static bool show_banner() { return write_banner(); }
 
   bool answer(std::string_view text) const {
-    wchar_t wide[kLineBytes + 1];
-    const std::size_t units =
-        utf8::decode(text.data(), text.size() < kLineBytes ? text.size() : kLineBytes, wide, kLineBytes);
-    wide[units] = 0;
-    const wchar_t *reply = CalcFinance(wide);
+    zf_line_reply reply;
+    zf_calc_line(text.data(), text.size() < kLineBytes ? text.size() : kLineBytes, &reply);
     char shown[kReplyBytes];
-    const std::size_t n = encode_reply(reply, shown, true);
-    if (colour_ && !is_result_line(reply)) {
-      // Red, then back to normal before the line feed.
-      return write_text("\x1b[31m") && write_bytes(stdout, shown, n - 1) && write_text("\x1b[0m\n");
+    const std::size_t n = show_reply(reply.text, reply.length, shown, true);
+    const bool written = colour_ && reply.kind != ZF_REPLY_RESULT
+                             // Red, then back to normal before the line feed.
+                             ? write_text("\x1b[31m") && write_bytes(stdout, shown, n - 1) && write_text("\x1b[0m\n")
+                             : write_bytes(stdout, shown, n) && std::fflush(stdout) == 0;
+    if (written && !quiet_) {
+      write_notes(stderr, text.data(), reply);
     }
-    return write_bytes(stdout, shown, n) && std::fflush(stdout) == 0;
+    return written;
   }
 
   bool colour_;
+  bool quiet_;
   HistoryFile file_;
   History *history_ = nullptr;
   EditLine *editor_ = nullptr;
@@ -367,7 +369,7 @@ bool has_interactive_mode() noexcept {
   return state == loaded;
 }
 
-int run_interactive() {
+int run_interactive(bool quiet) {
   // libedit reads and shows what is typed in the locale's encoding; the
   // library's text stays UTF-8 whatever it is.
   std::setlocale(LC_CTYPE, "");
@@ -379,7 +381,7 @@ int run_interactive() {
   // SA_RESTART) stands in for this one and ends the read.
   action.sa_flags = SA_RESTART;
   sigaction(SIGINT, &action, nullptr);
-  Session session;
+  Session session(quiet);
   return session.run();
 }
 
@@ -391,7 +393,7 @@ namespace zelkora::cli {
 
 bool has_interactive_mode() noexcept { return false; }
 
-int run_interactive() { return 2; }
+int run_interactive(bool quiet) { return 2; }
 
 }  // namespace zelkora::cli
 

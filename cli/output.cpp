@@ -1,5 +1,7 @@
 #include "output.hpp"
 
+#include <ZelkoraCalculatorFinance/line.h>
+
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -22,6 +24,12 @@ bool is_terminal(std::FILE *stream) noexcept {
 #else
   return isatty(fileno(stream)) != 0;
 #endif
+}
+
+bool write_banner() noexcept {
+  std::size_t length = 0;
+  const char *banner = zf_help_banner(&length);
+  return write_bytes(stdout, banner, length) && std::fflush(stdout) == 0;
 }
 
 int write_failed(int error) noexcept {

@@ -14,7 +14,7 @@
 # Only the top-level project packages itself; as a subproject it leaves CPack
 # to its parent.
 
-if(NOT ZELKORA_TOP_LEVEL OR NOT ZELKORA_INSTALL)
+if(NOT PROJECT_IS_TOP_LEVEL OR NOT ZELKORA_INSTALL)
   return()
 endif()
 

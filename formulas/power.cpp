@@ -25,7 +25,6 @@
 // rounded once, and integer arithmetic: the same bits on every target.
 #include "power.hpp"
 
-#include <cmath>
 
 #include <array>
 #include <bit>
@@ -494,14 +493,25 @@ Operand decompose(std::uint64_t xb) {
 
 enum class Outcome { kDecided, kUndecided };
 
-// The double-double path, in two precisions: the fast one first (relative
-// error of the result < |t| 2^-67.1 + 2^-77.9, t = y ln x), and where its
-// rounding test fails the precise one (< |t| 2^-82.4 + 2^-87.8), which has
+// Whether v.hi + v.lo, known to a relative error below `relative`, rounds to
+// one double whatever the error; if so, sets *result to it. (|v.lo| <
+// 2^-51 |v.hi|: the sums below are off by less than 2^-104 |v.hi|, which
+// the callers' bounds allow for.)
+bool rounds_alike(Pair v, double relative, double *result) {
+  const double bound = (v.hi < 0.0 ? -v.hi : v.hi) * relative;
+  const double up = v.hi + (v.lo + bound);
+  const double down = v.hi + (v.lo - bound);
+  if (up != down) return false;
+  *result = up;
+  return true;
+}
+
+// ln x = hi + lo in double-double, in two precisions: the fast one
+// (relative error < 2^-67.3) and the precise one (< 2^-82.9), which has
 // the terms of the series that the fast one evaluates in double as
-// double-double products. Sets *result when it can round; fails also where
-// the result may be subnormal.
+// double-double products. The power and natural_log share it.
 template <bool kPrecise>
-Outcome double_double_power(const Operand &x, double y, bool negative, double *result) {
+Pair double_double_log(const Operand &x) {
   // ln x = e ln 2 - ln c + ln(1 + z), z = m c - 1 exactly: c has 12 bits,
   // m_hi 26 and m - m_hi 27, so both products are exact, and m_hi c - 1 is
   // exact (Sterbenz: m_hi c is within 2^-7 of 1). |z| < 2^-8.
@@ -573,6 +583,20 @@ Outcome double_double_power(const Operand &x, double y, bool negative, double *r
   const Pair s2 = fast_two_sum(s1.hi, p.hi);
   const double ln_hi = s2.hi;
   const double ln_lo = (s1.lo + s2.lo) + (((ef * tables::kLn2Lo) + entry.neg_ln_lo) + p_lo);
+  return {ln_hi, ln_lo};
+}
+
+// The double-double path, in two precisions: the fast one first (relative
+// error of the result < |t| 2^-67.1 + 2^-77.9, t = y ln x), and where its
+// rounding test fails the precise one (< |t| 2^-82.4 + 2^-87.8), which has
+// the terms of the series that the fast one evaluates in double as
+// double-double products. Sets *result when it can round; fails also where
+// the result may be subnormal.
+template <bool kPrecise>
+Outcome double_double_power(const Operand &x, double y, bool negative, double *result) {
+  const Pair ln = double_double_log<kPrecise>(x);
+  const double ln_hi = ln.hi;
+  const double ln_lo = ln.lo;
 
   // t = y ln x, relative error that of ln x plus 2^-103: < 2^-67.2 (fast),
   // < 2^-82.8 (precise).
@@ -756,8 +780,26 @@ void power_array(const double *base, const double *exponent, double *result, std
   }
 }
 
-// Placeholder until the power's own logarithm is exposed: not yet the same
-// bits on every target.
-double natural_log(double x) noexcept { return std::log(x); }
+// ln x, correctly rounded, in the power's steps: the fast double-double
+// logarithm (relative error < 2^-67.3), its precise form (< 2^-82.9), then
+// the 256-bit one (absolute error < 2^-245, that is < 2^-191 of |ln x| >=
+// 2^-54), each with a rounding test. ln x is a double only at x = 1 (ln x is
+// transcendental elsewhere), and the hardest doubles to round need about 118
+// bits of ln x, far below the last step's error: its test always decides.
+double natural_log(double x) noexcept {
+  const std::uint64_t xb = to_bits(x);
+  if (xb == kOneBits) return 0.0;
+  if ((xb & ~kSignBit) == 0) return -std::numeric_limits<double>::infinity();  // +-0
+  if (xb > kInfBits) return std::numeric_limits<double>::quiet_NaN();          // NaN, or x < 0
+  if (xb == kInfBits) return x;
+  const Operand o = decompose(xb);
+  double result = 0.0;
+  if (rounds_alike(double_double_log<false>(o), 0x1p-66, &result)) return result;
+  if (rounds_alike(double_double_log<true>(o), 0x1p-81, &result)) return result;
+  const Fixed ln = accurate_log(o.mx, o.q, o.e);
+  // Good to 2^-245, below 2^11 units of 2^-256: a guard of 2^12 units.
+  const Rounded r = round_limbs(magnitude(ln).data(), static_cast<int>(kLimbs), -256, 12, is_negative(ln));
+  return r.value;
+}
 
 }  // namespace zelkora::formulas

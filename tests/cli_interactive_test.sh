@@ -6,20 +6,13 @@
 set -u
 program=$1
 command -v tmux >/dev/null || { echo "SKIP: tmux is not installed (apt-get install tmux)"; exit 77; }
-work=$(mktemp -d)
+source "$(dirname "$0")/lib.sh"
 sessions=0
 socket="zelkora-test-$$-0"
 tmux_() { tmux -L "$socket" -f /dev/null "$@"; }
-trap 'tmux_ kill-server 2>/dev/null; rm -rf "$work"' EXIT
+on_exit() { tmux_ kill-server 2>/dev/null; }
 export HOME="$work/home" XDG_STATE_HOME="$work/state"
 mkdir -p "$HOME"
-failures=0
-passes=0
-
-fail() {
-  echo "FAIL: $*"
-  failures=$((failures + 1))
-}
 
 # start COMMAND: a new pane running COMMAND; its exit status goes to $work/status.
 start() {
@@ -132,5 +125,4 @@ tmux_ send-keys "roi 150 100" Enter
 check "terminal in, full disk out" "zelkora-finance: cannot write the output: No space left on device"
 exits 1
 
-echo "cli interactive: $passes passed, $failures failed"
-[ "$failures" -eq 0 ]
+finish "cli interactive"

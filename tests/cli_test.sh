@@ -3,15 +3,7 @@
 # Usage: cli_test.sh PATH_TO_ZELKORA_FINANCE
 set -u
 program=$1
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failures=0
-passes=0
-
-fail() {
-  echo "FAIL: $*"
-  failures=$((failures + 1))
-}
+source "$(dirname "$0")/lib.sh"
 
 # expect STATUS STDOUT STDERR -- ARGS...
 expect() {
@@ -35,18 +27,26 @@ expect 2 "" "ERROR!" -- pv 1000 0.05 10 "$(printf '%080d' 0)"
 expect 0 "zelkora-finance 1.0.0.1" "" -- --version
 
 
-# One name a line, for completion scripts; seventeen, as the banner lists.
-"$program" --list-commands >"$work/names" 2>"$work/err"
-[ $? -eq 0 ] && [ "$(wc -l <"$work/names")" -eq 17 ] && grep -qx bond_price "$work/names" && passes=$((passes + 1)) ||
-  fail "--list-commands"
-
 # --help: how to use the program, then the library's banner; exit 0.
 "$program" --help >"$work/help" 2>"$work/err"
 status=$?
+sed -n '/^Zelkora Financial Calculator - Usage:/,$p' "$work/help" >"$work/banner"
 [ "$status" -eq 0 ] && [ ! -s "$work/err" ] && head -1 "$work/help" | grep -q '^Usage: zelkora-finance' &&
-  tail -n 22 "$work/help" | head -c 37 | grep -qx "Zelkora Financial Calculator - Usage:" &&
-  [ "$(tail -n 1 "$work/help")" = "Example: program pv 1000 0.05 10" ] && passes=$((passes + 1)) ||
+  grep -q '^Available functions:$' "$work/banner" &&
+  [ "$(tail -n 1 "$work/help")" = "Example: program pv 1000 0.05 10" ] && pass ||
   fail "--help: exit $status, or not the program's usage then the banner"
+
+# One name a line, for completion scripts: the commands the banner lists, in
+# its order, each one the program knows.
+"$program" --list-commands >"$work/names" 2>"$work/err"
+status=$?
+sed -n 's/^  \([a-z_]*\) .* - .*/\1/p' "$work/banner" >"$work/banner-names"
+[ "$status" -eq 0 ] && [ -s "$work/names" ] && cmp -s "$work/names" "$work/banner-names" && pass ||
+  { fail "--list-commands: exit $status, or not the banner's commands"; diff "$work/banner-names" "$work/names" | head; }
+while read -r name; do
+  "$program" "$name" >/dev/null 2>"$work/err"
+  grep -q "^Usage: $name " "$work/err" || fail "$name from --list-commands: '$(cat "$work/err")'"
+done <"$work/names"
 
 # No arguments and no terminal: batch mode, as with "-".
 printf 'pv 1000 0.05 10\n' | "$program" >"$work/out" 2>"$work/err"
@@ -179,5 +179,4 @@ done
 got=$(complete_words "$program" -j "")
 [ "$got" = "0 1 2 4 8 -" ] && passes=$((passes + 1)) || fail "completion after -j: '$got'"
 
-echo "cli: $passes passed, $failures failed"
-[ "$failures" -eq 0 ]
+finish cli

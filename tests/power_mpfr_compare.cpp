@@ -192,8 +192,8 @@ double reference(mpfr_t rx, mpfr_t ry, mpfr_t rr, double x, double y) {
   return mpfr_get_d(rr, MPFR_RNDN);
 }
 
-constexpr int kClasses = 4;
-const char *const kClassNames[kClasses] = {"finance", "any", "midpoint", "special"};
+constexpr int kClasses = 5;
+const char *const kClassNames[kClasses] = {"finance", "any", "midpoint", "special", "log"};
 
 struct Counts {
   std::atomic<long long> checked[kClasses] = {};
@@ -214,6 +214,35 @@ void check(int cls, double x, double y, mpfr_t rx, mpfr_t ry, mpfr_t rr, Counts 
   }
 }
 
+// natural_log against mpfr_log at 53 bits (never subnormal, never out of
+// range).
+void check_log(double x, mpfr_t rx, mpfr_t rr, Counts &counts) {
+  mpfr_set_d(rx, x, MPFR_RNDN);
+  mpfr_log(rr, rx, MPFR_RNDN);
+  const double want = mpfr_get_d(rr, MPFR_RNDN);
+  const double got = zelkora::formulas::natural_log(x);
+  counts.checked[4].fetch_add(1, std::memory_order_relaxed);
+  if (!same(want, got)) {
+    if (counts.misrounded[4].fetch_add(1, std::memory_order_relaxed) < 10) {
+      const std::lock_guard<std::mutex> lock(print_mutex);
+      std::printf("misrounded (log): natural_log(%a) = %a, mpfr %a\n", x, got, want);
+    }
+  }
+}
+
+// A base for the logarithm: the pair's base, a random bit pattern (positive),
+// or a double within a few ulps of 1.
+double log_operand(Random &rng, const Pair &p) {
+  switch (rng.below(3)) {
+    case 0:
+      return std::fabs(p.x);
+    case 1:
+      return std::fabs(rng.finite());
+    default:
+      return from_bits(bits(1.0) + rng.below(64) - 32);
+  }
+}
+
 void run(long long first, long long last, std::uint64_t seed, Counts &counts) {
   mpfr_set_emin(-1073);  // the least subnormal is 0.1b * 2^-1073
   mpfr_set_emax(1024);
@@ -225,6 +254,7 @@ void run(long long first, long long last, std::uint64_t seed, Counts &counts) {
     const int cls = static_cast<int>(i % 3);
     const Pair p = cls == 0 ? finance_pair(rng) : cls == 1 ? any_pair(rng) : midpoint_pair(rng);
     check(cls, p.x, p.y, rx, ry, rr, counts);
+    check_log(log_operand(rng, p), rx, rr, counts);
   }
   mpfr_clears(rx, ry, rr, static_cast<mpfr_ptr>(nullptr));
   mpfr_free_cache();
@@ -245,7 +275,10 @@ int main(int argc, char **argv) {
     mpfr_set_emax(1024);
     mpfr_t rx, ry, rr;
     mpfr_inits2(53, rx, ry, rr, static_cast<mpfr_ptr>(nullptr));
-    for (const Pair &p : special_pairs()) check(3, p.x, p.y, rx, ry, rr, counts);
+    for (const Pair &p : special_pairs()) {
+      check(3, p.x, p.y, rx, ry, rr, counts);
+      if (p.y == 0.0) check_log(p.x, rx, rr, counts);
+    }
     mpfr_clears(rx, ry, rr, static_cast<mpfr_ptr>(nullptr));
   }
   const unsigned cores = std::thread::hardware_concurrency() == 0 ? 1 : std::thread::hardware_concurrency();

@@ -11,6 +11,7 @@
 #include <bit>
 #include <cstdint>
 #include <limits>
+#include <vector>
 
 namespace {
 
@@ -136,6 +137,72 @@ TEST(Power, CorrectlyRoundedOnTheTable) {
     const std::uint64_t got = std::bit_cast<std::uint64_t>(zelkora::formulas::power(c.base, c.exponent));
     EXPECT_EQ(got, c.bits) << c.what << ": power(" << std::hexfloat << c.base << ", " << c.exponent
                            << ") = " << std::bit_cast<double>(got) << ", expected " << std::bit_cast<double>(c.bits);
+  }
+}
+
+// natural_log, correctly rounded (mpfr_log at 53 bits): the special values,
+// the ends of the range, bases near 1, and ln(1 + s 2^-52) for s = 6, 20,
+// 120 (and below 1), which lie within 2^-99 of a midpoint (s^2 2^-105 is
+// half an ulp and more) and so need the 256-bit logarithm.
+struct LogCase {
+  double x;
+  std::uint64_t bits;
+  const char *what;
+};
+
+constexpr LogCase kLogCases[] = {
+    {0x1p+0, 0x0000000000000000u, "ln 1 = +0"},
+    {0x0p+0, 0xfff0000000000000u, "ln 0 = -inf"},
+    {-0x0p+0, 0xfff0000000000000u, "ln -0 = -inf"},
+    {kInf, 0x7ff0000000000000u, "ln inf = inf"},
+    {-0x1p+0, 0x7ff8000000000000u, "ln of a negative: NaN"},
+    {-kInf, 0x7ff8000000000000u, "ln -inf: NaN"},
+    {kNaN, 0x7ff8000000000000u, "ln NaN: NaN"},
+    {0x1.0000000000001p+0, 0x3cafffffffffffffu, "ln(1 + 2^-52)"},
+    {0x1.fffffffffffffp-1, 0xbca0000000000000u, "ln(1 - 2^-53)"},
+    {0x0.0000000000001p-1022, 0xc0874385446d71c3u, "the least subnormal"},
+    {0x0.fffffffffffffp-1022, 0xc086232bdd7abcd2u, "the greatest subnormal"},
+    {0x1.fffffffffffffp+1023, 0x40862e42fefa39efu, "the greatest double"},
+    {0x1.5bf0a8b145769p+1, 0x3ff0000000000000u, "ln e"},
+    {0x1.4p+3, 0x40026bb1bbb55516u, "ln 10"},
+    {0x1.0cccccccccccdp+0, 0x3fa8fb063ef2c7f0u, "ln 1.05"},
+    {0x1.0111111111111p+0, 0x3f7107fd59addc7au, "a monthly rate"},
+    {0x1.000010c6f7a0bp+0, 0x3eb0c6f713f33a1du, "ln(1 + 1e-6)"},
+    {0x1p-1, 0xbfe62e42fefa39efu, "ln 0.5"},
+    {0x1.6a09e667f3bcdp+0, 0x3fd62e42fefa39f0u, "ln of sqrt 2 rounded up"},
+    {0x1.6a09e667f3bccp-1, 0xbfd62e42fefa39f1u, "ln of sqrt 2 / 2 rounded down"},
+    {0x1.8p+1, 0x3ff193ea7aad030bu, "ln 3"},
+    {0x1.0000000000006p+0, 0x3cd7fffffffffffcu, "ln(1 + 6 2^-52), near a midpoint"},
+    {0x1.0000000000014p+0, 0x3cf3fffffffffff4u, "ln(1 + 20 2^-52), near a midpoint"},
+    {0x1.0000000000078p+0, 0x3d1dffffffffff90u, "ln(1 + 120 2^-52), near a midpoint"},
+    {0x1.ffffffffffff4p-1, 0xbcd8000000000005u, "ln(1 - 6 2^-53), near a midpoint"},
+    {0x1.fffffffffffd8p-1, 0xbcf400000000000du, "ln(1 - 20 2^-53), near a midpoint"},
+};
+
+TEST(NaturalLog, CorrectlyRoundedOnTheTable) {
+  for (const LogCase &c : kLogCases) {
+    const std::uint64_t got = std::bit_cast<std::uint64_t>(zelkora::formulas::natural_log(c.x));
+    EXPECT_EQ(got, c.bits) << c.what << ": natural_log(" << std::hexfloat << c.x
+                           << ") = " << std::bit_cast<double>(got) << ", expected " << std::bit_cast<double>(c.bits);
+  }
+}
+
+// power_array gives power's bits element by element, in place too.
+TEST(PowerArray, SameBitsAsThePower) {
+  std::vector<double> base;
+  std::vector<double> exponent;
+  for (const Case &c : kCases) {
+    base.push_back(c.base);
+    exponent.push_back(c.exponent);
+  }
+  std::vector<double> result(base.size());
+  zelkora::formulas::power_array(base.data(), exponent.data(), result.data(), base.size());
+  std::vector<double> in_place = base;
+  zelkora::formulas::power_array(in_place.data(), exponent.data(), in_place.data(), base.size());
+  for (std::size_t i = 0; i < base.size(); ++i) {
+    const std::uint64_t want = std::bit_cast<std::uint64_t>(zelkora::formulas::power(base[i], exponent[i]));
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(result[i]), want) << kCases[i].what;
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(in_place[i]), want) << kCases[i].what;
   }
 }
 

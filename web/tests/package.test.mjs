@@ -13,6 +13,9 @@ import { calcFinance, calcLine, commandNames, commands, helpBanner } from 'zelko
 // line ERROR!).
 const pending = calcFinance('pv 1000 0.05 10') === 'ERROR!' && 'the line path is not built yet';
 
+// The commands the banner lists, one a line after two spaces.
+const bannerNames = () => [...helpBanner().matchAll(/^ {2}([a-z_]+) /gm)].map((m) => m[1]);
+
 const encoder = new TextEncoder();
 const bytes = (text) => encoder.encode(text).length;
 const characters = (text) => [...text].length;
@@ -20,7 +23,8 @@ const characters = (text) => [...text].length;
 test('every example of the README gets its reply', { skip: pending }, () => {
   const readme = readFileSync(process.env.ZELKORA_README, 'utf8');
   const examples = [...readme.matchAll(/`([^`]+)` → `([^`]+)`/g)];
-  assert.ok(examples.length >= 17, `only ${examples.length} examples found in the README`);
+  const commands = bannerNames().length;
+  assert.ok(examples.length >= commands, `only ${examples.length} examples found in the README for ${commands} commands`);
   for (const [, line, reply] of examples) {
     assert.equal(calcFinance(line), reply, line);
   }
@@ -86,7 +90,8 @@ test('the banner lists the library\'s commands, and an empty line prints nothing
   const banner = helpBanner();
   assert.match(banner, /^Zelkora Financial Calculator - Usage:program function_name/);
   assert.ok(banner.endsWith('\nExample: program pv 1000 0.05 10\n'));
-  const names = [...banner.matchAll(/^ {2}([a-z_]+) /gm)].map((m) => m[1]);
+  const names = bannerNames();
+  assert.ok(names.length > 0);
   assert.deepEqual(names, commandNames());
   assert.deepEqual(Object.keys(commands), commandNames());
   for (const name of names) {
@@ -129,10 +134,12 @@ for (const [line, kind, value, messages] of lineCases) {
   });
 }
 
-test('the banner is the native library\'s, byte for byte', { skip: !process.env.ZELKORA_NATIVE_PROGRAM || pending }, () => {
+test('the banner is the native library\'s, byte for byte, with the native program\'s commands', { skip: !process.env.ZELKORA_NATIVE_PROGRAM || pending }, () => {
   // The program's --help says how to use the program itself, then prints
   // the library's banner whole.
   const native = execFileSync(process.env.ZELKORA_NATIVE_PROGRAM, ['--help'], { encoding: 'utf8' });
+  const commands = execFileSync(process.env.ZELKORA_NATIVE_PROGRAM, ['--list-commands'], { encoding: 'utf8' });
+  assert.deepEqual(bannerNames(), commands.split('\n').filter((name) => name));
   assert.ok(helpBanner().startsWith('Zelkora Financial Calculator - Usage:'));
   assert.ok(native.endsWith(helpBanner()), 'the banner ends the native --help');
 });

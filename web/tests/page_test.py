@@ -132,7 +132,10 @@ def main():
         check(banner.startswith("Zelkora Financial Calculator - Usage:"), "the banner's text")
         names = driver.execute_script(
             "return [...document.querySelectorAll('#commands option')].map((o) => o.value.trim())")
-        check(len(names) == 17 and "loan_balance" in names, f"suggestions: {names}")
+        # Every command the banner lists is suggested, and nothing else.
+        listed = re.findall(r"^  ([a-z_]+) ", driver.execute_script(
+            "return document.getElementById('banner').textContent"), re.M)
+        check(names == listed and "loan_balance" in names, f"suggestions: {names}, the banner's: {listed}")
 
         cases = [("pv 1000 0.05 10", "Present Value: 613.91 (Value today of future cash flow)"),
                  ("pv 1000 0.05", "Usage: pv future_value rate periods"),
