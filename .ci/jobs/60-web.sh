@@ -17,6 +17,7 @@ cmake --build --preset release -j "$jobs" --target zelkora-finance zelkora-typed
 
 cmake --preset wasm
 cmake --build --preset wasm -j "$jobs"
+bash web/tests/install-axe.sh build/wasm/web/axe
 ctest --preset wasm
 echo "screenshots and timings: build/wasm/web/artefacts"
 bash web/bench/measure.sh build/wasm build/release

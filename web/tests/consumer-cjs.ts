@@ -18,10 +18,14 @@ try {
 } catch (error) {
   console.error((error as SolverError).code);
 }
-// @ts-expect-error a command line is a string
-calcFinance(1000);
-// @ts-expect-error when is 'end' or 'begin'
-pmt(0.05, 10, 100, 0, 'middle');
-// @ts-expect-error no such command
-commands.npv(1, 2);
+// Wrong uses, which tsc refuses (never run).
+function wrongUses(): void {
+  // @ts-expect-error a command line is a string
+  calcFinance(1000);
+  // @ts-expect-error when is 'end' or 'begin'
+  pmt(0.05, 10, 100, 0, 'middle');
+  // @ts-expect-error no such command
+  commands.npv(1, 2);
+}
+void wrongUses;
 console.log(JSON.stringify([reply, payment, commandNames(), kind, batch.length, rate, dated, monthly]));

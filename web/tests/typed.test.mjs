@@ -192,30 +192,41 @@ test('every function gives the native typed library\'s bits', { skip: !casesProg
   }
 });
 
-// The library's documented examples (numbers.h, line.h, numpy-financial's
-// and the spreadsheets' help pages); each skipped while the native function
-// behind it still answers NaN.
+// The documented examples of numpy-financial's and the spreadsheets' help
+// pages (numbers.h repeats them), each to the digits the page prints; each
+// skipped while the native function behind it still answers NaN.
 const examples = [
-  ['fv(0.05 / 12, 10 * 12, -100, -100)', () => z.fv(0.05 / 12, 10 * 12, -100, -100), 15692.928894335748],
-  ['pv(0.05 / 12, 10 * 12, -100, 15692.93)', () => z.pv(0.05 / 12, 10 * 12, -100, 15692.93), -100.00067131625819],
-  ['pmt(0.075 / 12, 12 * 15, 200000)', () => z.pmt(0.075 / 12, 12 * 15, 200000), -1854.0247200054619],
-  ['nper(0.07 / 12, -150, 8000)', () => z.nper(0.07 / 12, -150, 8000), 64.07334877066185],
-  ['ipmt(0.0824 / 12, 1, 12, 2500)', () => z.ipmt(0.0824 / 12, 1, 12, 2500), -17.166666666666668],
-  ['npv(0.08, [...])', () => z.npv(0.08, [-40000, 5000, 8000, 12000, 30000]), 3065.2226681795255],
-  ['mirr([...], 0.08, 0.055)', () => z.mirr([-4500, -800, 800, 800, 600, 600, 800, 800, 700, 3000], 0.08, 0.055),
-    0.0665971750315535],
-  ['rate(10, 0, -3500, 10000)', () => z.rate(10, 0, -3500, 10000), 0.1106908537142689],
-  ['irr([-100, 39, 59, 55, 20])', () => z.irr([-100, 39, 59, 55, 20]), 0.28094842115996066],
-  ['irrAll([-100, 39, 59, 55, 20])', () => z.irrAll([-100, 39, 59, 55, 20])[0] ?? Number.NaN, 0.28094842115996066],
-  ['commands.pv(1000, 0.05, 10)', () => z.commands.pv?.(1000, 0.05, 10) ?? Number.NaN, 613.9132535407591],
+  ['fv(0.05 / 12, 10 * 12, -100, -100)', () => z.fv(0.05 / 12, 10 * 12, -100, -100), '15692.9288943357'],
+  ['pv(0.05 / 12, 10 * 12, -100, 15692.93)', () => z.pv(0.05 / 12, 10 * 12, -100, 15692.93), '-100.000671316258'],
+  ['pmt(0.075 / 12, 12 * 15, 200000)', () => z.pmt(0.075 / 12, 12 * 15, 200000), '-1854.02472000546'],
+  ['nper(0.07 / 12, -150, 8000)', () => z.nper(0.07 / 12, -150, 8000), '64.07334877'],
+  ['ipmt(0.0824 / 12, 1, 12, 2500)', () => z.ipmt(0.0824 / 12, 1, 12, 2500), '-17.17'],
+  ['ppmt(0.0824 / 12, 1, 12, 2500)', () => z.ppmt(0.0824 / 12, 1, 12, 2500), '-200.58'],
+  ['npv(0.08, [-40000, 5000, 8000, 12000, 30000])', () => z.npv(0.08, [-40000, 5000, 8000, 12000, 30000]), '3065.22267'],
+  ['rate(10, 0, -3500, 10000)', () => z.rate(10, 0, -3500, 10000), '0.11069085'],
+  ['irr([-100, 39, 59, 55, 20])', () => z.irr([-100, 39, 59, 55, 20]), '0.28095'],
+  ['irr([-100, 0, 0, 74])', () => z.irr([-100, 0, 0, 74]), '-0.0955'],
+  ['irr([-100, 100, 0, -7])', () => z.irr([-100, 100, 0, -7]), '-0.0833'],
+  ['irr([-100, 100, 0, 7])', () => z.irr([-100, 100, 0, 7]), '0.06206'],
+  ['irr([-5, 10.5, 1, -8, 1])', () => z.irr([-5, 10.5, 1, -8, 1]), '0.0886'],
+  ['irrAll([-100, 39, 59, 55, 20])', () => z.irrAll([-100, 39, 59, 55, 20])[0] ?? Number.NaN, '0.28095'],
+  ['mirr([-120000, 39000, 30000, 21000, 37000, 46000], 0.1, 0.12)',
+    () => z.mirr([-120000, 39000, 30000, 21000, 37000, 46000], 0.1, 0.12), '0.126094'],
+  ['xnpv(0.09, ...)', () => z.xnpv(0.09, [-10000, 2750, 4250, 3250, 2750],
+    ['2008-01-01', '2008-03-01', '2008-10-30', '2009-02-15', '2009-04-01'].map((d) => new Date(d))), '2086.647602'],
+  ['xirr(...)', () => z.xirr([-10000, 2750, 4250, 3250, 2750],
+    ['2008-01-01', '2008-03-01', '2008-10-30', '2009-02-15', '2009-04-01'].map((d) => new Date(d))), '0.373362535'],
+  ['commands.pv(1000, 0.05, 10)', () => z.commands.pv?.(1000, 0.05, 10) ?? Number.NaN, '613.9132535407591'],
   ['amortizationSchedule(0.01, 12, 500, { cents: true }).payment[0]',
     () => { try { return z.amortizationSchedule(0.01, 12, 500, { cents: true }).payment[0]; } catch { return Number.NaN; } },
-    -44.42],
+    '-44.42'],
 ];
-for (const [name, call, expected] of examples) {
+for (const [name, call, documented] of examples) {
   const got = call();
-  test(`documented example: ${name}`, { skip: Number.isNaN(got) && 'the native function is not built yet' }, () => {
-    assert.equal(got, expected);
+  test(`documented example: ${name} is ${documented}`, { skip: Number.isNaN(got) && 'the native function is not built yet' }, () => {
+    // Within half a unit of the last digit shown.
+    const decimals = documented.split('.')[1]?.length ?? 0;
+    assert.ok(Math.abs(got - Number(documented)) <= 0.5 * 10 ** -decimals * (1 + 1e-9), `${got}`);
   });
 }
 
@@ -227,11 +238,6 @@ test('xirr and xnpv take Date objects as the calendar days they name', () => {
   for (const form of [dates.map((d) => new Date(d)), local]) {
     assert.equal(hex(z.xnpv(0.09, values, form)), hex(z.xnpv(0.09, values, days)));
     assert.equal(hex(z.xirr(values, form)), hex(z.xirr(values, days)));
-  }
-  // The spreadsheets' XIRR example: about 37.34 %.
-  const got = z.xirr(values, days);
-  if (!Number.isNaN(got)) {
-    assert.ok(Math.abs(got - 0.373362535) < 1e-8, `xirr ${got}`);
   }
 });
 
