@@ -70,7 +70,7 @@ test('a TypeScript project made by tsc --init compiles against the declarations 
     }
     const [reply, payment, names] = JSON.parse(run(process.execPath, ['index.js'], dir));
     assert.equal(reply, z.calcFinance('pv 1000 0.05 10'));
-    assert.equal(payment, z.pmt(0.05 / 12, 360, 200000));
+    assert.equal(payment, JSON.parse(JSON.stringify(z.pmt(0.05 / 12, 360, 200000))));
     assert.deepEqual(names, z.commandNames());
   });
 
