@@ -16,7 +16,7 @@
 # set in the same CMake package (find_package(ZelkoraCalculatorFinance
 # COMPONENTS Numbers)), and it has a pkg-config file of its own.
 
-option(ZELKORA_INSTALL "Generate the install rules" ${ZELKORA_TOP_LEVEL})
+option(ZELKORA_INSTALL "Generate the install rules" ${PROJECT_IS_TOP_LEVEL})
 if(NOT ZELKORA_INSTALL)
   return()
 endif()

@@ -15,20 +15,21 @@ namespace zelkora::formulas {
 // returns is the default quiet NaN, positive.
 double power(double base, double exponent) noexcept;
 
-// Which of power()'s steps decides its result, for measurements: the fast
-// path (special values included), the same in higher precision, the
-// recognition of results that are doubles or midpoints between two, or the
-// slow accurate path.
 // result[i] = power(base[i], exponent[i]) for i in 0 .. n - 1: the same bits
 // as the scalar power for every element, the common cases handled many at a
 // time. result may be base or exponent (the same array), never overlap them
 // otherwise.
 void power_array(const double *base, const double *exponent, double *result, std::size_t n) noexcept;
 
-// The natural logarithm, the same bits on every target, never the C
-// library's log: a NaN for x < 0 or NaN, -inf for 0, +inf for +inf.
+// The natural logarithm, correctly rounded (ties to even), the same bits on
+// every target, never the C library's log: +0 for 1, a NaN (the default
+// quiet NaN) for x < 0 or NaN, -inf for +-0, +inf for +inf.
 double natural_log(double x) noexcept;
 
+// Which of power()'s steps decides its result, for measurements: the fast
+// path (special values included), the same in higher precision, the
+// recognition of results that are doubles or midpoints between two, or the
+// slow accurate path.
 enum class PowerPath { kFast, kPrecise, kExact, kAccurate };
 PowerPath power_path(double base, double exponent) noexcept;
 

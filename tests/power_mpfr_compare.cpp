@@ -6,7 +6,8 @@
 //             and fractional;
 //   any       bases of random bit patterns, exponents of random bit patterns
 //             or sized so that the result lies in range (subnormals
-//             included), negative bases with whole exponents;
+//             included) or among the subnormals, negative bases with whole
+//             exponents;
 //   midpoint  results that are doubles or midpoints between two (x^2 of a
 //             27-bit odd number, x^3 of an 18-bit one, subnormal results
 //             among them, x^0.5 of a square, powers of two), the same bases
@@ -14,7 +15,11 @@
 //
 //   zelkora_power_mpfr N SEED   # N pairs, every core; exit status 1 on any misrounding
 //
-// It shares nothing with power.cpp but its header.
+// natural_log is compared with mpfr_log on the pairs' bases, random bit
+// patterns and doubles near 1. Both kernels (Dekker's product and, where the
+// processor has one, the fused multiply-add) are checked on every pair.
+//
+// It shares nothing with power.cpp but its headers.
 #include <gmp.h>
 #include <mpfr.h>
 
@@ -30,6 +35,7 @@
 #include <vector>
 
 #include "power.hpp"
+#include "power_detail.hpp"
 
 namespace {
 
@@ -79,9 +85,14 @@ Pair finance_pair(Random &rng) {
 
 Pair any_pair(Random &rng) {
   double x = rng.finite();
-  switch (rng.below(4)) {
+  switch (rng.below(5)) {
     case 0:
       return {x, rng.finite()};
+    case 4: {  // a subnormal result, or just past the least normal or the least subnormal
+      if (x == 0.0 || std::fabs(x) == 1.0) x = 3.0;
+      x = std::fabs(x);
+      return {x, (-707.5 - (rng.unit() * 38.5)) / std::log(x)};
+    }
     case 1: {  // exponent sized to put the result anywhere in range, subnormals included
       if (x == 0.0 || std::fabs(x) == 1.0) x = 3.0;
       x = std::fabs(x);
@@ -192,8 +203,8 @@ double reference(mpfr_t rx, mpfr_t ry, mpfr_t rr, double x, double y) {
   return mpfr_get_d(rr, MPFR_RNDN);
 }
 
-constexpr int kClasses = 4;
-const char *const kClassNames[kClasses] = {"finance", "any", "midpoint", "special"};
+constexpr int kClasses = 5;
+const char *const kClassNames[kClasses] = {"finance", "any", "midpoint", "special", "log"};
 
 struct Counts {
   std::atomic<long long> checked[kClasses] = {};
@@ -202,15 +213,52 @@ struct Counts {
 
 std::mutex print_mutex;
 
+using zelkora::formulas::power_detail::KernelKind;
+using zelkora::formulas::power_detail::kernel_of;
+
+bool fma_too = false;  // set once, before the threads start
+
 void check(int cls, double x, double y, mpfr_t rx, mpfr_t ry, mpfr_t rr, Counts &counts) {
   const double want = reference(rx, ry, rr, x, y);
-  const double got = zelkora::formulas::power(x, y);
+  const double got = kernel_of(KernelKind::kPlain).power(x, y, nullptr);
+  const double got_fma = fma_too ? kernel_of(KernelKind::kFma).power(x, y, nullptr) : got;
   counts.checked[cls].fetch_add(1, std::memory_order_relaxed);
-  if (!same(want, got)) {
+  if (!same(want, got) || !same(want, got_fma)) {
     if (counts.misrounded[cls].fetch_add(1, std::memory_order_relaxed) < 10) {
       const std::lock_guard<std::mutex> lock(print_mutex);
-      std::printf("misrounded (%s): power(%a, %a) = %a, mpfr %a\n", kClassNames[cls], x, y, got, want);
+      std::printf("misrounded (%s): power(%a, %a) = %a (fma kernel %a), mpfr %a\n", kClassNames[cls], x, y, got,
+                  got_fma, want);
     }
+  }
+}
+
+// natural_log against mpfr_log at 53 bits (never subnormal, never out of
+// range).
+void check_log(double x, mpfr_t rx, mpfr_t rr, Counts &counts) {
+  mpfr_set_d(rx, x, MPFR_RNDN);
+  mpfr_log(rr, rx, MPFR_RNDN);
+  const double want = mpfr_get_d(rr, MPFR_RNDN);
+  const double got = kernel_of(KernelKind::kPlain).natural_log(x);
+  const double got_fma = fma_too ? kernel_of(KernelKind::kFma).natural_log(x) : got;
+  counts.checked[4].fetch_add(1, std::memory_order_relaxed);
+  if (!same(want, got) || !same(want, got_fma)) {
+    if (counts.misrounded[4].fetch_add(1, std::memory_order_relaxed) < 10) {
+      const std::lock_guard<std::mutex> lock(print_mutex);
+      std::printf("misrounded (log): natural_log(%a) = %a (fma kernel %a), mpfr %a\n", x, got, got_fma, want);
+    }
+  }
+}
+
+// A base for the logarithm: the pair's base, a random bit pattern (positive),
+// or a double within a few ulps of 1.
+double log_operand(Random &rng, const Pair &p) {
+  switch (rng.below(3)) {
+    case 0:
+      return std::fabs(p.x);
+    case 1:
+      return std::fabs(rng.finite());
+    default:
+      return from_bits(bits(1.0) + rng.below(64) - 32);
   }
 }
 
@@ -225,6 +273,7 @@ void run(long long first, long long last, std::uint64_t seed, Counts &counts) {
     const int cls = static_cast<int>(i % 3);
     const Pair p = cls == 0 ? finance_pair(rng) : cls == 1 ? any_pair(rng) : midpoint_pair(rng);
     check(cls, p.x, p.y, rx, ry, rr, counts);
+    check_log(log_operand(rng, p), rx, rr, counts);
   }
   mpfr_clears(rx, ry, rr, static_cast<mpfr_ptr>(nullptr));
   mpfr_free_cache();
@@ -239,13 +288,18 @@ int main(int argc, char **argv) {
   }
   const long long n = std::atoll(argv[1]);
   const std::uint64_t seed = std::strtoull(argv[2], nullptr, 10);
+  fma_too = zelkora::formulas::power_detail::kernel_available(KernelKind::kFma);
+  std::printf("kernels: plain%s\n", fma_too ? " and fma" : " (no fused multiply-add here)");
   Counts counts;
   {
     mpfr_set_emin(-1073);
     mpfr_set_emax(1024);
     mpfr_t rx, ry, rr;
     mpfr_inits2(53, rx, ry, rr, static_cast<mpfr_ptr>(nullptr));
-    for (const Pair &p : special_pairs()) check(3, p.x, p.y, rx, ry, rr, counts);
+    for (const Pair &p : special_pairs()) {
+      check(3, p.x, p.y, rx, ry, rr, counts);
+      if (p.y == 0.0) check_log(p.x, rx, rr, counts);
+    }
     mpfr_clears(rx, ry, rr, static_cast<mpfr_ptr>(nullptr));
   }
   const unsigned cores = std::thread::hardware_concurrency() == 0 ? 1 : std::thread::hardware_concurrency();

@@ -5,12 +5,15 @@
 // seeded pairs where MPFR is at hand. NaN results are expected as the
 // default quiet NaN, which power() always returns.
 #include "power.hpp"
+#include "power_detail.hpp"
 
 #include <gtest/gtest.h>
 
 #include <bit>
 #include <cstdint>
 #include <limits>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -131,11 +134,166 @@ constexpr Case kCases[] = {
     {0x1.fffffffffffffp-1, -0x1p+62, 0x6e19476504ba85f9u, "(1 - 2^-53)^-(2^62)"},
 };
 
+using zelkora::formulas::power_detail::KernelKind;
+
+// The kernels this processor runs: Dekker's product always, the fused
+// multiply-add where it has one.
+std::vector<KernelKind> kernels() {
+  std::vector<KernelKind> kinds{KernelKind::kPlain};
+  if (zelkora::formulas::power_detail::kernel_available(KernelKind::kFma)) kinds.push_back(KernelKind::kFma);
+  return kinds;
+}
+
+const char *name_of(KernelKind kind) { return kind == KernelKind::kFma ? "fma kernel" : "plain kernel"; }
+
 TEST(Power, CorrectlyRoundedOnTheTable) {
+  for (const KernelKind kind : kernels()) {
+    const auto &kernel = zelkora::formulas::power_detail::kernel_of(kind);
+    for (const Case &c : kCases) {
+      const std::uint64_t got = std::bit_cast<std::uint64_t>(kernel.power(c.base, c.exponent, nullptr));
+      EXPECT_EQ(got, c.bits) << name_of(kind) << ", " << c.what << ": power(" << std::hexfloat << c.base << ", "
+                             << c.exponent << ") = " << std::bit_cast<double>(got) << ", expected "
+                             << std::bit_cast<double>(c.bits);
+    }
+  }
   for (const Case &c : kCases) {
-    const std::uint64_t got = std::bit_cast<std::uint64_t>(zelkora::formulas::power(c.base, c.exponent));
-    EXPECT_EQ(got, c.bits) << c.what << ": power(" << std::hexfloat << c.base << ", " << c.exponent
-                           << ") = " << std::bit_cast<double>(got) << ", expected " << std::bit_cast<double>(c.bits);
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(zelkora::formulas::power(c.base, c.exponent)), c.bits) << c.what;
+  }
+}
+
+// natural_log, correctly rounded (mpfr_log at 53 bits): the special values,
+// the ends of the range, bases near 1, and ln(1 + s 2^-52) for s = 6, 20,
+// 120 (and below 1), which lie within 2^-99 of a midpoint (s^2 2^-105 is
+// half an ulp and more) and so need the 256-bit logarithm.
+struct LogCase {
+  double x;
+  std::uint64_t bits;
+  const char *what;
+};
+
+constexpr LogCase kLogCases[] = {
+    {0x1p+0, 0x0000000000000000u, "ln 1 = +0"},
+    {0x0p+0, 0xfff0000000000000u, "ln 0 = -inf"},
+    {-0x0p+0, 0xfff0000000000000u, "ln -0 = -inf"},
+    {kInf, 0x7ff0000000000000u, "ln inf = inf"},
+    {-0x1p+0, 0x7ff8000000000000u, "ln of a negative: NaN"},
+    {-kInf, 0x7ff8000000000000u, "ln -inf: NaN"},
+    {kNaN, 0x7ff8000000000000u, "ln NaN: NaN"},
+    {0x1.0000000000001p+0, 0x3cafffffffffffffu, "ln(1 + 2^-52)"},
+    {0x1.fffffffffffffp-1, 0xbca0000000000000u, "ln(1 - 2^-53)"},
+    {0x0.0000000000001p-1022, 0xc0874385446d71c3u, "the least subnormal"},
+    {0x0.fffffffffffffp-1022, 0xc086232bdd7abcd2u, "the greatest subnormal"},
+    {0x1.fffffffffffffp+1023, 0x40862e42fefa39efu, "the greatest double"},
+    {0x1.5bf0a8b145769p+1, 0x3ff0000000000000u, "ln e"},
+    {0x1.4p+3, 0x40026bb1bbb55516u, "ln 10"},
+    {0x1.0cccccccccccdp+0, 0x3fa8fb063ef2c7f0u, "ln 1.05"},
+    {0x1.0111111111111p+0, 0x3f7107fd59addc7au, "a monthly rate"},
+    {0x1.000010c6f7a0bp+0, 0x3eb0c6f713f33a1du, "ln(1 + 1e-6)"},
+    {0x1p-1, 0xbfe62e42fefa39efu, "ln 0.5"},
+    {0x1.6a09e667f3bcdp+0, 0x3fd62e42fefa39f0u, "ln of sqrt 2 rounded up"},
+    {0x1.6a09e667f3bccp-1, 0xbfd62e42fefa39f1u, "ln of sqrt 2 / 2 rounded down"},
+    {0x1.8p+1, 0x3ff193ea7aad030bu, "ln 3"},
+    {0x1.0000000000006p+0, 0x3cd7fffffffffffcu, "ln(1 + 6 2^-52), near a midpoint"},
+    {0x1.0000000000014p+0, 0x3cf3fffffffffff4u, "ln(1 + 20 2^-52), near a midpoint"},
+    {0x1.0000000000078p+0, 0x3d1dffffffffff90u, "ln(1 + 120 2^-52), near a midpoint"},
+    {0x1.ffffffffffff4p-1, 0xbcd8000000000005u, "ln(1 - 6 2^-53), near a midpoint"},
+    {0x1.fffffffffffd8p-1, 0xbcf400000000000du, "ln(1 - 20 2^-53), near a midpoint"},
+};
+
+TEST(NaturalLog, CorrectlyRoundedOnTheTable) {
+  for (const KernelKind kind : kernels()) {
+    const auto &kernel = zelkora::formulas::power_detail::kernel_of(kind);
+    for (const LogCase &c : kLogCases) {
+      const std::uint64_t got = std::bit_cast<std::uint64_t>(kernel.natural_log(c.x));
+      EXPECT_EQ(got, c.bits) << name_of(kind) << ", " << c.what << ": natural_log(" << std::hexfloat << c.x
+                             << ") = " << std::bit_cast<double>(got) << ", expected "
+                             << std::bit_cast<double>(c.bits);
+    }
+  }
+  for (const LogCase &c : kLogCases) {
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(zelkora::formulas::natural_log(c.x)), c.bits) << c.what;
+  }
+}
+
+// splitmix64: seeded pairs for the comparisons below.
+struct Random {
+  std::uint64_t state;
+  std::uint64_t next() {
+    std::uint64_t z = (state += 0x9E3779B97F4A7C15u);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9u;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBu;
+    return z ^ (z >> 31);
+  }
+  double unit() { return static_cast<double>(next() >> 11) * 0x1p-53; }
+};
+
+// Finance pairs (1 + r, r up to 0.5, |y| <= 1000), any bit patterns, and
+// bases within a few ulps of 1 or of an exact case with small exponents.
+std::vector<std::pair<double, double>> seeded_pairs(std::size_t count) {
+  Random rng{20261218};
+  std::vector<std::pair<double, double>> pairs;
+  for (std::size_t i = 0; i < count; ++i) {
+    switch (i % 4) {
+      case 0:
+        pairs.emplace_back(1.0 + (0.5 * rng.unit() * rng.unit()), (rng.unit() * 2000.0) - 1000.0);
+        break;
+      case 1:
+        pairs.emplace_back(std::bit_cast<double>(rng.next()), std::bit_cast<double>(rng.next()));
+        break;
+      case 2:
+        pairs.emplace_back(std::bit_cast<double>(std::bit_cast<std::uint64_t>(1.0) + (rng.next() % 64) - 32),
+                           static_cast<double>(static_cast<int>(rng.next() % 4001) - 2000) / 4);
+        break;
+      default: {
+        const double a = static_cast<double>((rng.next() >> 37) | 1u);
+        pairs.emplace_back(std::bit_cast<double>(std::bit_cast<std::uint64_t>(a * a) + (rng.next() % 3) - 1),
+                           0.5 * static_cast<double>(1 + (rng.next() % 8)));
+        break;
+      }
+    }
+  }
+  return pairs;
+}
+
+// Both kernels give the same bits: the fused multiply-add's products are
+// Dekker's, and every result is correctly rounded either way.
+TEST(PowerKernels, SameBitsOnSeededPairs) {
+  if (kernels().size() < 2) GTEST_SKIP() << "this processor has no fused multiply-add";
+  const auto &plain = zelkora::formulas::power_detail::kernel_of(KernelKind::kPlain);
+  const auto &fused = zelkora::formulas::power_detail::kernel_of(KernelKind::kFma);
+  int differences = 0;
+  for (const auto &[x, y] : seeded_pairs(200000)) {
+    const double a = plain.power(x, y, nullptr);
+    const double b = fused.power(x, y, nullptr);
+    const double la = plain.natural_log(x);
+    const double lb = fused.natural_log(x);
+    if (std::bit_cast<std::uint64_t>(a) != std::bit_cast<std::uint64_t>(b) ||
+        std::bit_cast<std::uint64_t>(la) != std::bit_cast<std::uint64_t>(lb)) {
+      if (++differences <= 10) {
+        ADD_FAILURE() << std::hexfloat << "x = " << x << ", y = " << y << ": plain " << a << " / " << la
+                      << ", fused " << b << " / " << lb;
+      }
+    }
+  }
+  EXPECT_EQ(differences, 0);
+}
+
+// power_array gives power's bits element by element, in place too.
+TEST(PowerArray, SameBitsAsThePower) {
+  std::vector<double> base;
+  std::vector<double> exponent;
+  for (const Case &c : kCases) {
+    base.push_back(c.base);
+    exponent.push_back(c.exponent);
+  }
+  std::vector<double> result(base.size());
+  zelkora::formulas::power_array(base.data(), exponent.data(), result.data(), base.size());
+  std::vector<double> in_place = base;
+  zelkora::formulas::power_array(in_place.data(), exponent.data(), in_place.data(), base.size());
+  for (std::size_t i = 0; i < base.size(); ++i) {
+    const std::uint64_t want = std::bit_cast<std::uint64_t>(zelkora::formulas::power(base[i], exponent[i]));
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(result[i]), want) << kCases[i].what;
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(in_place[i]), want) << kCases[i].what;
   }
 }
 

@@ -127,7 +127,10 @@ ZF_API double zf_ppmt(double rate, double per, double nper, double pv, double fv
  * Net present value of flows at times 0, 1, ..., n - 1 (the first flow is
  * not discounted, as in numpy-financial; spreadsheets discount it once).
  *   sum of values[t] / (1 + rate) ^ t
- * zf_npv(0.08, {-40000, 5000, 8000, 12000, 30000}, 5) == 3065.2226681795255
+ * computed as (((values[n-1] / (1 + rate) + values[n-2]) / (1 + rate) + ...)
+ * + values[0] in double-double and rounded once: the double nearest the
+ * exact sum unless its terms cancel to about 2^-50 of their size.
+ * zf_npv(0.08, {-40000, 5000, 8000, 12000, 30000}, 5) == 3065.222668179534
  * NaN for n == 0, a null pointer or n > ZF_MAX_FLOWS.
  */
 ZF_API double zf_npv(double rate, const double *values, size_t n);
@@ -136,17 +139,24 @@ ZF_API double zf_npv(double rate, const double *values, size_t n);
  * Modified internal rate of return.
  *   (|npv(reinvest_rate, positive flows)| / |npv(finance_rate, negative flows)|)
  *     ^ (1 / (n - 1)) * (1 + reinvest_rate) - 1
- * NaN when the flows are not of both signs.
+ * NaN when the flows are not of both signs, or with a NaN or an infinity
+ * among the arguments. The rounding of the power is amplified by
+ * (1 + mirr) / mirr in the last subtraction.
  * zf_mirr({-4500, -800, 800, 800, 600, 600, 800, 800, 700, 3000}, 10, 0.08, 0.055)
- *   == 0.0665971750315535
+ *   == 0.06659717503155366 (exactly 0.0665971750315535489...)
  */
 ZF_API double zf_mirr(const double *values, size_t n, double finance_rate, double reinvest_rate);
 
 /*
  * Net present value of dated flows, as spreadsheets define XNPV (actual/365):
  *   sum of values[i] / (1 + rate) ^ ((days[i] - days[0]) / 365)
- * days are day numbers (any epoch: only differences count).
- * NaN for n == 0, a null pointer or n > ZF_MAX_FLOWS.
+ * days are day numbers (any epoch: only differences count). Each term is
+ * rounded once, their sum is exact to 2^-100.
+ * With the flows -10000, 2750, 4250, 3250, 2750 on 2008-01-01, 2008-03-01,
+ * 2008-10-30, 2009-02-15 and 2009-04-01 (days 0, 60, 303, 411, 456),
+ * zf_xnpv(0.09, ...) == 2086.6476020315354 (exactly 2086.64760203153662...).
+ * NaN for n == 0, a null pointer, n > ZF_MAX_FLOWS, a day before days[0] or
+ * more than 10^9 days after it.
  */
 ZF_API double zf_xnpv(double rate, const double *values, const long long *days, size_t n);
 
@@ -155,25 +165,47 @@ ZF_API double zf_xnpv(double rate, const double *values, const long long *days, 
  * Each brackets its root first, then narrows it with safeguarded Newton and
  * bisection steps, the function evaluated in double-double near the end, and
  * stops only when the root is pinned: the result is a double next to the exact
- * root (the exact function changes sign between it and one neighbour). None
- * loops without bound, none returns a guess that is not a root. The result is
- * written through `result` (NaN with any status but ZF_OK).
+ * root (the exact function changes sign between it and one neighbour), the
+ * one of the two where the function is nearer zero. None loops without bound
+ * (at most a few hundred evaluations per root), none returns a guess that is
+ * not a root. The result is written through `result` (NaN with any status
+ * but ZF_OK; a null `result` gives ZF_BAD_ARGUMENT).
+ *
+ * Where the flows change sign once (in time order) there is at most one
+ * root, found directly. Otherwise the roots are isolated first: a piece of
+ * rates where the function cannot vanish, or is monotonic, is settled, any
+ * other is halved. Where the function only touches zero (a double root), the
+ * point where it is smallest is the root, as far as double-double can tell
+ * it from zero. Roots no double can hold (1 + r below 2^-53, r above 2^1000)
+ * are not reported. The method, its bounds and its limits are stated in
+ * formulas/cash_flows.cpp.
  */
 
 /*
- * Rate per period at which nper payments of pmt repay pv to fv.
- * guess: where to start looking (numpy-financial's default 0.1); the root
- * nearest to it in (-1, inf) is returned when there are several.
- * zf_rate(10, 0, -3500, 10000, ZF_WHEN_END, 0.1, &r): r == 0.1106908537142689
+ * Rate per period at which nper payments of pmt repay pv to fv: the root in
+ * (-1, inf) of numpy-financial's equation
+ *   fv + pv (1 + r)^nper + pmt (1 + r when) ((1 + r)^nper - 1) / r = 0
+ * (at r = 0: fv + pv + pmt nper = 0). nper is a whole number of periods,
+ * 1 .. ZF_MAX_FLOWS. guess (numpy-financial's default 0.1): the root nearest
+ * to it is returned when there are several (at most two).
+ * zf_rate(10, 0, -3500, 10000, ZF_WHEN_END, 0.1, &r): r == 0.11069085371075281
+ * zf_rate(48, -200, 8000, 0, ZF_WHEN_END, 0.1, &r): r == 0.007701472488202044
+ * Statuses: ZF_NOT_FINITE, ZF_BAD_ARGUMENT (when not 0 or 1, nper not a
+ * whole number or above ZF_MAX_FLOWS), ZF_TOO_FEW_FLOWS (nper < 1),
+ * ZF_ONE_SIGN (pv, pmt and fv do not balance: no sign change), ZF_NO_ROOT.
  */
 ZF_API zf_status zf_rate(double nper, double pmt, double pv, double fv, int when, double guess, double *result);
 
 /*
  * Internal rate of return of flows at times 0, 1, ..., n - 1: the rate in
- * (-1, inf) that makes npv zero; with several, the one nearest zero.
- * zf_irr({-100, 39, 59, 55, 20}, 5, &r): r == 0.28094842115996066
- * Statuses: ZF_TOO_FEW_FLOWS, ZF_ONE_SIGN, ZF_NOT_FINITE, ZF_NO_ROOT,
- * ZF_BAD_ARGUMENT.
+ * (-1, inf) that makes npv zero; with several, the one nearest zero (of two
+ * as near, the lower).
+ * zf_irr({-100, 39, 59, 55, 20}, 5, &r): r == 0.2809484211599611
+ * zf_irr({-100, 100, 0, -7}, 4, &r): r == -0.08329966618493269 (the other
+ * root is -0.6788943736323865)
+ * Statuses: ZF_TOO_FEW_FLOWS (n < 2), ZF_NOT_FINITE, ZF_ONE_SIGN,
+ * ZF_NO_ROOT (e.g. {1, -1, 1}), ZF_BAD_ARGUMENT (null pointer, n above
+ * ZF_MAX_FLOWS).
  */
 ZF_API zf_status zf_irr(const double *values, size_t n, double *result);
 
@@ -183,6 +215,9 @@ ZF_API zf_status zf_irr(const double *values, size_t n, double *result);
  * there are more roots than capacity (the smallest capacity of them are set,
  * *count is capacity). ZF_NO_ROOT with *count == 0 when there is none. A
  * double root (npv touches zero) is listed once.
+ * zf_irr_all({-5, 10.5, 1, -8, 1}, 5, roots, 4, &count): count == 3, roots
+ * -0.8702012474847411, 0.08859833852775535, 0.7095595276861836.
+ * Other statuses as zf_irr's (a null count: ZF_BAD_ARGUMENT).
  */
 ZF_API zf_status zf_irr_all(const double *values, size_t n, double *roots, size_t capacity, size_t *count);
 
@@ -190,7 +225,11 @@ ZF_API zf_status zf_irr_all(const double *values, size_t n, double *roots, size_
  * Internal rate of return of dated flows, as spreadsheets define XIRR: the
  * rate that makes xnpv zero; with several, the one nearest guess (0.1 in
  * spreadsheets). Every day must be on or after days[0]
- * (ZF_DATES_OUT_OF_ORDER otherwise).
+ * (ZF_DATES_OUT_OF_ORDER otherwise), and at most 10^9 days after it
+ * (ZF_BAD_ARGUMENT); the days need not be in order otherwise.
+ * With xnpv's example flows and days, r == 0.37336253351883153.
+ * Statuses: ZF_TOO_FEW_FLOWS, ZF_NOT_FINITE (flows or guess),
+ * ZF_DATES_OUT_OF_ORDER, ZF_BAD_ARGUMENT, ZF_ONE_SIGN, ZF_NO_ROOT.
  */
 ZF_API zf_status zf_xirr(const double *values, const long long *days, size_t n, double guess, double *result);
 
