@@ -185,8 +185,8 @@ for args in "-j 4 -" "-j4" "--jobs 3" "--jobs=2 -" "- -j 8" "-j 0" "-j" "-j -" "
     passes=$((passes + 1)) || fail "$args: exit $status, or replies unlike one thread's"
 done
 
-# The README's recipe for more machines: GNU parallel cuts the input at line
-# ends and keeps the order, so the replies are those of one run.
+# The recipe for more machines (docs/performance.md): GNU parallel cuts the
+# input at line ends and keeps the order, so the replies are those of one run.
 if command -v parallel >/dev/null; then
   cat "$work/in" "$work/many" "$work/in" >"$work/mixed"
   "$program" - <"$work/mixed" >"$work/mixed.expected"
