@@ -182,6 +182,17 @@ else
     fail "the history's own folder lacks the lines: '$(history_of "$shared/moved")'"
 fi
 
+# Backslashes, runs of spaces and text beyond ASCII come back as typed.
+odd="$work/odd"
+calculator "$odd"
+type_line 'nope\\  é' 'Unknown function: nope\\'
+tmux_ send-keys C-d
+exits 0
+calculator "$odd"
+check "odd characters: prompt" "$prompt"
+tmux_ send-keys Up " 1" Enter
+check "odd characters: recalled" "$prompt "'nope\\  é 1'
+
 # Two calculators at once on one history: each line of both is kept.
 both="$work/both"
 calculator "$both"
