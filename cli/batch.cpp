@@ -1,6 +1,6 @@
 #include "batch.hpp"
 
-#include <ZelkoraCalculatorFinance/command_entry.h>
+#include <ZelkoraCalculatorFinance/line.h>
 #include <pthread.h>
 
 #include <cerrno>
@@ -8,25 +8,14 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "reply_kind.hpp"
-#include "utf8.hpp"
-
 namespace zelkora::cli {
 namespace {
-
-// Bytes of one line kept for the library. A longer line is cut here, which
-// still leaves it far beyond the bytes the library accepts, so the library
-// refuses it as it would the whole line.
-constexpr std::size_t kLineBytes = 1024;
 
 // Room for the replies of one job: ordinary lines get replies three to four
 // times their length; a block whose replies need more (a file of bare command
 // names, each answered with a long usage line) has the rest answered by the
 // writer, which is slower but stays in the same memory.
 constexpr std::size_t kReplyRoomPerInputByte = 8;
-
-// C0 controls, DEL and C1 controls: a terminal may act on them.
-bool is_control(wchar_t c) noexcept { return c < 0x20 || (c >= 0x7F && c <= 0x9F); }
 
 // Replies gathered for one write, each followed by a line feed.
 class ReplyBuffer {
@@ -37,7 +26,15 @@ class ReplyBuffer {
   bool has_room() const noexcept { return capacity_ - used_ >= kReplyBytes; }
 
   // Only while has_room().
-  void add(const wchar_t *text) noexcept { used_ += encode_reply(text, data_ + used_, terminal_); }
+  void add(const zf_line_reply &reply) noexcept {
+    if (terminal_) {
+      used_ += show_reply(reply.text, reply.length, data_ + used_, true);
+      return;
+    }
+    std::memcpy(data_ + used_, reply.text, reply.length);
+    data_[used_ + reply.length] = '\n';
+    used_ += reply.length + 1;
+  }
 
   const char *data() const noexcept { return data_; }
   std::size_t size() const noexcept { return used_; }
@@ -50,60 +47,57 @@ class ReplyBuffer {
   bool terminal_;
 };
 
-// The library sees the line only up to its first zero byte, so a line with
-// nothing but spaces and tabs before one has no token either: handing it on
-// would print the help banner among the replies.
-bool has_token(const char *line, std::size_t n) noexcept {
-  for (std::size_t i = 0; i < n && line[i] != '\0'; ++i) {
-    if (line[i] != ' ' && line[i] != '\t') {
-      return true;
+// A line's reply from the library as it is; a line that wants the help
+// banner is answered "ERROR!" alone, so replies stay aligned with their lines.
+void answer(const char *line, std::size_t n, ReplyBuffer &out) noexcept {
+  zf_line_reply reply;
+  zf_calc_line(line, n, &reply);
+  out.add(reply);
+}
+
+bool is_line_end(char c) noexcept { return c == '\n' || c == '\r'; }
+
+// The first line end in text[0, n), or nullptr. Carriage returns are rare:
+// the search for one stops at the first line feed.
+const char *first_line_end(const char *text, std::size_t n) noexcept {
+  const auto *newline = static_cast<const char *>(std::memchr(text, '\n', n));
+  const std::size_t before = newline == nullptr ? n : static_cast<std::size_t>(newline - text);
+  const auto *ret = static_cast<const char *>(std::memchr(text, '\r', before));
+  return ret != nullptr ? ret : newline;
+}
+
+const char *last_line_end(const char *text, std::size_t n) noexcept {
+  while (n > 0) {
+    if (is_line_end(text[--n])) {
+      return text + n;
     }
   }
-  return false;
+  return nullptr;
 }
 
-void answer(const char *line, std::size_t n, ReplyBuffer &out) noexcept {
-  if (n > 0 && line[n - 1] == '\r') {
-    --n;
-  }
-  if (!has_token(line, n)) {
-    out.add(ZELKORA_FINANCE_ERROR_REPLY);
-    return;
-  }
-  wchar_t wide[kLineBytes + 1];
-  const std::size_t units = utf8::decode(line, n, wide, kLineBytes);
-  wide[units] = 0;
-  out.add(CalcFinance(wide));
-}
-
-// Answers the lines of text[0, n) while out has room. Each line ends with a
-// line feed but perhaps the last, which is handed over only at the end of the
-// input. Returns the bytes of text answered.
+// Answers the lines of text[0, n) while out has room. A line ends with a line
+// feed, a carriage return, or the two together, as universal newlines do;
+// every line but perhaps the last ends so, and that one is handed over only
+// at the end of the input. Returns the bytes of text answered.
 std::size_t answer_lines(const char *text, std::size_t n, ReplyBuffer &out) noexcept {
   std::size_t done = 0;
   while (done < n && out.has_room()) {
     const char *const line = text + done;
     const std::size_t rest = n - done;
-    const auto *newline = static_cast<const char *>(std::memchr(line, '\n', rest));
-    if (newline == nullptr) {
+    const char *const end = first_line_end(line, rest);
+    if (end == nullptr) {
       answer(line, rest, out);
       done = n;
     } else {
-      const auto length = static_cast<std::size_t>(newline - line);
+      const auto length = static_cast<std::size_t>(end - line);
       answer(line, length, out);
-      done += length + 1;
+      // A line feed after a carriage return in the next block is dropped by
+      // the reader.
+      const bool pair = end[0] == '\r' && length + 1 < rest && end[1] == '\n';
+      done += length + (pair ? 2 : 1);
     }
   }
   return done;
-}
-
-const char *last_line_feed(const char *text, std::size_t n) noexcept {
-  while (n > 0) {
-    if (text[--n] == '\n') {
-      return text + n;
-    }
-  }
-  return nullptr;
 }
 
 // Cuts the input into blocks of whole lines. A line longer than kLineBytes is
@@ -134,16 +128,16 @@ class LineReader {
         return used;
       }
       if (cut_) {
-        const auto *newline = static_cast<const char *>(std::memchr(fresh, '\n', n));
-        if (newline == nullptr) {
+        const char *const end = first_line_end(fresh, n);
+        if (end == nullptr) {
           continue;  // still inside the long line
         }
-        n -= static_cast<std::size_t>(newline - fresh);
-        std::memmove(fresh, newline, n);
+        n -= static_cast<std::size_t>(end - fresh);
+        std::memmove(fresh, end, n);
         cut_ = false;
       }
-      // The bytes before fresh hold no line feed.
-      if (const char *last = last_line_feed(fresh, n); last != nullptr) {
+      // The bytes before fresh hold no line end.
+      if (const char *last = last_line_end(fresh, n); last != nullptr) {
         keep(last + 1, static_cast<std::size_t>(fresh + n - (last + 1)));
         return static_cast<std::size_t>(last + 1 - block);
       }
@@ -167,7 +161,26 @@ class LineReader {
     std::memcpy(carry_, text, carry_length_);
   }
 
+  // The next bytes of the input, a line feed dropped where it follows a
+  // carriage return at the end of the bytes read before (the two end one
+  // line); 0 at its end.
   std::size_t read(char *to) noexcept {
+    for (;;) {
+      std::size_t n = read_some(to);
+      if (n == 0) {
+        return 0;
+      }
+      if (after_return_ && to[0] == '\n') {
+        std::memmove(to, to + 1, --n);
+      }
+      after_return_ = n > 0 && to[n - 1] == '\r';
+      if (n > 0) {
+        return n;
+      }
+    }
+  }
+
+  std::size_t read_some(char *to) noexcept {
     if (look_for_bom_) {
       look_for_bom_ = false;
       skip_bom();
@@ -187,7 +200,7 @@ class LineReader {
       int c = 0;
       while (n < block_size_ && (c = std::getc(in_)) != EOF) {
         to[n++] = static_cast<char>(c);
-        if (c == '\n') {
+        if (c == '\n' || c == '\r') {
           break;
         }
       }
@@ -224,7 +237,8 @@ class LineReader {
   bool look_for_bom_;
   char carry_[kLineBytes];
   std::size_t carry_length_ = 0;
-  bool cut_ = false;  // the carried line is longer than kLineBytes
+  bool cut_ = false;           // the carried line is longer than kLineBytes
+  bool after_return_ = false;  // the bytes read last ended with a carriage return
   char prefix_[3];
   std::size_t prefix_length_ = 0;
   bool ended_ = false;
@@ -544,20 +558,23 @@ class Pipeline {
 
 }  // namespace
 
-std::size_t encode_reply(const wchar_t *reply, char *out, bool terminal) noexcept {
-  wchar_t shown[ZELKORA_FINANCE_LINE_MAX + 1];
-  if (terminal) {
-    std::size_t i = 0;
-    for (; reply[i] != 0 && i < ZELKORA_FINANCE_LINE_MAX; ++i) {
-      shown[i] = is_control(reply[i]) ? L'?' : reply[i];
+std::size_t show_reply(const char *text, std::size_t n, char *out, bool terminal) noexcept {
+  std::size_t written = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    // C0 controls, DEL, and C1 controls (U+0080 to U+009F: 0xC2 then 0x80
+    // to 0x9F): a terminal may act on them.
+    if (terminal && (c < 0x20 || c == 0x7F)) {
+      out[written++] = '?';
+    } else if (terminal && c == 0xC2 && i + 1 < n && static_cast<unsigned char>(text[i + 1]) <= 0x9F) {
+      out[written++] = '?';
+      ++i;
+    } else {
+      out[written++] = static_cast<char>(c);
     }
-    shown[i] = 0;
-    reply = shown;
   }
-  std::size_t consumed = 0;
-  const std::size_t n = utf8::encode(reply, out, kReplyBytes - 1, &consumed);
-  out[n] = '\n';
-  return n + 1;
+  out[written++] = '\n';
+  return written;
 }
 
 BatchStatus run_batch(std::FILE *in, std::FILE *out, const BatchOptions &options) {

@@ -2,16 +2,11 @@
 
 #if defined(ZELKORA_HAS_LIBEDIT)
 
-#include <ZelkoraCalculatorFinance/command_entry.h>
+#include <ZelkoraCalculatorFinance/line.h>
 #include <dlfcn.h>
-#include <fcntl.h>
 #include <histedit.h>
-#include <pwd.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
-#include <climits>
 #include <clocale>
 #include <csignal>
 #include <cstdio>
@@ -20,16 +15,13 @@
 #include <string_view>
 
 #include "batch.hpp"
-#include "command_table.hpp"
+#include "history.hpp"
+#include "notes.hpp"
 #include "output.hpp"
-#include "reply_kind.hpp"
-#include "utf8.hpp"
 
 namespace zelkora::cli {
 namespace {
 
-constexpr int kHistorySize = 1000;
-constexpr std::size_t kLineBytes = 1024;
 constexpr std::string_view kBlanks = " \t\r\n";
 
 // libedit, loaded when the calculator starts rather than linked: linked, it
@@ -76,6 +68,12 @@ extern "C" void on_interrupt(int) { interrupted = 1; }
 
 const char *prompt(EditLine *) { return "zelkora-finance> "; }
 
+// How a person starting the calculator is told to begin and to leave: one
+// line that fits 80 columns, its line feed aside.
+constexpr char kGreeting[] =
+    "zelkora-finance " ZELKORA_VERSION ": type a command and numbers, \"help\", or Ctrl-D to leave\n";
+static_assert(sizeof kGreeting - 2 <= 80, "the calculator's first line fits 80 columns");
+
 std::string_view trimmed(std::string_view text) {
   const std::size_t start = text.find_first_not_of(kBlanks);
   if (start == std::string_view::npos) {
@@ -103,16 +101,17 @@ unsigned char complete(EditLine *editor, int) {
   std::string_view first;
   std::size_t common = 0;  // length of what every match has in common
   int matches = 0;
-  for (const CommandRow &row : command_table()) {
-    if (!starts_with(row.name, word)) {
+  for (std::size_t i = 0; i < zf_command_count(); ++i) {
+    const std::string_view name = zf_command_name(i);
+    if (!starts_with(name, word)) {
       continue;
     }
     if (matches++ == 0) {
-      first = row.name;
+      first = name;
       common = first.size();
     }
     std::size_t same = 0;
-    while (same < common && same < row.name.size() && row.name[same] == first[same]) {
+    while (same < common && same < name.size() && name[same] == first[same]) {
       ++same;
     }
     common = same;
@@ -137,100 +136,16 @@ unsigned char complete(EditLine *editor, int) {
   }
   // The names on a line of their own, two spaces after each.
   write_bytes(stdout, "\n", 1);
-  for (const CommandRow &row : command_table()) {
-    if (starts_with(row.name, word)) {
-      write_bytes(stdout, row.name.data(), row.name.size());
+  for (std::size_t i = 0; i < zf_command_count(); ++i) {
+    const std::string_view name = zf_command_name(i);
+    if (starts_with(name, word)) {
+      write_bytes(stdout, name.data(), name.size());
       write_bytes(stdout, "  ", 2);
     }
   }
   write_bytes(stdout, "\n", 1);
   return CC_REDISPLAY;
 }
-
-// The history file, in a folder of the user's own that no one else can read.
-// A path longer than PATH_MAX could not be opened: the history stays in
-// memory then.
-class HistoryFile {
- public:
-  HistoryFile() {
-    char folder[PATH_MAX];
-    int length = 0;
-    if (const char *state = std::getenv("XDG_STATE_HOME"); state != nullptr && state[0] == '/') {
-      length = std::snprintf(folder, sizeof folder, "%s/zelkora-finance", state);
-    } else if (const char *home = home_folder(); home[0] != '\0') {
-      length = std::snprintf(folder, sizeof folder, "%s/.local/state/zelkora-finance", home);
-    } else {
-      return;
-    }
-    if (length < 0 || static_cast<std::size_t>(length) >= sizeof folder || !make_folders(folder)) {
-      return;
-    }
-    struct stat info {};
-    if (lstat(folder, &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != geteuid()) {
-      return;  // not the user's own folder: the history stays in memory
-    }
-    length = std::snprintf(path_, sizeof path_, "%s/history", folder);
-    if (length < 0 || static_cast<std::size_t>(length) >= sizeof path_) {
-      path_[0] = '\0';
-    }
-  }
-
-  void load(History *history) const {
-    struct stat info {};
-    if (path_[0] == '\0' || lstat(path_, &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != geteuid()) {
-      return;
-    }
-    HistEvent event;
-    edit.history(history, &event, H_LOAD, path_);
-  }
-
-  void save(History *history) const {
-    if (path_[0] == '\0') {
-      return;
-    }
-    const int fd = open(path_, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0) {
-      return;
-    }
-    fchmod(fd, 0600);
-    std::FILE *file = fdopen(fd, "w");
-    if (file == nullptr) {
-      close(fd);
-      return;
-    }
-    HistEvent event;
-    edit.history(history, &event, H_SAVE_FP, file);
-    std::fclose(file);
-  }
-
- private:
-  static const char *home_folder() {
-    if (const char *home = std::getenv("HOME"); home != nullptr && home[0] == '/') {
-      return home;
-    }
-    const passwd *user = getpwuid(geteuid());
-    return user != nullptr && user->pw_dir != nullptr ? user->pw_dir : "";
-  }
-
-  // mkdir -p, each folder it makes readable by the user only.
-  static bool make_folders(char *path) {
-    for (char *slash = std::strchr(path + 1, '/');; slash = std::strchr(slash + 1, '/')) {
-      if (slash != nullptr) {
-        *slash = '\0';
-      }
-      const bool made = mkdir(path, 0700) == 0 || errno == EEXIST;
-      if (slash == nullptr) {
-        return made;
-      }
-      *slash = '/';
-      if (!made) {
-        return false;
-      }
-    }
-  }
-
-  char path_[PATH_MAX] = "";
-};
 
 bool colour_wanted() {
   const char *term = std::getenv("TERM");
@@ -239,12 +154,17 @@ bool colour_wanted() {
 
 class Session {
  public:
-  Session() : colour_(colour_wanted()) {
+  explicit Session(bool quiet) : colour_(colour_wanted()), quiet_(quiet) {
     history_ = edit.history_init();
     HistEvent event;
-    edit.history(history_, &event, H_SETSIZE, kHistorySize);
+    edit.history(history_, &event, H_SETSIZE, static_cast<int>(kHistoryEntries));
     edit.history(history_, &event, H_SETUNIQUE, 1);
-    file_.load(history_);
+    file_.load(
+        [](void *history, const char *entry) {
+          HistEvent added;
+          edit.history(static_cast<History *>(history), &added, H_ENTER, entry);
+        },
+        history_);
 
     editor_ = edit.init("zelkora-finance", stdin, stdout, stderr);
     if (editor_ == nullptr) {
@@ -277,8 +197,7 @@ class Session {
       return 1;
     }
     // A person starting the calculator is told how to begin and how to leave.
-    if (!write_text("zelkora-finance " ZELKORA_VERSION
-                    ": type a command and its numbers; \"help\" lists the commands, Ctrl-D leaves.\n")) {
+    if (!write_text(kGreeting)) {
       return write_failed(errno);
     }
     for (;;) {
@@ -323,34 +242,32 @@ class Session {
     HistEvent event;
     edit.history(history_, &event, H_ENTER, entry);
     std::free(entry);
-    file_.save(history_);
+    file_.append({line, length});
   }
 
   static bool write_text(std::string_view text) {
     return write_bytes(stdout, text.data(), text.size()) && std::fflush(stdout) == 0;
   }
 
-  static bool show_banner() {
-    CalcFinance(L"");  // an empty line makes the library write its banner
-    return std::ferror(stdout) == 0;
-  }
+  static bool show_banner() { return write_banner(); }
 
   bool answer(std::string_view text) const {
-    wchar_t wide[kLineBytes + 1];
-    const std::size_t units =
-        utf8::decode(text.data(), text.size() < kLineBytes ? text.size() : kLineBytes, wide, kLineBytes);
-    wide[units] = 0;
-    const wchar_t *reply = CalcFinance(wide);
+    zf_line_reply reply;
+    zf_calc_line(text.data(), text.size() < kLineBytes ? text.size() : kLineBytes, &reply);
     char shown[kReplyBytes];
-    const std::size_t n = encode_reply(reply, shown, true);
-    if (colour_ && !is_result_line(reply)) {
-      // Red, then back to normal before the line feed.
-      return write_text("\x1b[31m") && write_bytes(stdout, shown, n - 1) && write_text("\x1b[0m\n");
+    const std::size_t n = show_reply(reply.text, reply.length, shown, true);
+    const bool written = colour_ && reply.kind != ZF_REPLY_RESULT
+                             // Red, then back to normal before the line feed.
+                             ? write_text("\x1b[31m") && write_bytes(stdout, shown, n - 1) && write_text("\x1b[0m\n")
+                             : write_bytes(stdout, shown, n) && std::fflush(stdout) == 0;
+    if (written && !quiet_) {
+      write_notes(stderr, text.data(), reply);
     }
-    return write_bytes(stdout, shown, n) && std::fflush(stdout) == 0;
+    return written;
   }
 
   bool colour_;
+  bool quiet_;
   HistoryFile file_;
   History *history_ = nullptr;
   EditLine *editor_ = nullptr;
@@ -367,7 +284,7 @@ bool has_interactive_mode() noexcept {
   return state == loaded;
 }
 
-int run_interactive() {
+int run_interactive(bool quiet) {
   // libedit reads and shows what is typed in the locale's encoding; the
   // library's text stays UTF-8 whatever it is.
   std::setlocale(LC_CTYPE, "");
@@ -379,7 +296,7 @@ int run_interactive() {
   // SA_RESTART) stands in for this one and ends the read.
   action.sa_flags = SA_RESTART;
   sigaction(SIGINT, &action, nullptr);
-  Session session;
+  Session session(quiet);
   return session.run();
 }
 
@@ -391,7 +308,7 @@ namespace zelkora::cli {
 
 bool has_interactive_mode() noexcept { return false; }
 
-int run_interactive() { return 2; }
+int run_interactive(bool quiet) { return 2; }
 
 }  // namespace zelkora::cli
 

@@ -15,23 +15,18 @@
 #include <unistd.h>
 #endif
 
-#include <ZelkoraCalculatorFinance/command_entry.h>
+#include <ZelkoraCalculatorFinance/line.h>
 
 #include "batch.hpp"
-#include "command_table.hpp"
 #include "interactive.hpp"
+#include "notes.hpp"
 #include "output.hpp"
-#include "reply_kind.hpp"
 #include "utf8.hpp"
 
 namespace zelkora::cli {
 namespace {
 
 constexpr int kExitError = 2;
-
-// Longer than any line the library accepts, so cutting the joined arguments
-// here never turns a refused line into an accepted one.
-constexpr std::size_t kArgumentUnits = 1024;
 
 constexpr char kUsage[] =
     "Usage: zelkora-finance COMMAND NUMBER...   answer one command line\n"
@@ -44,6 +39,7 @@ constexpr char kUsage[] =
     "  -j N, --jobs=N    answer standard input on N threads, the replies still in\n"
     "                    input order; N from 1 to 1024, or 0 or left out for\n"
     "                    every core\n"
+    "  -q, --quiet       no notes on standard error about how numbers were read\n"
     "  -h, --help        show this help, then the commands\n"
     "      --version     show the version\n"
     "\n"
@@ -64,12 +60,10 @@ int usage_error(const char *what) {
 }
 
 int help() {
-  if (!write_bytes(stdout, kUsage, sizeof kUsage - 1)) {
+  if (!write_bytes(stdout, kUsage, sizeof kUsage - 1) || !write_banner()) {
     return finish(write_failed(errno));
   }
-  errno = 0;
-  CalcFinance(L"");  // an empty line makes the library write and flush its banner
-  return finish(std::ferror(stdout) != 0 ? write_failed(errno) : 0);
+  return finish(0);
 }
 
 int version() {
@@ -79,8 +73,9 @@ int version() {
 
 // One name a line, for completion scripts.
 int list_commands() {
-  for (const CommandRow &row : command_table()) {
-    if (!write_bytes(stdout, row.name.data(), row.name.size()) || std::fputc('\n', stdout) == EOF) {
+  for (std::size_t i = 0; i < zf_command_count(); ++i) {
+    const char *name = zf_command_name(i);
+    if (!write_bytes(stdout, name, std::strlen(name)) || std::fputc('\n', stdout) == EOF) {
       return finish(write_failed(errno));
     }
   }
@@ -202,48 +197,67 @@ int run_options(int argc, Char **argv) {
   return batch(jobs);
 }
 
-// Appends one argument to the command line; returns the wide characters added.
+// Appends one argument to the command line as UTF-8; returns the bytes added.
 #if defined(_WIN32)
-std::size_t append_argument(const wchar_t *arg, wchar_t *out, std::size_t room) {
-  std::size_t n = 0;
-  for (; n < room && arg[n] != 0; ++n) {
-    out[n] = arg[n];
-  }
-  return n;
+std::size_t append_argument(const wchar_t *arg, char *out, std::size_t room) {
+  std::size_t consumed = 0;
+  return utf8::encode(arg, out, room, &consumed);
 }
 #else
-std::size_t append_argument(const char *arg, wchar_t *out, std::size_t room) {
-  return utf8::decode(arg, std::strlen(arg), out, room);
+std::size_t append_argument(const char *arg, char *out, std::size_t room) {
+  const std::size_t n = std::strlen(arg) < room ? std::strlen(arg) : room;
+  std::memcpy(out, arg, n);
+  return n;
 }
 #endif
 
+// The arguments joined with single spaces into one command line; its reply
+// on standard output for a result, on standard error otherwise, then the
+// notes on its numbers unless quiet.
 template <typename Char>
-int run_arguments(int argc, Char **argv) {
-  wchar_t line[kArgumentUnits];
-  std::size_t length = 0;
-  for (int i = 1; i < argc && length < kArgumentUnits - 1; ++i) {
-    if (i > 1) {
-      line[length++] = L' ';
-    }
-    length += append_argument(argv[i], line + length, kArgumentUnits - 1 - length);
+int run_arguments(int argc, Char **argv, bool quiet) {
+  if (argc == 2 && is_option(argv[1], "help")) {
+    return finish(write_banner() ? 0 : write_failed(errno));  // as the calculator shows it
   }
-  line[length] = 0;
-  const wchar_t *reply = CalcFinance(line);
-  const bool result = is_result_line(reply);
+  char line[kLineBytes];
+  std::size_t length = 0;
+  for (int i = 1; i < argc && length < kLineBytes; ++i) {
+    if (i > 1) {
+      line[length++] = ' ';
+    }
+    length += append_argument(argv[i], line + length, kLineBytes - length);
+  }
+  zf_line_reply reply;
+  zf_calc_line(line, length, &reply);
+  if (reply.kind == ZF_REPLY_BANNER && !write_banner()) {
+    return finish(write_failed(errno));
+  }
+  const bool result = reply.kind == ZF_REPLY_RESULT;
   std::FILE *stream = result ? stdout : stderr;
   char shown[kReplyBytes];
-  const std::size_t n = encode_reply(reply, shown, is_terminal(stream));
+  const std::size_t n = show_reply(reply.text, reply.length, shown, is_terminal(stream));
   if (!write_bytes(stream, shown, n) || std::fflush(stream) != 0) {
     return finish(result ? write_failed(errno) : 1);
+  }
+  if (!quiet) {
+    write_notes(stderr, line, reply);
   }
   return finish(result ? 0 : kExitError);
 }
 
 template <typename Char>
 int run(int argc, Char **argv) {
+  // --quiet first: no notes on standard error.
+  bool quiet = false;
+  if (argc > 1 && (is_option(argv[1], "--quiet") || is_option(argv[1], "-q"))) {
+    quiet = true;
+    argv[1] = argv[0];
+    --argc;
+    ++argv;
+  }
   if (argc == 1) {
     if (is_terminal(stdin) && is_terminal(stdout) && has_interactive_mode()) {
-      return finish(run_interactive());
+      return finish(run_interactive(quiet));
     }
     return batch(1);
   }
@@ -259,7 +273,7 @@ int run(int argc, Char **argv) {
   if (is_option(argv[1], "-") || after(argv[1], "-j") != nullptr || after(argv[1], "--jobs") != nullptr) {
     return run_options(argc, argv);
   }
-  return run_arguments(argc, argv);
+  return run_arguments(argc, argv, quiet);
 }
 
 }  // namespace

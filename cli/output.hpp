@@ -12,7 +12,12 @@ bool write_bytes(std::FILE *stream, const char *text, std::size_t n) noexcept;
 // True when stream is a terminal.
 bool is_terminal(std::FILE *stream) noexcept;
 
-// Reports a failed write of standard output and returns the exit status 1. A
+// Writes the library's help banner to standard output and flushes it, as
+// CalcFinance does for a line with no token; false when that failed.
+bool write_banner() noexcept;
+
+// Reports a failed write of standard output and returns the exit status 1;
+// with an error of 0 it finds out whether standard output is open at all. A
 // closed pipe ends the program at once, quietly, by SIGPIPE, as it ends any
 // filter whose reader went away.
 int write_failed(int error) noexcept;

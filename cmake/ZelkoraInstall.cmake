@@ -11,7 +11,7 @@
 # development (header, development link, CMake and pkg-config files) and
 # program (the program, its manual page, its shell completion).
 
-option(ZELKORA_INSTALL "Generate the install rules" ${ZELKORA_TOP_LEVEL})
+option(ZELKORA_INSTALL "Generate the install rules" ${PROJECT_IS_TOP_LEVEL})
 if(NOT ZELKORA_INSTALL)
   return()
 endif()

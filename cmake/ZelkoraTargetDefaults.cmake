@@ -4,23 +4,33 @@
 option(ZELKORA_WERROR "Treat compiler warnings as errors" OFF)
 include(ZelkoraSanitizers)
 
+# The warnings every target of the project is compiled with, also those that
+# keep flags of their own (the oracle in tests/oracle, tests/power_mpfr_compare).
+function(zelkora_target_warnings target)
+  if(MSVC)
+    target_compile_options(${target} PRIVATE /W4 $<$<BOOL:${ZELKORA_WERROR}>:/WX>)
+  else()
+    target_compile_options(${target} PRIVATE
+      -Wall -Wextra -Wpedantic -Wconversion -Wsign-conversion -Wshadow
+      $<$<BOOL:${ZELKORA_WERROR}>:-Werror>)
+  endif()
+endfunction()
+
 function(zelkora_target_defaults target)
   zelkora_target_sanitizers(${target})
   target_compile_features(${target} PRIVATE cxx_std_20)
+  zelkora_target_warnings(${target})
   set_target_properties(${target} PROPERTIES
     CXX_EXTENSIONS OFF
     CXX_VISIBILITY_PRESET hidden
     VISIBILITY_INLINES_HIDDEN ON
     POSITION_INDEPENDENT_CODE ON)
   if(MSVC)
-    target_compile_options(${target} PRIVATE /W4 /fp:precise $<$<BOOL:${ZELKORA_WERROR}>:/WX>)
+    target_compile_options(${target} PRIVATE /fp:precise)
   else()
     # Results must be the same bits on every target: no fused multiply-add,
     # no value-changing optimisations.
-    target_compile_options(${target} PRIVATE
-      -Wall -Wextra -Wpedantic -Wconversion -Wsign-conversion -Wshadow
-      -ffp-contract=off -fno-fast-math
-      $<$<BOOL:${ZELKORA_WERROR}>:-Werror>)
+    target_compile_options(${target} PRIVATE -ffp-contract=off -fno-fast-math)
     # 32-bit x86: doubles rounded to double in SSE2 registers, never held in
     # the x87's wider ones.
     if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(i[3-6]86|x86)$" AND NOT EMSCRIPTEN)

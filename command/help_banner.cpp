@@ -6,6 +6,8 @@
 #include <iterator>
 #include <string_view>
 
+#include "command_names.hpp"
+
 // WebAssembly has neither signals nor threads to guard against.
 #if (defined(__unix__) || defined(__APPLE__)) && !defined(__EMSCRIPTEN__)
 #include <pthread.h>
@@ -41,6 +43,27 @@ constexpr std::string_view kHelpBanner =
     "  debt_equity total_debt total_equity    - Debt to Equity Ratio\n"
     "  bond_price face_value coupon_rate market_rate periods - Bond Price\n"
     "\nExample: program pv 1000 0.05 10\n";
+
+// The banner lists the table's commands, in table order, each on a line of
+// its own that starts with two spaces and the name.
+constexpr bool banner_names_the_commands() {
+  std::string_view rest = kHelpBanner;
+  std::size_t count = 0;
+  for (std::size_t line_end = rest.find('\n'); line_end != std::string_view::npos; line_end = rest.find('\n')) {
+    const std::string_view line = rest.substr(0, line_end);
+    rest = rest.substr(line_end + 1);
+    if (!line.starts_with("  ")) {
+      continue;
+    }
+    const std::string_view name = line.substr(2, line.find(' ', 2) - 2);
+    if (count == kCommandCount || name != kCommandNames[count]) {
+      return false;
+    }
+    ++count;
+  }
+  return count == kCommandCount;
+}
+static_assert(banner_names_the_commands(), "the help banner names each command of the table, in its order");
 
 // A wide-oriented stream takes no bytes. The banner is ASCII, so each byte
 // is its own wide character in every locale: it is widened a chunk at a time

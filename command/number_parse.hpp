@@ -15,4 +15,13 @@ namespace zelkora {
 // token), and nothing at or past last; allocates nothing, never fails.
 double parse_number(const char *first, const char *last) noexcept;
 
+// The same, with where the number read ends: past its last byte, or first
+// when the text holds no leading number (then value is 0.0). A token read
+// wholly as a number ends at last.
+struct ReadNumber {
+  double value;
+  const char *end;
+};
+ReadNumber read_number(const char *first, const char *last) noexcept;
+
 }  // namespace zelkora

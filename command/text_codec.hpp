@@ -15,9 +15,10 @@ enum class Narrowed {
 };
 
 // Converts the zero-terminated wide text src into dst, which holds cap bytes
-// including the terminator. Reads src no further than the conversion needs,
-// so a text of any length costs at most cap bytes of work.
-Narrowed to_8bit(const wchar_t *src, char *dst, std::size_t cap) noexcept;
+// including the terminator; *length, when given, gets the bytes before it.
+// Reads src no further than the conversion needs, so a text of any length
+// costs at most cap bytes of work.
+Narrowed to_8bit(const wchar_t *src, char *dst, std::size_t cap, std::size_t *length = nullptr) noexcept;
 
 // Converts n bytes of 8-bit text into dst, which holds cap wide characters
 // including the terminator; a text that does not fit is cut at the last whole

@@ -3,7 +3,7 @@
 
 namespace zelkora {
 
-Narrowed to_8bit(const wchar_t *src, char *dst, std::size_t cap) noexcept {
+Narrowed to_8bit(const wchar_t *src, char *dst, std::size_t cap, std::size_t *length) noexcept {
   std::size_t consumed = 0;
   const std::size_t written = utf8::encode(src, dst, cap - 1, &consumed);
   if (src[consumed] != 0) {
@@ -11,6 +11,9 @@ Narrowed to_8bit(const wchar_t *src, char *dst, std::size_t cap) noexcept {
     return Narrowed::too_long;
   }
   dst[written] = '\0';
+  if (length != nullptr) {
+    *length = written;
+  }
   return Narrowed::ok;
 }
 

@@ -29,8 +29,11 @@ int narrow(DWORD flags, const wchar_t *src, int length, char *dst, int cap) noex
 
 }  // namespace
 
-Narrowed to_8bit(const wchar_t *src, char *dst, std::size_t cap) noexcept {
+Narrowed to_8bit(const wchar_t *src, char *dst, std::size_t cap, std::size_t *written_length) noexcept {
   dst[0] = '\0';
+  if (written_length != nullptr) {
+    *written_length = 0;
+  }
   // Each character, a surrogate pair included, becomes at least one byte, so
   // a text of more than cap - 1 characters cannot fit: reading stops at the
   // first character past that, never further into the caller's text.
@@ -57,6 +60,9 @@ Narrowed to_8bit(const wchar_t *src, char *dst, std::size_t cap) noexcept {
     return too_long ? Narrowed::too_long : Narrowed::failed;
   }
   dst[written] = '\0';
+  if (written_length != nullptr) {
+    *written_length = static_cast<std::size_t>(written);
+  }
   return Narrowed::ok;
 }
 

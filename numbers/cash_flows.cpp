@@ -1,33 +1,102 @@
-// Cash flows and the solvers: npv, mirr, xnpv, rate, irr, irr_all, xirr.
+// Cash flows and the solvers at the C boundary: the arguments checked, the
+// work done by formulas/cash_flows, its status turned into a zf_status.
 #include <ZelkoraCalculatorFinance/numbers.h>
 
 #include <limits>
 
+#include "cash_flows.hpp"
+
 namespace {
+
+namespace formulas = zelkora::formulas;
+
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+static_assert(static_cast<int>(formulas::Solved::kOk) == ZF_OK);
+static_assert(static_cast<int>(formulas::Solved::kNoRoot) == ZF_NO_ROOT);
+static_assert(static_cast<int>(formulas::Solved::kTooFewFlows) == ZF_TOO_FEW_FLOWS);
+static_assert(static_cast<int>(formulas::Solved::kOneSign) == ZF_ONE_SIGN);
+static_assert(static_cast<int>(formulas::Solved::kNotFinite) == ZF_NOT_FINITE);
+static_assert(static_cast<int>(formulas::Solved::kDatesOutOfOrder) == ZF_DATES_OUT_OF_ORDER);
+static_assert(static_cast<int>(formulas::Solved::kBadArgument) == ZF_BAD_ARGUMENT);
+static_assert(static_cast<int>(formulas::Solved::kTooSmall) == ZF_TOO_SMALL);
+
+zf_status status_of(formulas::Solved s) { return static_cast<zf_status>(s); }
+
+// A flow count the functions take: 1 .. ZF_MAX_FLOWS with the arrays there.
+bool flows_given(const void *values, const void *days, size_t n) {
+  return n <= ZF_MAX_FLOWS && (n == 0 || (values != nullptr && days != nullptr));
+}
+
 }  // namespace
 
 extern "C" {
 
-const char *zf_status_text(zf_status) { return "not built yet"; }
-double zf_npv(double, const double *, size_t) { return kNaN; }
-double zf_mirr(const double *, size_t, double, double) { return kNaN; }
-double zf_xnpv(double, const double *, const long long *, size_t) { return kNaN; }
-zf_status zf_rate(double, double, double, double, int, double, double *result) {
-  *result = kNaN;
-  return ZF_NO_ROOT;
+const char *zf_status_text(zf_status status) {
+  switch (status) {
+    case ZF_OK:
+      return "ok";
+    case ZF_NO_ROOT:
+      return "no root";
+    case ZF_TOO_FEW_FLOWS:
+      return "too few flows";
+    case ZF_ONE_SIGN:
+      return "flows all of one sign";
+    case ZF_NOT_FINITE:
+      return "not a finite number";
+    case ZF_DATES_OUT_OF_ORDER:
+      return "a date before the first";
+    case ZF_BAD_ARGUMENT:
+      return "bad argument";
+    case ZF_TOO_SMALL:
+      return "more roots than room";
+  }
+  return "unknown status";
 }
-zf_status zf_irr(const double *, size_t, double *result) {
-  *result = kNaN;
-  return ZF_NO_ROOT;
+
+double zf_npv(double rate, const double *values, size_t n) {
+  if (n == 0 || !flows_given(values, values, n)) return kNaN;
+  return formulas::npv(rate, values, n);
 }
-zf_status zf_irr_all(const double *, size_t, double *, size_t, size_t *count) {
+
+double zf_mirr(const double *values, size_t n, double finance_rate, double reinvest_rate) {
+  if (n == 0 || !flows_given(values, values, n)) return kNaN;
+  return formulas::mirr(values, n, finance_rate, reinvest_rate);
+}
+
+double zf_xnpv(double rate, const double *values, const long long *days, size_t n) {
+  if (n == 0 || !flows_given(values, days, n)) return kNaN;
+  return formulas::xnpv(rate, values, days, n);
+}
+
+zf_status zf_rate(double nper, double pmt, double pv, double fv, int when, double guess, double *result) {
+  if (result == nullptr) return ZF_BAD_ARGUMENT;
+  return status_of(formulas::rate(nper, pmt, pv, fv, when, guess, result));
+}
+
+zf_status zf_irr(const double *values, size_t n, double *result) {
+  if (result == nullptr) return ZF_BAD_ARGUMENT;
+  if (!flows_given(values, values, n)) {
+    *result = kNaN;
+    return ZF_BAD_ARGUMENT;
+  }
+  return status_of(formulas::irr(values, n, result));
+}
+
+zf_status zf_irr_all(const double *values, size_t n, double *roots, size_t capacity, size_t *count) {
+  if (count == nullptr) return ZF_BAD_ARGUMENT;
   *count = 0;
-  return ZF_NO_ROOT;
+  if (!flows_given(values, values, n) || (roots == nullptr && capacity != 0)) return ZF_BAD_ARGUMENT;
+  return status_of(formulas::irr_all(values, n, roots, capacity, count));
 }
-zf_status zf_xirr(const double *, const long long *, size_t, double, double *result) {
-  *result = kNaN;
-  return ZF_NO_ROOT;
+
+zf_status zf_xirr(const double *values, const long long *days, size_t n, double guess, double *result) {
+  if (result == nullptr) return ZF_BAD_ARGUMENT;
+  if (!flows_given(values, days, n)) {
+    *result = kNaN;
+    return ZF_BAD_ARGUMENT;
+  }
+  return status_of(formulas::xirr(values, days, n, guess, result));
 }
 
 }  // extern "C"

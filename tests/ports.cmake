@@ -1,10 +1,8 @@
 # Tests that matter most on the ports: arithmetic that must give the same bits
 # on every target, and, on Windows, the DLL as a host sees it.
-add_executable(zelkora_port_tests contraction_test.cpp power_test.cpp)
-target_link_libraries(zelkora_port_tests PRIVATE
-  ZelkoraCalculatorFinance zelkora_formulas GTest::gtest_main)
-zelkora_target_defaults(zelkora_port_tests)
-add_test(NAME ports COMMAND zelkora_port_tests)
+zelkora_test(ports zelkora_port_tests
+  SOURCES contraction_test.cpp power_test.cpp
+  LIBRARIES ZelkoraCalculatorFinance zelkora_formulas GTest::gtest_main)
 
 # 32-bit x86 computes in SSE2 (cmake/toolchains/i686-w64-mingw32.cmake).
 if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86|i[3-6]86)$")
@@ -20,12 +18,10 @@ if(WIN32)
             -P "${CMAKE_CURRENT_SOURCE_DIR}/check_dll.cmake")
   target_sources(zelkora_port_tests PRIVATE codec_win32_test.cpp)
   target_link_libraries(zelkora_port_tests PRIVATE zelkora_core)
-  add_executable(zelkora_dll_tests dll_test.cpp)
-  target_link_libraries(zelkora_dll_tests PRIVATE version GTest::gtest_main)
-  target_link_libraries(zelkora_dll_tests PRIVATE zelkora_public_header)
-  zelkora_target_defaults(zelkora_dll_tests)
+  zelkora_test(dll zelkora_dll_tests
+    SOURCES dll_test.cpp
+    LIBRARIES version zelkora_public_header GTest::gtest_main)
   add_dependencies(zelkora_dll_tests ZelkoraCalculatorFinance)
-  add_test(NAME dll COMMAND zelkora_dll_tests)
   # Wine takes the ANSI code page from the locale of its process: en_US gives
   # Windows-1252, ja_JP the double-byte 932 (a locale the host must have, see
   # .ci/jobs/40-ports.sh). Each page's tests run under it, the others skip.

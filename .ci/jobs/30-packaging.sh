@@ -37,8 +37,8 @@ expect_output() {
 # holds all three, each Debian package one (see cmake/ZelkoraInstall.cmake).
 library_files() {
   cat <<EOF
-$1/$libdir/libZelkoraCalculatorFinance.so.1 -> libZelkoraCalculatorFinance.so.1.0.0.1
-$1/$libdir/libZelkoraCalculatorFinance.so.1.0.0.1
+$1/$libdir/libZelkoraCalculatorFinance.so.1 -> libZelkoraCalculatorFinance.so.$project_version
+$1/$libdir/libZelkoraCalculatorFinance.so.$project_version
 EOF
 }
 development_files() {
@@ -69,12 +69,16 @@ package_files() {
   { "$1_files" "$2"; printf '%s\n' "$2/share/doc/$3/changelog.Debian.gz" "$2/share/doc/$3/copyright"; } | sort
 }
 libdir_of() { sed -n 's/^CMAKE_INSTALL_LIBDIR:[A-Z]*=//p' "$1/CMakeCache.txt"; }
+# The version as the project states it (project() in CMakeLists.txt).
+version_of() { sed -n 's/^CMAKE_PROJECT_VERSION:[A-Z]*=//p' "$1/CMakeCache.txt"; }
 
 echo "--- build for /usr/local"
 # As a user builds to install under ~/.local or any other prefix of their own.
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DZELKORA_BUILD_TESTS=OFF >/dev/null
 cmake --build "$build" -j"$jobs" >/dev/null
 libdir=$(libdir_of "$build")
+project_version=$(version_of "$build")
+[ -n "$project_version" ] || fail "no CMAKE_PROJECT_VERSION in $build/CMakeCache.txt"
 
 echo "--- install tree"
 # Installed in one place and used from another: nothing may depend on where
@@ -85,7 +89,7 @@ prefix=$work/prefix
 (cd "$work" && find prefix | sort)
 actual=$(cd "$work" && find prefix \( -type l -printf '%p -> %l\n' \) -o \( ! -type d -printf '%p\n' \) | sort)
 expect_output "install tree holds exactly the expected files" "$(expected_files prefix)" "$actual"
-soname=$(readelf -d "$prefix/$libdir/libZelkoraCalculatorFinance.so.1.0.0.1" | sed -n 's/.*Library soname: \[\(.*\)\]/\1/p')
+soname=$(readelf -d "$prefix/$libdir/libZelkoraCalculatorFinance.so.$project_version" | sed -n 's/.*Library soname: \[\(.*\)\]/\1/p')
 expect_output "SONAME" "libZelkoraCalculatorFinance.so.1" "$soname"
 if grep -rl -e "$work" -e "$root" "$prefix"; then
   fail "the install tree names the build, source or install folder"
@@ -105,7 +109,7 @@ cmake --build "$work/find-package" -j"$jobs" >/dev/null
 expect_output "find_package consumer" "$expected" "$("$work/find-package/present_value")"
 if cmake -S tests/consumers/find-package -B "$work/find-package-2" -DCMAKE_PREFIX_PATH="$prefix" \
   -DZELKORA_CONSUMER_WANTS=2.0 >"$work/find-package-2.log" 2>&1; then
-  fail "find_package accepted version 1.0.0.1 for a request of 2.0"
+  fail "find_package accepted version $project_version for a request of 2.0"
 fi
 grep -q 'compatible with requested version "2.0"' "$work/find-package-2.log" ||
   { cat "$work/find-package-2.log"; fail "find_package 2.0 failed for another reason"; }
@@ -115,7 +119,7 @@ echo "ok: find_package refuses a request for 2.0"
 echo "--- pkg-config consumer"
 pc=$prefix/$libdir/pkgconfig/ZelkoraCalculatorFinance.pc
 cat "$pc"
-expect_output "pkg-config version" "1.0.0.1" "$(PKG_CONFIG_PATH="$prefix/$libdir/pkgconfig" pkg-config --modversion ZelkoraCalculatorFinance)"
+expect_output "pkg-config version" "$project_version" "$(PKG_CONFIG_PATH="$prefix/$libdir/pkgconfig" pkg-config --modversion ZelkoraCalculatorFinance)"
 mkdir "$work/pkg-config"
 # The prefix is not one the system searches: the consumer names it itself.
 PKG_CONFIG_PATH="$prefix/$libdir/pkgconfig" make -s -C "$work/pkg-config" \
@@ -130,7 +134,7 @@ cmake -S . -B "$build" -DCMAKE_INSTALL_PREFIX=/usr >/dev/null
 cmake --build "$build" -j"$jobs" >/dev/null
 libdir=$(libdir_of "$build")
 (cd "$build" && cpack -G DEB >/dev/null)
-version=1.0.0.1-1
+version=$project_version-1
 library_package=libzelkoracalculatorfinance1
 packages=("library:$library_package" development:libzelkoracalculatorfinance-dev program:zelkora-finance)
 expect_output "three packages" "3" "$(find "$build" -maxdepth 1 -name '*.deb' | wc -l)"
@@ -195,11 +199,12 @@ echo "ok: lintian finds no error"
 
 run_deb() { LD_LIBRARY_PATH="$work/root/usr/$libdir" "$work/root/usr/bin/zelkora-finance" "$@"; }
 expect_output "program from the .deb" "$expected" "$(run_deb pv 1000 0.05 10)"
-expect_output "program from the .deb, --version" "zelkora-finance 1.0.0.1" "$(run_deb --version)"
+expect_output "program from the .deb, --version" "zelkora-finance $project_version" "$(run_deb --version)"
 
 # Every example of the README's command table, run through batch mode.
 examples=$(grep -o '`[^`]*` → `[^`]*`' README.md)
-[ "$(wc -l <<<"$examples")" -eq 17 ] || fail "the README's command table should have seventeen examples"
+commands=$(run_deb --list-commands | wc -l)
+[ "$(wc -l <<<"$examples")" -eq "$commands" ] || fail "the README's command table should have $commands examples, one a command"
 expect_output "README command examples" "$(sed 's/^`[^`]*` → `\(.*\)`$/\1/' <<<"$examples")" \
   "$(sed 's/^`\([^`]*\)` → .*/\1/' <<<"$examples" | run_deb -)"
 

@@ -178,4 +178,49 @@ std::size_t decode(const char *src, std::size_t n, wchar_t *dst, std::size_t cap
   return written;
 }
 
+std::size_t repair(const char *src, std::size_t n, char *dst, std::size_t cap, std::size_t *source) noexcept {
+  const auto *const start = reinterpret_cast<const unsigned char *>(src);
+  const unsigned char *p = start;
+  const unsigned char *const end = start + n;
+  std::size_t written = 0;
+  while (p < end) {
+    std::size_t length = 0;
+    const char32_t c = read_utf8(p, end, &length);
+    const std::size_t bytes = c == kReplacement ? 3 : length;  // a U+FFFD in the text is 3 bytes as well
+    if (bytes > cap - written) {
+      return cap + 1;
+    }
+    if (c == kReplacement) {
+      write_code_point(c, dst + written);
+    } else {
+      for (std::size_t i = 0; i < length; ++i) {
+        dst[written + i] = static_cast<char>(p[i]);
+      }
+    }
+    for (std::size_t i = 0; i < bytes; ++i) {
+      source[written + i] = static_cast<std::size_t>(p - start);
+    }
+    written += bytes;
+    p += length;
+  }
+  source[written] = n;
+  return written;
+}
+
+std::size_t prefix_of_units(const char *src, std::size_t n, std::size_t units) noexcept {
+  const auto *p = reinterpret_cast<const unsigned char *>(src);
+  std::size_t bytes = 0;
+  while (bytes < n) {
+    const unsigned char lead = p[bytes];
+    const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+    const std::size_t needed = kWide16 && length == 4 ? 2 : 1;
+    if (needed > units || length > n - bytes) {
+      break;
+    }
+    units -= needed;
+    bytes += length;
+  }
+  return bytes;
+}
+
 }  // namespace zelkora::utf8

@@ -19,4 +19,17 @@ std::size_t encode(const wchar_t *src, char *dst, std::size_t cap, std::size_t *
 // zero characters. Writes no terminator. Returns the wide characters written.
 std::size_t decode(const char *src, std::size_t n, wchar_t *dst, std::size_t cap) noexcept;
 
+// What decode then encode would make of n bytes of UTF-8, without the wide
+// text between: valid sequences copied, each invalid one replaced by U+FFFD's
+// three bytes. Writes at most cap bytes, whole characters only, and for each
+// byte j written (and j == the return value) source[j] gets the offset in src
+// of the character it belongs to (or n); source holds cap + 1 entries.
+// Returns the bytes written, or cap + 1 when the whole text does not fit.
+std::size_t repair(const char *src, std::size_t n, char *dst, std::size_t cap, std::size_t *source) noexcept;
+
+// The bytes of the first units wide characters of n bytes of valid UTF-8 (a
+// character beyond U+FFFF takes two where wchar_t has 16 bits, and is not
+// split): where a reply of units wide characters is cut.
+std::size_t prefix_of_units(const char *src, std::size_t n, std::size_t units) noexcept;
+
 }  // namespace zelkora::utf8

@@ -1,0 +1,104 @@
+#include "line_path.hpp"
+
+#include <cstring>
+#include <limits>
+#include <string_view>
+
+#include "command_table.hpp"
+#include "number_format.hpp"
+#include "number_parse.hpp"
+#include "tokenizer.hpp"
+
+namespace zelkora {
+namespace {
+
+std::size_t copy(char *text, std::string_view piece) noexcept {
+  std::memcpy(text, piece.data(), piece.size());
+  return piece.size();
+}
+
+// Copies a fixed piece in blocks of a constant size, which the compiler turns
+// into a few vector moves rather than a call into the C library. The last
+// block may run past the piece into its zero padding, and past the new length
+// into room that is written later or left unread; never past kLineSize bytes
+// of text, nor past the piece.
+void append(char *text, std::size_t &length, const BytePiece &piece) noexcept {
+  constexpr std::size_t kBlock = 16;
+  const std::size_t room = kLineSize - 1 - length;
+  const std::size_t take = piece.length < room ? piece.length : room;
+  std::size_t i = 0;
+  for (; i < take && kLineSize - (length + i) >= kBlock; i += kBlock) {
+    std::memcpy(text + length + i, piece.text + i, kBlock);
+  }
+  for (; i < take; ++i) {
+    text[length + i] = piece.text[i];
+  }
+  length += take;
+}
+
+std::size_t refuse(LineAnswer &answer, zf_reply_kind kind, char *text) noexcept {
+  answer.kind = kind;
+  answer.value = std::numeric_limits<double>::quiet_NaN();
+  answer.note_count = 0;
+  return copy(text, kErrorReply);
+}
+
+}  // namespace
+
+std::size_t answer_line(const char *line, std::size_t length, LineAnswer &answer, char *text) noexcept {
+  const char *cursor = line;
+  const char *const end = line + length;
+  answer.command = nullptr;
+  const Token name = next_token(cursor, end);
+  if (name.text == nullptr) {
+    return refuse(answer, ZF_REPLY_BANNER, text);
+  }
+  const CommandRow *const command = find_command(std::string_view(name.text, name.length));
+  if (command == nullptr) {
+    answer.kind = ZF_REPLY_UNKNOWN;
+    answer.value = std::numeric_limits<double>::quiet_NaN();
+    answer.note_count = 0;
+    const std::size_t prefix = copy(text, kUnknownPrefix);
+    return prefix + copy(text + prefix, std::string_view(name.text, name.length));
+  }
+  answer.command = command;
+  ValueSlots slots{};
+  const auto count = static_cast<std::size_t>(command->minimum - 1);
+  for (std::size_t i = 0; i < count; ++i) {
+    const Token token = next_token(cursor, end);
+    if (token.text == nullptr) {
+      answer.kind = ZF_REPLY_USAGE;
+      answer.value = std::numeric_limits<double>::quiet_NaN();
+      answer.note_count = 0;
+      return copy(text, command->usage);
+    }
+    const char *const last = token.text + token.length;
+    const ReadNumber number = read_number(token.text, last);
+    slots[i] = number.value;
+    unsigned flags = number.end == last ? 0u : unsigned{ZF_NOTE_NOT_A_NUMBER};
+    if ((command->rate_slots >> i & 1u) != 0 && number.value >= 1.0) {
+      flags |= ZF_NOTE_RATE_PERCENT;
+    }
+    answer.notes[i] = zf_token_note{static_cast<std::size_t>(token.text - line), token.length, number.value, flags};
+  }
+  const double result = command->formula(slots);
+
+  // "Title: value (description)". The description's tail gives way when the
+  // line is too long; a value that would itself be cut is refused.
+  char number[kFixed2MaxLength];
+  const std::size_t number_length = format_fixed2(result, number);
+  if (command->head.length + number_length > kLineSize - 1) {
+    return refuse(answer, ZF_REPLY_ERROR, text);
+  }
+  std::size_t written = 0;
+  append(text, written, command->head);
+  std::memcpy(text + written, number, number_length);
+  written += number_length;
+  append(text, written, command->tail);
+  answer.kind = ZF_REPLY_RESULT;
+  answer.value = result;
+  answer.note_count = count;
+  return written;
+}
+
+}  // namespace zelkora

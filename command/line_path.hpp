@@ -1,0 +1,37 @@
+// The one path from a command line to its reply, on 8-bit text: CalcFinance
+// (wide text, converted at its boundary) and zf_calc_line (UTF-8) both answer
+// through it. The command is looked up first, then only its own numbers are
+// read, each with a note of how it was read.
+#pragma once
+
+#include <ZelkoraCalculatorFinance/line.h>
+
+#include <cstddef>
+
+#include "command_row.hpp"
+
+namespace zelkora {
+
+// Bytes of a reply before the unknown-command reply is cut to a line: the
+// prefix and a whole command line.
+inline constexpr std::size_t kReplyTextBytes = kUnknownPrefix.size() + kLineSize;
+static_assert(kReplyTextBytes <= ZF_REPLY_BYTES, "a zf_line_reply holds every reply");
+
+struct LineAnswer {
+  zf_reply_kind kind;
+  double value;               // the result for ZF_REPLY_RESULT, NaN otherwise
+  const CommandRow *command;  // the row, for a result and a usage reply
+  std::size_t note_count;     // the command's numbers, for a result only
+  zf_token_note notes[kValueSlotCount];
+};
+
+// Answers the line [line, line + length): 8-bit text of at most
+// ZELKORA_FINANCE_LINE_MAX bytes holding no zero byte (the caller has refused
+// a longer line and ended the line at its first zero byte). Writes the reply
+// to text, which holds kReplyTextBytes, and returns its length; no
+// terminator. An unknown command's reply is not cut: each caller cuts it to
+// ZELKORA_FINANCE_LINE_MAX characters of its own text. A banner reply is
+// "ERROR!"; nothing is written to any stream. Any thread, no allocation.
+std::size_t answer_line(const char *line, std::size_t length, LineAnswer &answer, char *text) noexcept;
+
+}  // namespace zelkora

@@ -1,0 +1,829 @@
+// The cash-flow functions and the solvers that always answer.
+//
+// How a solver works
+// ------------------
+// Every function f whose root is sought (npv, numpy-financial's rate
+// equation, xnpv) is a sum of terms v * (1 + r) ^ -e with e >= 0. It is
+// evaluated at a double r in one of two equivalent forms, each with every
+// power of a number in (0, 1], so that nothing overflows (the flows are first
+// scaled by a power of two, exactly, to a largest magnitude in [1, 2)):
+//   r >= 0: f itself, in t = 1 / (1 + r), as sum v * t ^ e;
+//   r < 0:  f * (1 + r) ^ E (E the largest exponent), in t = 1 + r, as
+//           sum v * t ^ (E - e).
+// Both have f's sign, and they agree at r = 0 (t = 1).
+//
+// A sign is trusted only with its error bound: in double (Horner's scheme,
+// |error| <= gamma * sum |v| t^e, gamma = (4 m + 8) 2^-53 for m terms,
+// Higham's bound with the rounding of t included), else in double-double
+// (gamma = (24 m + 32) 2^-106 for a polynomial, 2^-88 per term more for
+// dated flows, whose powers come from a double-double exp and log). A value
+// within its double-double bound of zero counts as zero: that double is a
+// root as far as 106 bits can tell (only a root conditioned beyond about
+// 2^100 gets there), and it is returned as such.
+//
+// 1. Bracket. Where Descartes' rule of signs says there is at most one root
+//    in (-1, inf) (the flows, in time order, change sign once: one root of a
+//    polynomial in 1 / (1 + r), or of an exponential sum by Laguerre's
+//    extension), the sign at r = 0 is compared with the signs at
+//    r = 1, 3, 15, 255, ..., 2^1023 and at 1 + r = 1/2, 1/4, 1/16, ..., 2^-53
+//    (at most 18 evaluations). Otherwise the roots are isolated: [2^-1000, 1]
+//    in t = 1 / (1 + r) and [2^-53, 1] in t = 1 + r are cut into pieces, and
+//    on a piece [lo, hi] with middle c and half-width h and M >= |f''| on it,
+//      |f(c)| > |f'(c)| h + M h^2 / 2  (with the error bounds): no root;
+//      |f'(c)| > M h                    : f is monotonic there: one root if
+//                                         the signs at its ends differ;
+//    otherwise the piece is halved (split geometrically while hi > 4 lo).
+//    A piece narrower than 2^-48 of its t (or the 32,768th of a half, or one
+//    that would overflow the 1,100-deep stack) is only probed at its two
+//    ends and its middle: a sign change there gives a root, a probe whose
+//    sign double-double cannot tell gives a root where f touches zero (a
+//    double root, listed once), and otherwise the piece is taken to hold
+//    none. Roots beyond the doubles (1 + r < 2^-53 or r > 2^1000) are not
+//    reported.
+// 2. Narrow. On a bracket [a, b] with f(a) and f(b) of opposite signs: a
+//    Newton step from the last point when it lands strictly inside the
+//    bracket, else a bisection (the arithmetic middle when a and b are within
+//    a factor of two of each other, else the middle of their bit patterns).
+//    A Newton step is taken only in the first kMaxNewtonSteps (200) steps,
+//    and only if the bracket has halved (in doubles) within the last two
+//    steps or the step is at most half the one before (Newton converging
+//    from one side leaves the far end where it is). A bisection cuts the
+//    number of doubles in the bracket by a third at least, so after step 200
+//    the bracket is two adjacent doubles within log(2^64) / log(1.5) < 110
+//    more: at most 320 steps (kMaxRefineSteps), one evaluation of f each.
+//    Signs come from double evaluation until its bound cannot tell, then
+//    from double-double. A Newton step that no longer moves the point tries
+//    its neighbour toward the other end.
+// 3. Answer. Of the two adjacent doubles, the one where |f| (double-double)
+//    is smaller, i.e. the one nearer the exact root where f is near linear.
+//    The exact f changes sign between the answer and one of its neighbours.
+#include "cash_flows.hpp"
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <iterator>
+#include <limits>
+
+#include "double_double.hpp"
+#include "power.hpp"
+
+namespace zelkora::formulas {
+namespace {
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double kU = 0x1p-53;
+constexpr double kU2 = 0x1p-106;
+constexpr double kUnderflowFloor = 0x1p-1000;  // below every scaled term that matters
+constexpr int kMaxNewtonSteps = 200;
+constexpr int kMaxRefineSteps = kMaxNewtonSteps + 120;
+constexpr std::size_t kMaxPieces = 32768;
+constexpr int kStackDepth = 1100;
+
+int sign_of(double x) { return (x > 0.0) - (x < 0.0); }
+
+// ---- Doubles as ordered integers: the bisection over bit patterns ----------
+
+std::int64_t ordered(double x) {
+  std::uint64_t bits = 0;
+  std::memcpy(&bits, &x, sizeof bits);
+  const auto magnitude = static_cast<std::int64_t>(bits & 0x7fffffffffffffffULL);
+  return (bits >> 63) != 0 ? -magnitude : magnitude;
+}
+
+double from_ordered(std::int64_t i) {
+  const std::uint64_t bits =
+      i < 0 ? (static_cast<std::uint64_t>(-i) | 0x8000000000000000ULL) : static_cast<std::uint64_t>(i);
+  double x = 0.0;
+  std::memcpy(&x, &bits, sizeof x);
+  return x;
+}
+
+// How many steps of one double apart a <= b are (0 for -0 and +0).
+std::uint64_t doubles_between(double a, double b) {
+  return static_cast<std::uint64_t>(ordered(b)) - static_cast<std::uint64_t>(ordered(a));
+}
+
+double next_up(double x) { return from_ordered(ordered(x) + 1); }
+double next_down(double x) { return from_ordered(ordered(x) - 1); }
+
+// A point strictly inside (a, b), which holds at least one double.
+double split_point(double a, double b) {
+  if ((a > 0.0 && b <= 2.0 * a) || (b < 0.0 && a >= 2.0 * b)) {
+    const double middle = a + 0.5 * (b - a);
+    if (middle > a && middle < b) return middle;
+  }
+  const std::uint64_t n = doubles_between(a, b);
+  return from_ordered(ordered(a) + static_cast<std::int64_t>(n >> 1));
+}
+
+// 2^-e for the exponent e of x's largest magnitude, so that scaled flows
+// have their largest magnitude in [1, 2); exact.
+double scale_for(double largest) {
+  int e = 0;
+  (void)std::frexp(largest, &e);
+  return std::ldexp(1.0, 1 - e);
+}
+
+// ---- Double-double exp and log (for dated flows) ------------------------
+
+constexpr dd::Value kLn2{0x1.62e42fefa39efp-1, 0x1.abc9e3b39803fp-56};
+// 1 / k! for k = 2 .. 5 in double-double; higher ones need only a double
+// (their terms are below 2^-53 of the sum's last bits).
+constexpr dd::Value kInverseFactorial[] = {
+    {1.0, 0.0}, {1.0, 0.0}, {0.5, 0.0}, dd::div({1.0, 0.0}, 6.0), dd::div({1.0, 0.0}, 24.0),
+    dd::div({1.0, 0.0}, 120.0)};
+constexpr double kInverseFactorialTail[] = {1.0 / 720.0, 1.0 / 5040.0, 1.0 / 40320.0, 1.0 / 362880.0,
+                                            1.0 / 3628800.0};
+
+// e^z for -745.5 <= z <= 709 (0 below), relative error below 2^-96: z = k ln 2 + s, |s| <= ln 2 / 2,
+// e^(s / 256) by its Taylor series to s^10 (the rest is below 2^-110), squared
+// eight times (each squaring doubles the relative error), times 2^k.
+dd::Value exp_precise(dd::Value z) {
+  if (z.hi < -745.5) return {0.0, 0.0};
+  const double k = std::floor(z.hi / kLn2.hi + 0.5);
+  const dd::Value s = dd::mul(dd::add(z, dd::negate(dd::mul(kLn2, k))), 0x1p-8);
+  double tail = kInverseFactorialTail[4];
+  for (int i = 3; i >= 0; --i) tail = tail * s.hi + kInverseFactorialTail[i];
+  dd::Value sum{tail, 0.0};
+  for (int i = 5; i >= 0; --i) sum = dd::add(dd::mul(sum, s), kInverseFactorial[i]);
+  for (int i = 0; i < 8; ++i) sum = dd::mul(sum, sum);
+  const int e = static_cast<int>(k);
+  return {std::ldexp(sum.hi, e), std::ldexp(sum.lo, e)};
+}
+
+// ln y for y > 0 as a double-double: two Newton steps l += y e^-l - 1 from
+// the double logarithm, each squaring the relative error (2^-53, 2^-106),
+// the last one limited by exp_precise.
+dd::Value log_precise(dd::Value y) {
+  dd::Value l{natural_log(y.hi), 0.0};
+  for (int i = 0; i < 2; ++i) l = dd::add(l, dd::add(dd::mul(y, exp_precise(dd::negate(l))), -1.0));
+  return l;
+}
+
+// ---- What a model of f offers the solver --------------------------------
+
+// Which form of f (see the top of this file): t = 1 / (1 + r) for r >= 0,
+// t = 1 + r for r < 0.
+enum class Half { kRatesAboveZero, kRatesBelowZero };
+
+// f and df/dr at a double r in double, with a bound on the error of f.
+struct Estimate {
+  double f;
+  double df;
+  double bound;
+};
+
+// f at a double r in double-double (rounded to a double), with its bound.
+struct Precise {
+  double f;
+  double bound;
+};
+
+// On a piece [lo, hi] of t with middle c: f(c), f'(c) (in t), their error
+// bounds, and m2 >= |f''| on the piece.
+struct Taylor {
+  double f;
+  double df;
+  double f_error;
+  double df_error;
+  double m2;
+};
+
+// A certified sign: +1, -1, or 0 when double-double cannot tell.
+struct Probe {
+  int sign;
+  double size;   // |f|
+  bool precise;  // size from double-double
+};
+
+template <class Model>
+Probe probe(const Model &model, double r) {
+  const Estimate e = model.estimate(r);
+  if (std::fabs(e.f) > e.bound) return {sign_of(e.f), std::fabs(e.f), false};
+  const Precise p = model.precise(r);
+  if (std::fabs(p.f) > p.bound) return {sign_of(p.f), std::fabs(p.f), true};
+  return {0, std::fabs(p.f), true};
+}
+
+// A root and |f| there (double-double).
+struct Root {
+  double r;
+  double size;
+};
+
+// The root in [a, b], given f's certified signs there (opposite, nonzero),
+// as described at the top of this file; start is tried first if inside.
+template <class Model>
+Root refine(const Model &model, double a, Probe pa, double b, Probe pb, double start) {
+  const int sign_a = pa.sign;
+  bool precise = false;
+  std::uint64_t mark = doubles_between(a, b);
+  int since = 0;  // Newton steps since the bracket last halved
+  double last_step = std::numeric_limits<double>::infinity();
+  double r = (start > a && start < b) ? start : split_point(a, b);
+  for (int step = 0; step < kMaxRefineSteps && doubles_between(a, b) > 1; ++step) {
+    const Estimate e = model.estimate(r);
+    double f = e.f;
+    Probe pr{sign_of(e.f), std::fabs(e.f), false};
+    if (precise || !(std::fabs(e.f) > e.bound)) {
+      precise = true;
+      const Precise p = model.precise(r);
+      // Within its bound of zero the sign is only likely, and still
+      // followed: the answer is then a double where double-double cannot
+      // tell f from zero, or one of two adjacent doubles with certified
+      // signs, whichever the bracket ends at (|f| is smaller at the first).
+      if (p.f == 0.0) return {r, 0.0};
+      f = p.f;
+      pr = {sign_of(p.f), std::fabs(p.f), true};
+    }
+    if (pr.sign == sign_a) {
+      a = r;
+      pa = pr;
+    } else {
+      b = r;
+      pb = pr;
+    }
+    const std::uint64_t width = doubles_between(a, b);
+    if (width <= 1) break;
+    if (width <= mark / 2) {
+      mark = width;
+      since = 0;
+    }
+    const double newton = r - f / e.df;
+    const double newton_step = std::fabs(newton - r);
+    const bool newton_allowed = step < kMaxNewtonSteps && (since < 2 || newton_step <= 0.5 * last_step);
+    if (newton_allowed && newton > a && newton < b) {
+      r = newton;
+      last_step = newton_step;
+      ++since;
+    } else if (newton_allowed && newton == r) {
+      r = r == a ? next_up(r) : next_down(r);
+      ++since;
+    } else {
+      r = split_point(a, b);
+      mark = width;
+      since = 0;
+      last_step = std::numeric_limits<double>::infinity();
+    }
+  }
+  // The loop ends with a and b adjacent (see the bound above).
+  if (!pa.precise) pa.size = std::fabs(model.precise(a).f);
+  if (!pb.precise) pb.size = std::fabs(model.precise(b).f);
+  return pb.size < pa.size ? Root{b, pb.size} : Root{a, pa.size};
+}
+
+// The rates at which the searches for a unique root look: 1 + r = 2^(2^k)
+// above zero, 1 + r = 2^-(2^k) below (and the last doubles either way).
+constexpr double kRatesAbove[] = {1.0, 3.0, 15.0, 255.0, 65535.0, 0x1p32 - 1.0, 0x1p64, 0x1p128, 0x1p256, 0x1p512,
+                                  0x1p1000};
+constexpr double kRatesBelow[] = {-0.5, -0.75, -1.0 + 0x1p-4, -1.0 + 0x1p-8, -1.0 + 0x1p-16, -1.0 + 0x1p-32,
+                                  -1.0 + 0x1p-53};
+
+// The root when there is at most one; sign_far is f's sign for large r, a
+// hint of which side to search first.
+template <class Model>
+Solved unique_root(const Model &model, int sign_far, double start, double *result) {
+  const Probe p0 = probe(model, 0.0);
+  if (p0.sign == 0) {
+    *result = 0.0;
+    return Solved::kOk;
+  }
+  for (int side = 0; side < 2; ++side) {
+    const bool above = (side == 0) == (p0.sign != sign_far);
+    double last = 0.0;
+    Probe p_last = p0;
+    const double *rates = above ? kRatesAbove : kRatesBelow;
+    const std::size_t count = above ? std::size(kRatesAbove) : std::size(kRatesBelow);
+    for (std::size_t i = 0; i < count; ++i) {
+      const double r = rates[i];
+      const Probe p = probe(model, r);
+      if (p.sign == 0) {
+        *result = r;
+        return Solved::kOk;
+      }
+      if (p.sign != p0.sign) {
+        *result = above ? refine(model, last, p_last, r, p, start).r : refine(model, r, p, last, p_last, start).r;
+        return Solved::kOk;
+      }
+      last = r;
+      p_last = p;
+    }
+  }
+  return Solved::kNoRoot;
+}
+
+// The roots in increasing order, through sink.keep(a, b) (is [a, b] worth
+// searching?) and sink.take(r) (false: stop), as described at the top.
+template <class Model, class Sink>
+bool each_root(const Model &model, Sink &sink) {
+  struct Piece {
+    double lo;
+    double hi;
+  };
+  // Whether f was seen nonzero since the last root: roots with no such
+  // point between them are one root (f within its error bound of zero all
+  // along, as around a double root), the point where |f| is least (of two
+  // as small, as where f underflows next to a double root at zero, the one
+  // nearer zero). A root is passed on once the next one is known to differ.
+  bool separated = true;
+  bool pending = false;
+  Root held{0.0, 0.0};
+  auto take = [&](double r, double size) {
+    if (pending && !separated) {
+      if (size < held.size || (size == held.size && std::fabs(r) < std::fabs(held.r))) held = {r, size};
+      return true;
+    }
+    const bool more = !pending || sink.take(held.r);
+    pending = true;
+    separated = false;
+    held = {r, size};
+    return more;
+  };
+  // The roots of a bracket [a, b], ends included, in increasing order;
+  // false to stop.
+  auto bracket = [&](double a, Probe pa, double b, Probe pb) {
+    if (pa.sign == 0) {
+      if (!take(a, pa.size)) return false;
+    } else {
+      separated = true;
+    }
+    if (pa.sign * pb.sign < 0) {
+      const Root root = refine(model, a, pa, b, pb, split_point(a, b));
+      if (!take(root.r, root.size)) return false;
+    }
+    if (pb.sign == 0) return take(b, pb.size);
+    separated = true;
+    return true;
+  };
+  constexpr Half kHalves[] = {Half::kRatesBelowZero, Half::kRatesAboveZero};
+  for (const Half half : kHalves) {
+    const bool above = half == Half::kRatesAboveZero;
+    Piece stack[kStackDepth];
+    int top = 0;
+    stack[top++] = {above ? 0x1p-1000 : 0x1p-53, 1.0};
+    std::size_t pieces = 0;
+    while (top > 0) {
+      const Piece piece = stack[--top];
+      const double a = above ? 1.0 / piece.hi - 1.0 : piece.lo - 1.0;
+      const double b = above ? 1.0 / piece.lo - 1.0 : piece.hi - 1.0;
+      if (!sink.keep(a, b)) continue;
+      ++pieces;
+      if (piece.hi - piece.lo > 0x1p-48 * piece.hi && pieces <= kMaxPieces && top + 2 <= kStackDepth) {
+        const double c = 0.5 * (piece.lo + piece.hi);
+        const double h = 0.5 * (piece.hi - piece.lo);
+        const Taylor t = model.taylor(half, piece.lo, c, piece.hi);
+        constexpr double kSlack = 1.0 + 0x1p-20;
+        if (std::fabs(t.f) - t.f_error > (std::fabs(t.df) * h + t.df_error * h + 0.5 * t.m2 * h * h) * kSlack) {
+          separated = true;
+          continue;  // no root
+        }
+        if (std::fabs(t.df) - t.df_error > t.m2 * h * kSlack) {
+          if (a < b && !bracket(a, probe(model, a), b, probe(model, b))) return false;
+          continue;
+        }
+        const double split = piece.hi > 4.0 * piece.lo ? std::sqrt(piece.lo * piece.hi) : c;
+        // The piece with the lower rates is searched first.
+        const Piece low{piece.lo, split};
+        const Piece high{split, piece.hi};
+        stack[top++] = above ? low : high;
+        stack[top++] = above ? high : low;
+        continue;
+      }
+      // A piece too narrow (or too many): its ends and its middle.
+      if (!(a < b)) {
+        const Probe p = probe(model, a);
+        if (!bracket(a, p, a, p)) return false;
+        continue;
+      }
+      const double m = split_point(a, b);
+      const Probe pm = probe(model, m);
+      if (!bracket(a, probe(model, a), m, pm) || !bracket(m, pm, b, probe(model, b))) return false;
+    }
+  }
+  return !pending || sink.take(held.r);
+}
+
+// Keeps the root nearest target (the lower of two as near).
+struct Nearest {
+  double target;
+  double best = kNaN;
+  double distance = std::numeric_limits<double>::infinity();
+  bool keep(double a, double b) const {
+    const double d = target < a ? a - target : (target > b ? target - b : 0.0);
+    return d <= distance;
+  }
+  bool take(double r) {
+    const double d = std::fabs(r - target);
+    if (d < distance || (d == distance && r < best)) {
+      best = r;
+      distance = d;
+    }
+    return true;
+  }
+};
+
+// Every root, in increasing order, into roots[0 .. capacity - 1]; a root
+// met twice (at the common end of two pieces) is listed once.
+struct All {
+  double *roots;
+  std::size_t capacity;
+  std::size_t count = 0;
+  bool full = false;
+  bool keep(double, double) const { return true; }
+  bool take(double r) {
+    if (count > 0 && r <= next_up(roots[count - 1])) return true;
+    if (count == capacity) {
+      full = true;
+      return false;
+    }
+    roots[count++] = r;
+    return true;
+  }
+};
+
+// ---- Flows at times 0, 1, ..., m - 1: a polynomial in 1 / (1 + r) ---------
+
+// The coefficient of x^k (x = 1 / (1 + r)): the flows, scaled.
+struct Flows {
+  const double *values;
+  double scale;
+  double operator()(std::size_t k) const { return values[k] * scale; }
+  dd::Value precise(std::size_t k) const { return {values[k] * scale, 0.0}; }
+};
+
+// numpy-financial's rate equation, fv + pv (1 + r)^N +
+// pmt (1 + r when) ((1 + r)^N - 1) / r = 0, divided by (1 + r)^N: the flows
+// pv (+ pmt when payments fall at the beginning), then pmt N - 1 times,
+// then fv (+ pmt at the end), at times 0 .. N; the two ends exactly, as
+// double-doubles. Coefficient k is the flow at time k + offset.
+struct Annuity {
+  dd::Value first;
+  dd::Value last;
+  double middle;
+  std::size_t offset;
+  std::size_t periods;
+  dd::Value precise(std::size_t k) const {
+    const std::size_t time = k + offset;
+    return time == 0 ? first : (time == periods ? last : dd::Value{middle, 0.0});
+  }
+  double operator()(std::size_t k) const {
+    const dd::Value c = precise(k);
+    return c.hi + c.lo;
+  }
+};
+
+template <class Coefficients>
+class Polynomial {
+ public:
+  Polynomial(Coefficients c, std::size_t m)
+      : c_(c),
+        m_(m),
+        gamma_((4.0 * static_cast<double>(m) + 8.0) * kU),
+        gamma_precise_((24.0 * static_cast<double>(m) + 32.0) * kU2 * (1.0 + 0x1p-20)),
+        floor_(static_cast<double>(m + 1) * kUnderflowFloor) {}
+
+  Estimate estimate(double r) const {
+    const bool above = r >= 0.0;
+    const double t = above ? 1.0 / (1.0 + r) : 1.0 + r;
+    double p = 0.0;
+    double dp = 0.0;
+    double a = 0.0;
+    each(above, [&](std::size_t k) {
+      const double c = c_(k);
+      dp = dp * t + p;
+      p = p * t + c;
+      a = a * t + std::fabs(c);
+    });
+    return {p, above ? -(dp * t * t) : dp, gamma_ * a + floor_};
+  }
+
+  Precise precise(double r) const {
+    const bool above = r >= 0.0;
+    const dd::Value s = dd::two_sum(1.0, r);
+    const dd::Value t = above ? dd::div(dd::Value{1.0, 0.0}, s) : s;
+    dd::Value p{0.0, 0.0};
+    double a = 0.0;
+    each(above, [&](std::size_t k) {
+      const dd::Value c = c_.precise(k);
+      p = dd::add(dd::mul(p, t), c);
+      a = a * t.hi + std::fabs(c.hi);
+    });
+    return {p.hi, gamma_precise_ * a + floor_};
+  }
+
+  // With m2 from the coefficients' magnitudes at hi: sum |c| t^k and its
+  // derivatives grow with t, so their values at hi bound them on [0, hi].
+  Taylor taylor(Half half, double, double c, double hi) const {
+    double p = 0.0;
+    double dp = 0.0;
+    double a = 0.0;
+    double da = 0.0;
+    double b0 = 0.0;
+    double b1 = 0.0;
+    double b2 = 0.0;
+    each(half == Half::kRatesAboveZero, [&](std::size_t k) {
+      const double v = c_(k);
+      const double m = std::fabs(v);
+      dp = dp * c + p;
+      p = p * c + v;
+      da = da * c + a;
+      a = a * c + m;
+      b2 = b2 * hi + b1;
+      b1 = b1 * hi + b0;
+      b0 = b0 * hi + m;
+    });
+    return {p, dp, gamma_ * a + floor_, 1.5 * gamma_ * da + floor_, 2.0 * b2 * (1.0 + gamma_)};
+  }
+
+ private:
+  // Horner's order: the highest power of t first. Above zero t = 1 / (1 + r)
+  // and the flows go last to first; below zero t = 1 + r, first to last.
+  template <class F>
+  void each(bool above, F &&f) const {
+    if (above) {
+      for (std::size_t k = m_; k-- > 0;) f(k);
+    } else {
+      for (std::size_t k = 0; k < m_; ++k) f(k);
+    }
+  }
+
+  Coefficients c_;
+  std::size_t m_;
+  double gamma_;
+  double gamma_precise_;
+  double floor_;
+};
+
+// ---- Dated flows: sum v (1 + r) ^ -(days / 365) ---------------------------
+
+class Dated {
+ public:
+  Dated(const double *values, const long long *days, std::size_t n, double scale, long long last_day)
+      : values_(values), days_(days), n_(n), scale_(scale), first_day_(days[0]), last_day_(last_day) {
+    const double span = static_cast<double>(last_day - first_day_) / 365.0;
+    gamma_ = (2.0 * static_cast<double>(n) + 760.0 + 2.0 * span) * kU;
+    gamma_precise_ = (0x1p-88 + (8.0 * static_cast<double>(n) + 16.0) * kU2) * (1.0 + 0x1p-20);
+    floor_ = static_cast<double>(n + 1) * kUnderflowFloor;
+  }
+
+  Estimate estimate(double r) const {
+    const bool above = r >= 0.0;
+    const double y = 1.0 + r;
+    double f = 0.0;
+    double g = 0.0;
+    double a = 0.0;
+    for (std::size_t i = 0; i < n_; ++i) {
+      const double v = values_[i] * scale_;
+      if (v == 0.0) continue;
+      const double e = above ? -exponent(i, true) : exponent(i, false);
+      const double t = power(y, e);
+      f += v * t;
+      g += e * (v * t);
+      a += std::fabs(v) * t;
+    }
+    return {f, g / y, gamma_ * a + floor_};
+  }
+
+  Precise precise(double r) const {
+    const bool above = r >= 0.0;
+    const dd::Value l = log_precise(dd::two_sum(1.0, r));
+    dd::Value f{0.0, 0.0};
+    double a = 0.0;
+    for (std::size_t i = 0; i < n_; ++i) {
+      const double v = values_[i] * scale_;
+      if (v == 0.0) continue;
+      const double days = above ? -static_cast<double>(days_[i] - first_day_)
+                                : static_cast<double>(last_day_ - days_[i]);
+      const dd::Value t = exp_precise(dd::div(dd::mul(l, days), 365.0));
+      f = dd::add(f, dd::mul(t, v));
+      a += std::fabs(v) * t.hi;
+    }
+    return {f.hi, gamma_precise_ * a + floor_};
+  }
+
+  // t^e (e >= 0) has |d2/dt2| = |e (e - 1)| t^(e - 2), largest at one end.
+  Taylor taylor(Half half, double lo, double c, double hi) const {
+    const bool above = half == Half::kRatesAboveZero;
+    double f = 0.0;
+    double df = 0.0;
+    double a = 0.0;
+    double da = 0.0;
+    double m2 = 0.0;
+    for (std::size_t i = 0; i < n_; ++i) {
+      const double v = values_[i] * scale_;
+      if (v == 0.0) continue;
+      const double e = exponent(i, above);
+      const double t = power(c, e);
+      const double m = std::fabs(v);
+      f += v * t;
+      df += v * (e * t / c);
+      a += m * t;
+      da += m * (e * t / c);
+      if (e != 0.0 && e != 1.0) {
+        const double at_lo = power(lo, e - 2.0);
+        const double at_hi = power(hi, e - 2.0);
+        m2 += m * std::fabs(e * (e - 1.0)) * (at_lo > at_hi ? at_lo : at_hi);
+      }
+    }
+    return {f, df, gamma_ * a + floor_, 2.0 * gamma_ * da + floor_, m2 * (1.0 + gamma_)};
+  }
+
+ private:
+  // The exponent of t for flow i: its years after the first day (above zero)
+  // or before the last (below).
+  double exponent(std::size_t i, bool above) const {
+    return static_cast<double>(above ? days_[i] - first_day_ : last_day_ - days_[i]) / 365.0;
+  }
+
+  const double *values_;
+  const long long *days_;
+  std::size_t n_;
+  double scale_;
+  long long first_day_;
+  long long last_day_;
+  double gamma_;
+  double gamma_precise_;
+  double floor_;
+};
+
+// ---- Signs of a sequence of flows -----------------------------------------
+
+struct Signs {
+  bool finite = true;
+  bool positive = false;
+  bool negative = false;
+  std::size_t first = 0;    // the first nonzero flow
+  std::size_t last = 0;     // the last nonzero flow
+  std::size_t changes = 0;  // sign changes, zeros skipped
+  double largest = 0.0;
+  void add(std::size_t i, double v) {
+    if (!std::isfinite(v)) finite = false;
+    if (!(v != 0.0)) return;
+    const bool up = v > 0.0;
+    if (!positive && !negative) {
+      first = i;
+    } else if (up != (sign_of_last > 0)) {
+      ++changes;
+    }
+    (up ? positive : negative) = true;
+    sign_of_last = up ? 1 : -1;
+    last = i;
+    if (std::fabs(v) > largest) largest = std::fabs(v);
+  }
+  int sign_of_last = 0;
+};
+
+template <class Model>
+Solved nearest_root(const Model &model, bool unique, int sign_far, double target, double *result) {
+  if (unique) return unique_root(model, sign_far, target, result);
+  Nearest sink{target};
+  each_root(model, sink);
+  if (std::isnan(sink.best)) return Solved::kNoRoot;
+  *result = sink.best;
+  return Solved::kOk;
+}
+
+}  // namespace
+
+// ---- The functions ---------------------------------------------------------
+
+namespace {
+// Horner's scheme in double-double, dividing by the exact 1 + rate: within
+// a few units in the last place of the sum of the terms' magnitudes times
+// 2^-100, so the double nearest the exact value unless the terms cancel to
+// 2^-50 of it.
+template <class Keep>
+double present_value(double rate, const double *values, std::size_t n, Keep keep) {
+  const dd::Value y = dd::two_sum(1.0, rate);
+  dd::Value sum{keep(values[n - 1]) ? values[n - 1] : 0.0, 0.0};
+  for (std::size_t t = n - 1; t-- > 0;) sum = dd::add(dd::div(sum, y), keep(values[t]) ? values[t] : 0.0);
+  return sum.hi + sum.lo;
+}
+}  // namespace
+
+double npv(double rate, const double *values, std::size_t n) noexcept {
+  return present_value(rate, values, n, [](double) { return true; });
+}
+
+double mirr(const double *values, std::size_t n, double finance_rate, double reinvest_rate) noexcept {
+  Signs signs;
+  for (std::size_t i = 0; i < n; ++i) signs.add(i, values[i]);
+  if (!signs.finite || !std::isfinite(finance_rate) || !std::isfinite(reinvest_rate) || !signs.positive ||
+      !signs.negative) {
+    return kNaN;
+  }
+  const double gains = std::fabs(present_value(reinvest_rate, values, n, [](double v) { return v > 0.0; }));
+  const double costs = std::fabs(present_value(finance_rate, values, n, [](double v) { return v < 0.0; }));
+  // The growth factor's rounding is amplified by (1 + mirr) / mirr in the
+  // last subtraction; the product and the subtraction add none.
+  const double growth = power(gains / costs, 1.0 / static_cast<double>(n - 1));
+  const dd::Value result = dd::add(dd::mul(dd::two_sum(1.0, reinvest_rate), growth), -1.0);
+  return result.hi + result.lo;
+}
+
+double xnpv(double rate, const double *values, const long long *days, std::size_t n) noexcept {
+  const double y = 1.0 + rate;
+  dd::Value sum{0.0, 0.0};  // each term rounded once, their sum exact to 2^-100
+  for (std::size_t i = 0; i < n; ++i) {
+    if (days[i] < days[0] || static_cast<std::uint64_t>(days[i]) - static_cast<std::uint64_t>(days[0]) >
+                                 static_cast<std::uint64_t>(kMaxDaySpan)) {
+      return kNaN;
+    }
+    sum = dd::add(sum, values[i] / power(y, static_cast<double>(days[i] - days[0]) / 365.0));
+  }
+  return sum.hi + sum.lo;
+}
+
+namespace {
+// The checks irr and irr_all share; kOk when the flows can be solved.
+Solved check_flows(const double *values, std::size_t n, Signs *signs) {
+  if (n < 2) return Solved::kTooFewFlows;
+  for (std::size_t i = 0; i < n; ++i) signs->add(i, values[i]);
+  if (!signs->finite) return Solved::kNotFinite;
+  if (!signs->positive || !signs->negative) return Solved::kOneSign;
+  return Solved::kOk;
+}
+}  // namespace
+
+Solved irr(const double *values, std::size_t n, double *result) noexcept {
+  *result = kNaN;
+  Signs signs;
+  const Solved checked = check_flows(values, n, &signs);
+  if (checked != Solved::kOk) return checked;
+  const Polynomial model(Flows{values + signs.first, scale_for(signs.largest)}, signs.last - signs.first + 1);
+  return nearest_root(model, signs.changes == 1, sign_of(values[signs.first]), 0.0, result);
+}
+
+Solved irr_all(const double *values, std::size_t n, double *roots, std::size_t capacity, std::size_t *count) noexcept {
+  *count = 0;
+  Signs signs;
+  const Solved checked = check_flows(values, n, &signs);
+  if (checked != Solved::kOk) return checked;
+  const Polynomial model(Flows{values + signs.first, scale_for(signs.largest)}, signs.last - signs.first + 1);
+  All sink{roots, capacity};
+  if (signs.changes == 1) {
+    double r = kNaN;
+    if (unique_root(model, sign_of(values[signs.first]), 0.1, &r) == Solved::kOk) sink.take(r);
+  } else {
+    each_root(model, sink);
+  }
+  *count = sink.count;
+  if (sink.full) return Solved::kTooSmall;
+  return sink.count == 0 ? Solved::kNoRoot : Solved::kOk;
+}
+
+Solved rate(double nper, double pmt, double pv, double fv, int when, double guess, double *result) noexcept {
+  *result = kNaN;
+  if (!std::isfinite(nper) || !std::isfinite(pmt) || !std::isfinite(pv) || !std::isfinite(fv) ||
+      !std::isfinite(guess)) {
+    return Solved::kNotFinite;
+  }
+  if ((when != 0 && when != 1) || nper != std::floor(nper) || nper > 1000000.0) return Solved::kBadArgument;
+  if (nper < 1.0) return Solved::kTooFewFlows;
+  const auto periods = static_cast<std::size_t>(nper);
+  const dd::Value first = when == 1 ? dd::two_sum(pv, pmt) : dd::Value{pv, 0.0};
+  const dd::Value last = when == 1 ? dd::Value{fv, 0.0} : dd::two_sum(fv, pmt);
+  Signs signs;
+  signs.add(0, first.hi);
+  if (periods > 1) signs.add(1, pmt);
+  signs.add(periods, last.hi);
+  if (!signs.positive || !signs.negative) return Solved::kOneSign;
+  // The flows at times 1 .. N - 1 are all pmt: the first and last nonzero
+  // ones are those Signs saw, with time 1 standing for the first of them and
+  // N - 1 for the last.
+  const std::size_t begin = signs.first;
+  std::size_t end = signs.last;
+  if (end == 1 && periods > 1) end = periods - 1;
+  const double scale = scale_for(signs.largest);
+  const Annuity c{{first.hi * scale, first.lo * scale}, {last.hi * scale, last.lo * scale}, pmt * scale, begin,
+                  periods};
+  const Polynomial model(c, end - begin + 1);
+  return nearest_root(model, signs.changes == 1, sign_of(c(0)), guess, result);
+}
+
+Solved xirr(const double *values, const long long *days, std::size_t n, double guess, double *result) noexcept {
+  *result = kNaN;
+  if (n < 2) return Solved::kTooFewFlows;
+  Signs signs;
+  for (std::size_t i = 0; i < n; ++i) signs.add(i, values[i]);
+  if (!signs.finite || !std::isfinite(guess)) return Solved::kNotFinite;
+  long long last_day = days[0];
+  bool in_order = true;
+  for (std::size_t i = 0; i < n; ++i) {
+    if (days[i] < days[0]) return Solved::kDatesOutOfOrder;
+    if (static_cast<std::uint64_t>(days[i]) - static_cast<std::uint64_t>(days[0]) >
+        static_cast<std::uint64_t>(kMaxDaySpan)) {
+      return Solved::kBadArgument;
+    }
+    if (i > 0 && days[i] < days[i - 1]) in_order = false;
+    if (days[i] > last_day) last_day = days[i];
+  }
+  if (!signs.positive || !signs.negative) return Solved::kOneSign;
+  const Dated model(values, days, n, scale_for(signs.largest), last_day);
+  // Laguerre's rule counts sign changes in time order: only when the days
+  // are in order is one change a proof of at most one root.
+  return nearest_root(model, in_order && signs.changes == 1, sign_of(values[signs.first]), guess, result);
+}
+
+}  // namespace zelkora::formulas
