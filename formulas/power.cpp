@@ -3,29 +3,40 @@
 // 1. A fast path: ln x and t = y ln x in double-double, exp t through a table
 //    of 2^(j/128) and a polynomial, with a proven bound on the relative error
 //    of the result hi + lo (|t| 2^-67.1 + 2^-77.9); when hi + lo +- that bound
-//    round to the same double, that double is the answer.
+//    round to the same double, that double is the answer. Results below
+//    2^-1021 are rounded the same way to the subnormals' grid.
 // 2. The same path with longer double-double series (|t| 2^-82.8 + 2^-87.8).
 // 3. Exact cases: when that fails too, x^y may be a double or a midpoint
 //    between two doubles, which no approximation can round; these are
 //    recognised from the operands and answered with integer arithmetic.
 // 4. An accurate path: ln x, y ln x and exp in fixed point with 256 fraction
-//    bits (32-bit limbs), whose error is below 2^-180 of the result, rounded
-//    with integer arithmetic (subnormal results too).
+//    bits (32-bit limbs), good to 2^(13 + b) units of its last bit for
+//    |y| < 2^b (below 2^-178 of the result, and 2^-232 for |y| <= 1000),
+//    rounded with integer arithmetic (subnormal results too) where no
+//    midpoint lies within that error; else again with 512 bits, then 1024.
+//
+// Steps 1 and 2 live in power_kernel.hpp, built twice (power_plain.cpp with
+// Dekker's product, power_fma.cpp with the fused multiply-add where the
+// processor has one); steps 3 and 4, in integer arithmetic, here.
 //
 // The bounds are established by adding up, term by term, the rounding
 // errors of each operation (at most 2^-53 of its result) and the known
 // errors of the exact transformations (2Sum, Fast2Sum, Dekker's product:
-// none) and of the tables (below 2^-106 of each entry, by construction), as
-// the comments beside the arithmetic do. A run of several million seeded
-// pairs against MPFR found the largest error of the fast path at 0.33 of its
-// bound and of the precise one at 0.21; tests/power_mpfr_compare.cpp checks
-// the final results.
+// none) and of the tables (below 2^-106 of each entry), as the comments
+// beside the arithmetic do. The truncation of each series with its rounded
+// coefficients (Sollya), the rounding errors of each tail's evaluation
+// (Gappa) and the tables (MPFR) are proven by the scripts in proofs/, which
+// check that the comments state the figures they find. A run of several
+// million seeded pairs against MPFR found the largest error of the fast path
+// at 0.33 of its bound and of the precise one at 0.21;
+// tests/power_mpfr_compare.cpp checks the final results.
 //
 // Only IEEE additions, subtractions and multiplications of doubles, each
-// rounded once, and integer arithmetic: the same bits on every target.
+// rounded once (fused, in the one kernel, only where Dekker's product was),
+// and integer arithmetic: the same bits on every target.
 #include <array>
-#include <bit>
 #include <atomic>
+#include <bit>
 #include <cstdint>
 
 #include "power_detail.hpp"
@@ -186,7 +197,9 @@ template <std::size_t N>
 constexpr int kFractionBits = 32 * (static_cast<int>(N) - 1);
 
 template <std::size_t N>
-bool is_negative(const Fixed<N> &a) { return (a[N - 1] >> 31) != 0; }
+bool is_negative(const Fixed<N> &a) {
+  return (a[N - 1] >> 31) != 0;
+}
 template <std::size_t N>
 bool is_zero(const Fixed<N> &a) {
   for (std::uint32_t limb : a) {
@@ -220,11 +233,17 @@ Fixed<N> negated(const Fixed<N> &a) {
 }
 
 template <std::size_t N>
-Fixed<N> sub(const Fixed<N> &a, const Fixed<N> &b) { return add(a, negated(b)); }
+Fixed<N> sub(const Fixed<N> &a, const Fixed<N> &b) {
+  return add(a, negated(b));
+}
 template <std::size_t N>
-Fixed<N> magnitude(const Fixed<N> &a) { return is_negative(a) ? negated(a) : a; }
+Fixed<N> magnitude(const Fixed<N> &a) {
+  return is_negative(a) ? negated(a) : a;
+}
 template <std::size_t N>
-Fixed<N> with_sign(const Fixed<N> &a, bool negative) { return negative ? negated(a) : a; }
+Fixed<N> with_sign(const Fixed<N> &a, bool negative) {
+  return negative ? negated(a) : a;
+}
 
 // a b for a, b >= 0 with a b < 2^31, truncated to 2^-256: error below 2^-256.
 template <std::size_t N>
@@ -477,8 +496,7 @@ AccurateErrors accurate_errors(double x, double y) noexcept {
   const Fixed<9> e256 = accurate_scaled_power<9>(o.mx, o.q, o.e, y, &k256);
   const Fixed<17> e512 = accurate_scaled_power<17>(o.mx, o.q, o.e, y, &k512);
   const double exp_units = k256 == k512 ? distance_in_units(e256, e512) : std::numeric_limits<double>::infinity();
-  const double log_units =
-      distance_in_units(accurate_log<9>(o.mx, o.q, o.e), accurate_log<17>(o.mx, o.q, o.e));
+  const double log_units = distance_in_units(accurate_log<9>(o.mx, o.q, o.e), accurate_log<17>(o.mx, o.q, o.e));
   return {exp_units, log_units, accurate_guard(y)};
 }
 

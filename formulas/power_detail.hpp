@@ -22,8 +22,7 @@
 // Targets with a double-double kernel built on the fused multiply-add: x86-64
 // (chosen at run time, when the processor has it), AArch64 and s390x (whose
 // baseline has it). Never ARM32, 32-bit x86 or WebAssembly.
-#if (defined(__GNUC__) || defined(__clang__)) && \
-    (defined(__x86_64__) || defined(__aarch64__) || defined(__s390x__))
+#if (defined(__GNUC__) || defined(__clang__)) && (defined(__x86_64__) || defined(__aarch64__) || defined(__s390x__))
 #define ZELKORA_POWER_FMA_KERNEL 1
 #else
 #define ZELKORA_POWER_FMA_KERNEL 0
