@@ -549,6 +549,20 @@ namespace {
 std::atomic<const Kernel *> chosen_kernel{nullptr};
 }  // namespace
 
+#if ZELKORA_POWER_AVX2_ARRAY
+bool avx2_available() noexcept {
+  // 0: not yet known, 1: no, 2: yes.
+  static std::atomic<int> known{0};
+  int state = known.load(std::memory_order_relaxed);
+  if (state == 0) {
+    __builtin_cpu_init();
+    state = __builtin_cpu_supports("avx2") != 0 && __builtin_cpu_supports("fma") != 0 ? 2 : 1;
+    known.store(state, std::memory_order_relaxed);
+  }
+  return state == 2;
+}
+#endif
+
 const Kernel &kernel() noexcept {
   const Kernel *k = chosen_kernel.load(std::memory_order_relaxed);
   if (k == nullptr) {
@@ -574,6 +588,12 @@ PowerPath power_path(double base, double exponent) noexcept {
 }
 
 void power_array(const double *base, const double *exponent, double *result, std::size_t n) noexcept {
+#if ZELKORA_POWER_AVX2_ARRAY
+  if (power_detail::avx2_available()) {
+    power_detail::power_array_avx2(base, exponent, result, n);
+    return;
+  }
+#endif
   const power_detail::Kernel &k = power_detail::kernel();
   for (std::size_t i = 0; i < n; ++i) {
     result[i] = k.power(base[i], exponent[i], nullptr);

@@ -130,6 +130,21 @@ extern const Kernel kFmaKernel;  // the fused multiply-add
 // The kernel in use: the fused one where the processor has it.
 const Kernel &kernel() noexcept;
 
+// power_array four at a time with AVX2 on x86-64, chosen at run time; not
+// on Windows, where GCC does not align the stack for 32-byte registers.
+#if ZELKORA_POWER_FMA_KERNEL && defined(__x86_64__) && !defined(_WIN32)
+#define ZELKORA_POWER_AVX2_ARRAY 1
+#else
+#define ZELKORA_POWER_AVX2_ARRAY 0
+#endif
+
+#if ZELKORA_POWER_AVX2_ARRAY
+// power_array four elements at a time, for processors with AVX2 and FMA
+// (formulas/power_array_avx2.cpp); whether this one has them.
+void power_array_avx2(const double *base, const double *exponent, double *result, std::size_t n) noexcept;
+bool avx2_available() noexcept;
+#endif
+
 // For tests and measurements: either kernel, where this processor can run it.
 enum class KernelKind { kPlain, kFma };
 bool kernel_available(KernelKind kind) noexcept;

@@ -360,7 +360,10 @@ TEST(AccuratePath, HandsOverExactlyWhenAMidpointIsWithinItsGuard) {
   }
 }
 
-// power_array gives power's bits element by element, in place too.
+// power_array gives power's bits element by element, in place too: on the
+// table, and on seeded pairs (where the processor has AVX2, four at a
+// time, the rare lanes finished by the scalar power), lengths not a
+// multiple of four included.
 TEST(PowerArray, SameBitsAsThePower) {
   std::vector<double> base;
   std::vector<double> exponent;
@@ -368,15 +371,31 @@ TEST(PowerArray, SameBitsAsThePower) {
     base.push_back(c.base);
     exponent.push_back(c.exponent);
   }
+  for (const auto &[x, y] : seeded_pairs(100003)) {
+    base.push_back(x);
+    exponent.push_back(y);
+  }
+  // Finance pairs in a row, so that whole groups of four take the fast path.
+  Random rng{3};
+  for (int i = 0; i < 100000; ++i) {
+    base.push_back(1.0 + (1e-6 * std::pow(5e5, rng.unit())));
+    exponent.push_back((rng.unit() * 2000.0) - 1000.0);
+  }
   std::vector<double> result(base.size());
   zelkora::formulas::power_array(base.data(), exponent.data(), result.data(), base.size());
   std::vector<double> in_place = base;
   zelkora::formulas::power_array(in_place.data(), exponent.data(), in_place.data(), base.size());
+  std::size_t differences = 0;
   for (std::size_t i = 0; i < base.size(); ++i) {
     const std::uint64_t want = std::bit_cast<std::uint64_t>(zelkora::formulas::power(base[i], exponent[i]));
-    EXPECT_EQ(std::bit_cast<std::uint64_t>(result[i]), want) << kCases[i].what;
-    EXPECT_EQ(std::bit_cast<std::uint64_t>(in_place[i]), want) << kCases[i].what;
+    if (std::bit_cast<std::uint64_t>(result[i]) != want || std::bit_cast<std::uint64_t>(in_place[i]) != want) {
+      if (++differences <= 10) {
+        ADD_FAILURE() << std::hexfloat << "power_array at " << i << ": x = " << base[i] << ", y = " << exponent[i]
+                      << ": " << result[i] << " / " << in_place[i] << ", power " << std::bit_cast<double>(want);
+      }
+    }
   }
+  EXPECT_EQ(differences, 0u);
 }
 
 }  // namespace
