@@ -65,6 +65,7 @@ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr -D
 cmake --build "$build" -j "$jobs" >/dev/null
 DESTDIR="$work/staged" cmake --install "$build" --component python >/dev/null
 DESTDIR="$work/staged" cmake --install "$build" --component library >/dev/null
+DESTDIR="$work/staged" cmake --install "$build" --component numbers_library >/dev/null
 find "$work/staged" -path '*zelkora_finance*' -type f | sed "s|$work/staged||" | sort
 numbers_lib=$(find "$work/staged" -name 'libZelkoraFinanceNumbers.so.1' | head -n 1)
 if [ -n "$numbers_lib" ]; then
