@@ -76,8 +76,17 @@ static_assert(names_match_the_list(), "command_names.hpp lists the table's names
 std::span<const CommandRow> command_table() noexcept { return kCommandTable; }
 
 const CommandRow *find_command(std::string_view token) noexcept {
+  // The length and first byte rule out nearly every row; the few bytes of
+  // a name are then compared here rather than through the C library.
   for (const CommandRow &row : kCommandTable) {
-    if (row.name == token) {
+    if (row.name.size() != token.size() || row.name[0] != token[0]) {
+      continue;
+    }
+    std::size_t i = 1;
+    while (i < token.size() && row.name[i] == token[i]) {
+      ++i;
+    }
+    if (i == token.size()) {
       return &row;
     }
   }

@@ -22,7 +22,7 @@ struct LineAnswer {
   double value;               // the result for ZF_REPLY_RESULT, NaN otherwise
   const CommandRow *command;  // the row, for a result and a usage reply
   std::size_t note_count;     // the command's numbers, for a result only
-  zf_token_note notes[kValueSlotCount];
+  zf_token_note *notes;       // kValueSlotCount of them, the caller's: written for each number read
 };
 
 // Answers the line [line, line + length): 8-bit text of at most
