@@ -22,8 +22,9 @@ std::size_t copy(char *text, std::string_view piece) noexcept {
 // block may run past the piece into its zero padding, and past the new length
 // into room that is written later or left unread; never past kLineSize bytes
 // of text, nor past the piece.
+constexpr std::size_t kBlock = 16;
+
 void append(char *text, std::size_t &length, const BytePiece &piece) noexcept {
-  constexpr std::size_t kBlock = 16;
   const std::size_t room = kLineSize - 1 - length;
   const std::size_t take = piece.length < room ? piece.length : room;
   std::size_t i = 0;
@@ -119,7 +120,11 @@ std::size_t answer_line(const char *line, std::size_t length, LineAnswer &answer
   }
   std::size_t written = 0;
   append(text, written, command->head);
-  std::memcpy(text + written, number, number_length);
+  // In blocks as well: the value fits the line, so its last block stays
+  // within kLineSize + kBlock bytes of text and of number.
+  for (std::size_t i = 0; i < number_length; i += kBlock) {
+    std::memcpy(text + written + i, number + i, kBlock);
+  }
   written += number_length;
   append(text, written, command->tail);
   answer.kind = ZF_REPLY_RESULT;

@@ -15,6 +15,7 @@ namespace zelkora {
 // Bytes of a reply before the unknown-command reply is cut to a line: the
 // prefix and a whole command line.
 inline constexpr std::size_t kReplyTextBytes = kUnknownPrefix.size() + kLineSize;
+static_assert(kReplyTextBytes >= kLineSize + 16, "a result line is assembled in blocks of 16 bytes");
 static_assert(kReplyTextBytes <= ZF_REPLY_BYTES, "a zf_line_reply holds every reply");
 
 struct LineAnswer {
