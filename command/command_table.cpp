@@ -73,73 +73,17 @@ constexpr bool names_match_the_list() {
 }
 static_assert(names_match_the_list(), "command_names.hpp lists the table's names in table order");
 
-// Lookup by a hash of a name's length, first and last two bytes, with a
-// factor found when the table is compiled that gives each name a slot of its
-// own: one slot looked at, one name compared, whatever the command.
-constexpr std::size_t kSlotCount = 64;
-constexpr std::size_t kShortestName = 2;
-
-constexpr std::size_t slot_of(std::string_view name, unsigned factor) {
-  const std::size_t n = name.size();
-  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(name[i]); };
-  return (byte(0) + byte(n - 1) + factor * byte(n - 2) + n) % kSlotCount;
-}
-
-constexpr unsigned slot_factor() {
-  for (const CommandRow &row : kCommandTable) {
-    if (row.name.size() < kShortestName) {
-      return 0;
-    }
-  }
-  for (unsigned factor = 1; factor < 4 * kSlotCount; ++factor) {
-    bool taken[kSlotCount] = {};
-    bool unique = true;
-    for (const CommandRow &row : kCommandTable) {
-      const std::size_t slot = slot_of(row.name, factor);
-      unique = unique && !taken[slot];
-      taken[slot] = true;
-    }
-    if (unique) {
-      return factor;
-    }
-  }
-  return 0;
-}
-constexpr unsigned kSlotFactor = slot_factor();
-static_assert(kSlotFactor != 0, "every name has two bytes or more and a slot of its own");
-
-// Row index + 1 of each slot's name; 0 for a slot no name has.
-constexpr auto kRowOfSlot = [] {
-  std::array<unsigned char, kSlotCount> rows{};
-  for (std::size_t i = 0; i < std::size(kCommandTable); ++i) {
-    rows[slot_of(kCommandTable[i].name, kSlotFactor)] = static_cast<unsigned char>(i + 1);
-  }
-  return rows;
-}();
-
 }  // namespace
 
 std::span<const CommandRow> command_table() noexcept { return kCommandTable; }
 
 const CommandRow *find_command(std::string_view token) noexcept {
-  if (token.size() < kShortestName) {
-    return nullptr;
-  }
-  const unsigned row = kRowOfSlot[slot_of(token, kSlotFactor)];
-  if (row == 0) {
-    return nullptr;
-  }
-  const CommandRow &candidate = kCommandTable[row - 1];
-  if (candidate.name.size() != token.size()) {
-    return nullptr;
-  }
-  // The few bytes of a name compared here rather than through the C library.
-  for (std::size_t i = 0; i < token.size(); ++i) {
-    if (candidate.name[i] != token[i]) {
-      return nullptr;
+  for (const CommandRow &row : kCommandTable) {
+    if (row.name == token) {
+      return &row;
     }
   }
-  return &candidate;
+  return nullptr;
 }
 
 }  // namespace zelkora

@@ -13,17 +13,19 @@ constexpr bool is_space(char c) noexcept {
 
 constexpr bool is_digit(char c) noexcept { return c >= '0' && c <= '9'; }
 
-// Reads the digits from p on into digits, count keeping how many were read
-// in all; false once there would be more than 18. Stops at the first byte
-// that is no digit.
-bool read_digits(const char *&p, const char *last, std::uint64_t &digits, int &count) noexcept {
-  for (; p < last && is_digit(*p); ++p, ++count) {
-    if (count == 18) {
-      return false;
+// Reads the digits from p on into digits, stopping at the first byte that
+// is no digit; count gets how many were read in all. More than 18 overflow
+// digits, which the caller then refuses.
+void read_digits(const char *&p, const char *last, std::uint64_t &digits, int &count) noexcept {
+  const char *const start = p;
+  for (; p < last; ++p) {
+    const auto digit = static_cast<unsigned>(static_cast<unsigned char>(*p) - '0');
+    if (digit > 9) {
+      break;
     }
-    digits = digits * 10 + static_cast<unsigned>(*p - '0');
+    digits = digits * 10 + digit;
   }
-  return true;
+  count += static_cast<int>(p - start);
 }
 
 // Powers of ten that a double holds exactly (up to 1e22), as far as a
@@ -43,19 +45,15 @@ bool read_plain_decimal(const char *p, const char *last, bool negative, double &
   constexpr std::uint64_t kExactLimit = std::uint64_t{1} << 53;
   std::uint64_t digits = 0;
   int count = 0;
-  if (!read_digits(p, last, digits, count)) {
-    return false;
-  }
-  int fraction = 0;
+  read_digits(p, last, digits, count);
+  const int integer_digits = count;
   if (p < last && *p == '.') {
     ++p;
-    const int before = count;
-    if (!read_digits(p, last, digits, count)) {
-      return false;
-    }
-    fraction = count - before;
+    read_digits(p, last, digits, count);
   }
-  if ((p < last && (*p == 'e' || *p == 'E')) || digits > kExactLimit) {
+  const int fraction = count - integer_digits;
+  constexpr int kMostDigits = 18;  // below 2^64, and 10^18 is exact
+  if (count > kMostDigits || digits > kExactLimit || (p < last && (*p == 'e' || *p == 'E'))) {
     return false;
   }
   const auto magnitude = static_cast<double>(digits);
