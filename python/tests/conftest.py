@@ -3,7 +3,6 @@ and where the native program is."""
 
 import math
 import os
-import shutil
 from pathlib import Path
 
 import numpy as np
@@ -49,7 +48,7 @@ def needs(*names):
 
 
 def native_program():
-    """The zelkora-finance program of this tree, or None."""
-    candidates = [os.environ.get("ZELKORA_FINANCE_PROGRAM", ""), str(ROOT / "build/release/cli/zelkora-finance"),
-                  shutil.which("zelkora-finance") or ""]
+    """The zelkora-finance program of this tree (ZELKORA_FINANCE_PROGRAM, or
+    the release preset's), or None: one on PATH may be of another version."""
+    candidates = [os.environ.get("ZELKORA_FINANCE_PROGRAM", ""), str(ROOT / "build/release/cli/zelkora-finance")]
     return next((c for c in candidates if c and os.access(c, os.X_OK)), None)
