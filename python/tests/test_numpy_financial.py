@@ -13,11 +13,12 @@ import zelkora_finance as npf
 from conftest import LANDED, needs
 
 # numpy-financial prints its results with 8 decimals (arrays) or in full
-# (scalars); a scalar printed in full is numpy's own double, which rounds
-# (1 + rate) before raising it to nper and sums npv's terms in plain double,
-# so rows agree to 1e-13 relative (nper * 2**-53 at most) or 1e-12 absolute
-# (npv(0.281, ...) cancels to -0.008478591638430656, numpy prints
-# -0.0084785916384548798), not to the bit.
+# (scalars). A scalar printed in full is numpy's own double, which rounds
+# 1 + rate before raising it to nper and then cancels terms in plain double;
+# ours is the exact value rounded. So rows printed in full agree to 1e-12
+# relative or 1e-12 absolute, not to the bit: pv(0.05 / 12, 120, -100,
+# 15692.93) is -100.00067131621329, numpy prints -100.00067131625819;
+# npv(0.281, ...) is -0.008478591638430656, numpy prints -0.0084785916384548798.
 DOCUMENTED = [
     # function, arguments, printed result, decimals printed (None: in full)
     ("fv", (0.05 / 12, 10 * 12, -100, -100), 15692.928894335748, None),
@@ -70,7 +71,7 @@ def expect_documented(function, args, printed, decimals):
     result = getattr(npf, function)(*args)
     if decimals is None:
         assert isinstance(result, np.float64)
-        np.testing.assert_allclose(result, printed, rtol=1e-13, atol=1e-12)
+        np.testing.assert_allclose(result, printed, rtol=1e-12, atol=1e-12)
     else:
         np.testing.assert_array_equal(np.round(result, decimals), np.round(printed, decimals))
 

@@ -29,11 +29,12 @@ def ulps(a, b):
 @needs("pv", "pmt")
 @given(rates, periods, amounts, when)
 def test_present_value_of_the_payment_is_the_loan(r, n, p, w):
+    # Money received (p) is repaid by payments paid out: pmt is -p's annuity,
+    # and pv of those payments is p again.
     payment = npf.pmt(r, n, p, 0, w)
     if math.isfinite(payment) and payment != 0:
-        # The same (1 + r) ** n and annuity factor in both directions: two
-        # roundings each way, so at most 4 ulps.
-        assert ulps(-npf.pv(r, n, payment, 0, w), p) <= 4
+        # Each is the exact value rounded: one rounding each way, 2 ulps at most.
+        assert ulps(npf.pv(r, n, payment, 0, w), p) <= 2
 
 
 @needs("fv", "pv")
