@@ -60,7 +60,7 @@ echo "$reply"
 
 echo "--- cmake --install --component python, and the Debian package"
 build=build/python-packaging
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr -DZELKORA_BUILD_TESTS=OFF \
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr -DZELKORA_BUILD_TESTS=OFF -DZELKORA_BUILD_CLI=OFF \
   -DZELKORA_BUILD_PYTHON=ON -DPython3_EXECUTABLE="$python" >/dev/null
 cmake --build "$build" -j "$jobs" >/dev/null
 DESTDIR="$work/staged" cmake --install "$build" --component python >/dev/null
