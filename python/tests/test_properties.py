@@ -12,7 +12,6 @@ from hypothesis import strategies as st
 
 import zelkora_finance as npf
 
-from conftest import needs
 
 EPS = 2.0 ** -52
 rates = st.floats(-0.9, 1.0).filter(lambda r: abs(r) > 1e-9)
@@ -29,7 +28,6 @@ def ulps(a, b):
     return abs(a - b) / math.ulp(b)
 
 
-@needs("pv", "pmt")
 @given(rates, periods, amounts, when)
 def test_present_value_of_the_payment_is_the_loan(r, n, p, w):
     # Money received (p) is repaid by payments paid out: pmt is -p's annuity,
@@ -41,7 +39,6 @@ def test_present_value_of_the_payment_is_the_loan(r, n, p, w):
         assert ulps(npf.pv(r, n, payment, 0, w), p) <= 2
 
 
-@needs("fv", "pv")
 @given(rates, periods, amounts)
 def test_fv_and_pv_are_inverse(r, n, p):
     future = npf.fv(r, n, 0, p)
@@ -49,7 +46,6 @@ def test_fv_and_pv_are_inverse(r, n, p):
         assert ulps(npf.pv(r, n, 0, future), p) <= 2
 
 
-@needs("npv", "irr")
 @given(st.lists(st.floats(-1e6, 1e6), min_size=2, max_size=30), st.floats(-1e6, -1))
 def test_irr_makes_npv_zero(flows, first):
     values = [first, *flows]
@@ -65,7 +61,6 @@ def test_irr_makes_npv_zero(flows, first):
     assert abs(npf.npv(r, values)) <= 2 * slope * math.ulp(r) + 64 * len(values) * EPS * scale
 
 
-@needs("amortization_schedule")
 @given(st.floats(0.0, 0.05), st.integers(1, 480), st.floats(100, 1e7), st.booleans())
 def test_schedule_principal_adds_up_to_the_loan(r, n, loan, cents):
     s = npf.amortization_schedule(r, n, loan, cents=cents)
