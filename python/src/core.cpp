@@ -2,18 +2,17 @@
 // library (numbers.h, line.h). The Python layer checks types, converts to
 // float64 and broadcasts; this file walks the arrays by their strides, with
 // the GIL released, on one thread or several.
+#include <ZelkoraCalculatorFinance/line.h>
+#include <ZelkoraCalculatorFinance/numbers.h>
 #include <pybind11/numpy.h>
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
-#include <ZelkoraCalculatorFinance/line.h>
-#include <ZelkoraCalculatorFinance/numbers.h>
-
 #include <algorithm>
 #include <array>
-#include <cstddef>
 #include <atomic>
 #include <condition_variable>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -623,6 +622,7 @@ PYBIND11_MODULE(_core, m) {
   m.def("calc_line", &calc_line, py::arg("line"));
   m.def("help_banner", &help_banner);
   m.def("command_names", &command_names);
-  m.def("status_text", [](int status) { return std::string(zf_status_text(static_cast<zf_status>(status))); },
-        py::arg("status"));
+  m.def(
+      "status_text", [](int status) { return std::string(zf_status_text(static_cast<zf_status>(status))); },
+      py::arg("status"));
 }
