@@ -458,8 +458,9 @@ def calc_lines(lines, *, threads=1):
     ``lines``: any iterable of str (or bytes), a NumPy array of str, or an open
     text file. A line ending (``\\n``, ``\\r\\n``) at the end of a line is
     dropped, as the program does in batch mode, so a file's lines give the
-    replies ``zelkora-finance -`` writes. With ``threads=N`` (N > 1), N
-    threads answer the lines while the calling thread makes the str objects.
+    replies ``zelkora-finance -`` writes. Beyond 8192 lines, ``threads``
+    threads (1 by default) answer blocks of lines while the calling thread
+    makes the str objects of the blocks answered.
 
     >>> import zelkora_finance as npf
     >>> npf.calc_lines(["pv 1000 0.05 10", "roi 150 100"])
