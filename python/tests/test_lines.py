@@ -48,14 +48,21 @@ def seeded_lines(count, seed=20261218):
     return lines
 
 
-@pytest.mark.skipif(PROGRAM is None, reason="no zelkora-finance program built")
-def test_calc_lines_answers_as_the_program_s_batch_mode():
+@pytest.fixture(scope="module")
+def seeded_replies():
     lines = seeded_lines(LINE_COUNT)
     native = subprocess.run([PROGRAM, "-"], input="\n".join(lines).encode() + b"\n", capture_output=True,
                             check=True).stdout.decode("utf-8").split("\n")
     assert native[-1] == ""
-    ours = npf.calc_lines(lines, threads=2)
-    assert len(ours) == len(native) - 1
+    return lines, native[:-1]
+
+
+@pytest.mark.skipif(PROGRAM is None, reason="no zelkora-finance program built")
+@pytest.mark.parametrize("threads", [1, 3])
+def test_calc_lines_answers_as_the_program_s_batch_mode(seeded_replies, threads):
+    lines, native = seeded_replies
+    ours = npf.calc_lines(lines, threads=threads)
+    assert len(ours) == len(native)
     mismatches = [(line, a, b) for line, a, b in zip(lines, ours, native) if a != b]
     assert mismatches[:5] == []
 
