@@ -40,6 +40,13 @@ if(ZELKORA_BUILD_CLI)
 endif()
 set(CPACK_COMPONENT_DEVELOPMENT_DEPENDS library)
 set(CPACK_COMPONENT_PROGRAM_DEPENDS library)
+if(ZELKORA_BUILD_PYTHON)
+  list(APPEND CPACK_COMPONENTS_ALL python)
+  # The component whose package holds libZelkoraFinanceNumbers.so.1.
+  set(ZELKORA_PYTHON_LIBRARY_COMPONENT "library" CACHE STRING
+    "The install component of the typed library, which the python package depends on")
+  set(CPACK_COMPONENT_PYTHON_DEPENDS "${ZELKORA_PYTHON_LIBRARY_COMPONENT}")
+endif()
 
 # Debian: name_version-release_arch.deb, each package depending on the exact
 # library package it was built with, dependencies on the system from the
@@ -75,6 +82,18 @@ set(CPACK_DEBIAN_PROGRAM_PACKAGE_SECTION "math")
 # without it the program answers a terminal line by line, unedited.
 set(CPACK_DEBIAN_PROGRAM_PACKAGE_RECOMMENDS "libedit2")
 
+# The Python package: the typed library (the component dependency above),
+# the interpreter the extension was built for, and NumPy, which it imports.
+set(CPACK_DEBIAN_PYTHON_PACKAGE_NAME "python3-zelkora-finance")
+set(CPACK_DEBIAN_PYTHON_PACKAGE_SECTION "python")
+# An extension module has no SONAME: nothing links against it.
+set(CPACK_DEBIAN_PYTHON_PACKAGE_GENERATE_SHLIBS OFF)
+if(ZELKORA_PYTHON_VERSION)
+  math(EXPR _zelkora_python_next "${ZELKORA_PYTHON_VERSION_MINOR} + 1")
+  set(CPACK_DEBIAN_PYTHON_PACKAGE_DEPENDS
+    "python3 (>= ${ZELKORA_PYTHON_VERSION}), python3 (<< 3.${_zelkora_python_next}), python3-numpy")
+endif()
+
 # Wrapped by hand: CPack keeps the line breaks, and Debian wants lines of at
 # most 80 characters. The summary above comes first in each.
 string(CONCAT ZELKORA_DESCRIPTION_COMMON
@@ -92,6 +111,11 @@ string(CONCAT CPACK_DEBIAN_DEVELOPMENT_DESCRIPTION "${ZELKORA_DESCRIPTION_COMMON
 string(CONCAT CPACK_DEBIAN_PROGRAM_DESCRIPTION "${ZELKORA_DESCRIPTION_COMMON}"
   "This package holds the zelkora-finance program, which runs the\n"
   "calculations from a shell, one command line or a whole file of them.")
+string(CONCAT CPACK_DEBIAN_PYTHON_DESCRIPTION "${ZELKORA_DESCRIPTION_COMMON}"
+  "This package holds the Python package zelkora_finance: numpy-financial's\n"
+  "functions (fv, pv, pmt, nper, ipmt, ppmt, rate, npv, irr, mirr) with the\n"
+  "same arguments over NumPy arrays, xnpv, xirr, every root of an IRR,\n"
+  "amortization schedules, and the seventeen commands, in C++ loops.")
 
 # Every package has its own folder under /usr/share/doc with the copyright
 # file (machine-readable, DEP-5) and the Debian changelog. These go only into

@@ -33,7 +33,7 @@
 //      |f'(c)| > M h                    : f is monotonic there: one root if
 //                                         the signs at its ends differ;
 //    otherwise the piece is halved (split geometrically while hi > 4 lo).
-//    A piece narrower than 2^-56 of its t (or the 32,768th of a half, or one
+//    A piece narrower than 2^-48 of its t (or the 32,768th of a half, or one
 //    that would overflow the 1,100-deep stack) is only probed at its two
 //    ends and its middle: a sign change there gives a root, a probe whose
 //    sign double-double cannot tell gives a root where f touches zero (a
@@ -43,11 +43,14 @@
 // 2. Narrow. On a bracket [a, b] with f(a) and f(b) of opposite signs: a
 //    Newton step from the last point when it lands strictly inside the
 //    bracket, else a bisection (the arithmetic middle when a and b are within
-//    a factor of two of each other, else the middle of their bit patterns);
-//    a bisection is forced after two steps that did not halve the number of
-//    doubles in the bracket. A bisection cuts that number by a third at
-//    least, so the bracket is two adjacent doubles after at most
-//    3 * 110 = 330 steps (kMaxRefineSteps); each step evaluates f once.
+//    a factor of two of each other, else the middle of their bit patterns).
+//    A Newton step is taken only in the first kMaxNewtonSteps (200) steps,
+//    and only if the bracket has halved (in doubles) within the last two
+//    steps or the step is at most half the one before (Newton converging
+//    from one side leaves the far end where it is). A bisection cuts the
+//    number of doubles in the bracket by a third at least, so after step 200
+//    the bracket is two adjacent doubles within log(2^64) / log(1.5) < 110
+//    more: at most 320 steps (kMaxRefineSteps), one evaluation of f each.
 //    Signs come from double evaluation until its bound cannot tell, then
 //    from double-double. A Newton step that no longer moves the point tries
 //    its neighbour toward the other end.
@@ -72,7 +75,8 @@ constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kU = 0x1p-53;
 constexpr double kU2 = 0x1p-106;
 constexpr double kUnderflowFloor = 0x1p-1000;  // below every scaled term that matters
-constexpr int kMaxRefineSteps = 340;
+constexpr int kMaxNewtonSteps = 200;
+constexpr int kMaxRefineSteps = kMaxNewtonSteps + 120;
 constexpr std::size_t kMaxPieces = 32768;
 constexpr int kStackDepth = 1100;
 
@@ -216,6 +220,7 @@ Root refine(const Model &model, double a, Probe pa, double b, Probe pb, double s
   bool precise = false;
   std::uint64_t mark = doubles_between(a, b);
   int since = 0;  // Newton steps since the bracket last halved
+  double last_step = std::numeric_limits<double>::infinity();
   double r = (start > a && start < b) ? start : split_point(a, b);
   for (int step = 0; step < kMaxRefineSteps && doubles_between(a, b) > 1; ++step) {
     const Estimate e = model.estimate(r);
@@ -224,7 +229,11 @@ Root refine(const Model &model, double a, Probe pa, double b, Probe pb, double s
     if (precise || !(std::fabs(e.f) > e.bound)) {
       precise = true;
       const Precise p = model.precise(r);
-      if (!(std::fabs(p.f) > p.bound)) return {r, std::fabs(p.f)};  // zero as far as double-double tells
+      // Within its bound of zero the sign is only likely, and still
+      // followed: the answer is then a double where double-double cannot
+      // tell f from zero, or one of two adjacent doubles with certified
+      // signs, whichever the bracket ends at (|f| is smaller at the first).
+      if (p.f == 0.0) return {r, 0.0};
       f = p.f;
       pr = {sign_of(p.f), std::fabs(p.f), true};
     }
@@ -242,16 +251,20 @@ Root refine(const Model &model, double a, Probe pa, double b, Probe pb, double s
       since = 0;
     }
     const double newton = r - f / e.df;
-    if (since < 2 && newton > a && newton < b) {
+    const double newton_step = std::fabs(newton - r);
+    const bool newton_allowed = step < kMaxNewtonSteps && (since < 2 || newton_step <= 0.5 * last_step);
+    if (newton_allowed && newton > a && newton < b) {
       r = newton;
+      last_step = newton_step;
       ++since;
-    } else if (since < 2 && newton == r) {
+    } else if (newton_allowed && newton == r) {
       r = r == a ? next_up(r) : next_down(r);
       ++since;
     } else {
       r = split_point(a, b);
       mark = width;
       since = 0;
+      last_step = std::numeric_limits<double>::infinity();
     }
   }
   // The loop ends with a and b adjacent (see the bound above).
@@ -310,12 +323,21 @@ bool each_root(const Model &model, Sink &sink) {
   };
   // Whether f was seen nonzero since the last root: roots with no such
   // point between them are one root (f within its error bound of zero all
-  // along, as around a double root), and the point where |f| is least is
-  // kept.
+  // along, as around a double root), the point where |f| is least (of two
+  // as small, as where f underflows next to a double root at zero, the one
+  // nearer zero). A root is passed on once the next one is known to differ.
   bool separated = true;
+  bool pending = false;
+  Root held{0.0, 0.0};
   auto take = [&](double r, double size) {
-    const bool more = sink.take(r, size, !separated);
+    if (pending && !separated) {
+      if (size < held.size || (size == held.size && std::fabs(r) < std::fabs(held.r))) held = {r, size};
+      return true;
+    }
+    const bool more = !pending || sink.take(held.r);
+    pending = true;
     separated = false;
+    held = {r, size};
     return more;
   };
   // The roots of a bracket [a, b], ends included, in increasing order;
@@ -347,7 +369,7 @@ bool each_root(const Model &model, Sink &sink) {
       const double b = above ? 1.0 / piece.lo - 1.0 : piece.hi - 1.0;
       if (!sink.keep(a, b)) continue;
       ++pieces;
-      if (piece.hi - piece.lo > 0x1p-56 * piece.hi && pieces <= kMaxPieces && top + 2 <= kStackDepth) {
+      if (piece.hi - piece.lo > 0x1p-48 * piece.hi && pieces <= kMaxPieces && top + 2 <= kStackDepth) {
         const double c = 0.5 * (piece.lo + piece.hi);
         const double h = 0.5 * (piece.hi - piece.lo);
         const Taylor t = model.taylor(half, piece.lo, c, piece.hi);
@@ -379,7 +401,7 @@ bool each_root(const Model &model, Sink &sink) {
       if (!bracket(a, probe(model, a), m, pm) || !bracket(m, pm, b, probe(model, b))) return false;
     }
   }
-  return true;
+  return !pending || sink.take(held.r);
 }
 
 // Keeps the root nearest target (the lower of two as near).
@@ -391,7 +413,7 @@ struct Nearest {
     const double d = target < a ? a - target : (target > b ? target - b : 0.0);
     return d <= distance;
   }
-  bool take(double r, double, bool) {
+  bool take(double r) {
     const double d = std::fabs(r - target);
     if (d < distance || (d == distance && r < best)) {
       best = r;
@@ -402,31 +424,20 @@ struct Nearest {
 };
 
 // Every root, in increasing order, into roots[0 .. capacity - 1]; a root
-// met twice (at the common end of two pieces, or all along a stretch where f
-// is within its error bound of zero) is listed once, where |f| is least.
+// met twice (at the common end of two pieces) is listed once.
 struct All {
   double *roots;
   std::size_t capacity;
   std::size_t count = 0;
   bool full = false;
-  double last_size = 0.0;
   bool keep(double, double) const { return true; }
-  bool take(double r, double size, bool same) {
-    if (count > 0 && (same || r <= next_up(roots[count - 1]))) {
-      // Of two as small (f underflows next to a double root at zero), the
-      // one nearer zero.
-      if (size < last_size || (size == last_size && std::fabs(r) < std::fabs(roots[count - 1]))) {
-        roots[count - 1] = r;
-        last_size = size;
-      }
-      return true;
-    }
+  bool take(double r) {
+    if (count > 0 && r <= next_up(roots[count - 1])) return true;
     if (count == capacity) {
       full = true;
       return false;
     }
     roots[count++] = r;
-    last_size = size;
     return true;
   }
 };
@@ -678,12 +689,16 @@ Solved nearest_root(const Model &model, bool unique, int sign_far, double target
 // ---- The functions ---------------------------------------------------------
 
 namespace {
+// Horner's scheme in double-double, dividing by the exact 1 + rate: within
+// a few units in the last place of the sum of the terms' magnitudes times
+// 2^-100, so the double nearest the exact value unless the terms cancel to
+// 2^-50 of it.
 template <class Keep>
 double present_value(double rate, const double *values, std::size_t n, Keep keep) {
-  const double y = 1.0 + rate;
-  double sum = keep(values[n - 1]) ? values[n - 1] : 0.0;
-  for (std::size_t t = n - 1; t-- > 0;) sum = sum / y + (keep(values[t]) ? values[t] : 0.0);
-  return sum;
+  const dd::Value y = dd::two_sum(1.0, rate);
+  dd::Value sum{keep(values[n - 1]) ? values[n - 1] : 0.0, 0.0};
+  for (std::size_t t = n - 1; t-- > 0;) sum = dd::add(dd::div(sum, y), keep(values[t]) ? values[t] : 0.0);
+  return sum.hi + sum.lo;
 }
 }  // namespace
 
@@ -700,20 +715,24 @@ double mirr(const double *values, std::size_t n, double finance_rate, double rei
   }
   const double gains = std::fabs(present_value(reinvest_rate, values, n, [](double v) { return v > 0.0; }));
   const double costs = std::fabs(present_value(finance_rate, values, n, [](double v) { return v < 0.0; }));
-  return power(gains / costs, 1.0 / static_cast<double>(n - 1)) * (1.0 + reinvest_rate) - 1.0;
+  // The growth factor's rounding is amplified by (1 + mirr) / mirr in the
+  // last subtraction; the product and the subtraction add none.
+  const double growth = power(gains / costs, 1.0 / static_cast<double>(n - 1));
+  const dd::Value result = dd::add(dd::mul(dd::two_sum(1.0, reinvest_rate), growth), -1.0);
+  return result.hi + result.lo;
 }
 
 double xnpv(double rate, const double *values, const long long *days, std::size_t n) noexcept {
   const double y = 1.0 + rate;
-  double sum = 0.0;
+  dd::Value sum{0.0, 0.0};  // each term rounded once, their sum exact to 2^-100
   for (std::size_t i = 0; i < n; ++i) {
     if (days[i] < days[0] || static_cast<std::uint64_t>(days[i]) - static_cast<std::uint64_t>(days[0]) >
                                  static_cast<std::uint64_t>(kMaxDaySpan)) {
       return kNaN;
     }
-    sum += values[i] / power(y, static_cast<double>(days[i] - days[0]) / 365.0);
+    sum = dd::add(sum, values[i] / power(y, static_cast<double>(days[i] - days[0]) / 365.0));
   }
-  return sum;
+  return sum.hi + sum.lo;
 }
 
 namespace {
@@ -745,7 +764,7 @@ Solved irr_all(const double *values, std::size_t n, double *roots, std::size_t c
   All sink{roots, capacity};
   if (signs.changes == 1) {
     double r = kNaN;
-    if (unique_root(model, sign_of(values[signs.first]), 0.1, &r) == Solved::kOk) sink.take(r, 0.0, false);
+    if (unique_root(model, sign_of(values[signs.first]), 0.1, &r) == Solved::kOk) sink.take(r);
   } else {
     each_root(model, sink);
   }

@@ -17,9 +17,9 @@ enum class Solved { kOk, kNoRoot, kTooFewFlows, kOneSign, kNotFinite, kDatesOutO
 inline constexpr long long kMaxDaySpan = 1000000000;
 
 // sum of values[t] / (1 + rate) ^ t, t = 0 .. n - 1, as
-// (((values[n-1] / (1 + rate) + values[n-2]) / (1 + rate) + ...) + values[0]:
-// Horner's scheme in 1 / (1 + rate), dividing by the exact 1 + rate rather
-// than multiplying by its rounded reciprocal. n >= 1.
+// (((values[n-1] / (1 + rate) + values[n-2]) / (1 + rate) + ...) + values[0]
+// in double-double: Horner's scheme dividing by the exact 1 + rate rather
+// than multiplying by its rounded reciprocal, then rounded once. n >= 1.
 double npv(double rate, const double *values, std::size_t n) noexcept;
 
 // numpy-financial's modified internal rate of return; NaN unless the flows

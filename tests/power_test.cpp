@@ -5,12 +5,14 @@
 // seeded pairs where MPFR is at hand. NaN results are expected as the
 // default quiet NaN, which power() always returns.
 #include "power.hpp"
+#include "power_detail.hpp"
 
 #include <gtest/gtest.h>
 
 #include <bit>
 #include <cstdint>
 #include <limits>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -132,11 +134,30 @@ constexpr Case kCases[] = {
     {0x1.fffffffffffffp-1, -0x1p+62, 0x6e19476504ba85f9u, "(1 - 2^-53)^-(2^62)"},
 };
 
+using zelkora::formulas::power_detail::KernelKind;
+
+// The kernels this processor runs: Dekker's product always, the fused
+// multiply-add where it has one.
+std::vector<KernelKind> kernels() {
+  std::vector<KernelKind> kinds{KernelKind::kPlain};
+  if (zelkora::formulas::power_detail::kernel_available(KernelKind::kFma)) kinds.push_back(KernelKind::kFma);
+  return kinds;
+}
+
+const char *name_of(KernelKind kind) { return kind == KernelKind::kFma ? "fma kernel" : "plain kernel"; }
+
 TEST(Power, CorrectlyRoundedOnTheTable) {
+  for (const KernelKind kind : kernels()) {
+    const auto &kernel = zelkora::formulas::power_detail::kernel_of(kind);
+    for (const Case &c : kCases) {
+      const std::uint64_t got = std::bit_cast<std::uint64_t>(kernel.power(c.base, c.exponent, nullptr));
+      EXPECT_EQ(got, c.bits) << name_of(kind) << ", " << c.what << ": power(" << std::hexfloat << c.base << ", "
+                             << c.exponent << ") = " << std::bit_cast<double>(got) << ", expected "
+                             << std::bit_cast<double>(c.bits);
+    }
+  }
   for (const Case &c : kCases) {
-    const std::uint64_t got = std::bit_cast<std::uint64_t>(zelkora::formulas::power(c.base, c.exponent));
-    EXPECT_EQ(got, c.bits) << c.what << ": power(" << std::hexfloat << c.base << ", " << c.exponent
-                           << ") = " << std::bit_cast<double>(got) << ", expected " << std::bit_cast<double>(c.bits);
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(zelkora::formulas::power(c.base, c.exponent)), c.bits) << c.what;
   }
 }
 
@@ -180,11 +201,81 @@ constexpr LogCase kLogCases[] = {
 };
 
 TEST(NaturalLog, CorrectlyRoundedOnTheTable) {
-  for (const LogCase &c : kLogCases) {
-    const std::uint64_t got = std::bit_cast<std::uint64_t>(zelkora::formulas::natural_log(c.x));
-    EXPECT_EQ(got, c.bits) << c.what << ": natural_log(" << std::hexfloat << c.x
-                           << ") = " << std::bit_cast<double>(got) << ", expected " << std::bit_cast<double>(c.bits);
+  for (const KernelKind kind : kernels()) {
+    const auto &kernel = zelkora::formulas::power_detail::kernel_of(kind);
+    for (const LogCase &c : kLogCases) {
+      const std::uint64_t got = std::bit_cast<std::uint64_t>(kernel.natural_log(c.x));
+      EXPECT_EQ(got, c.bits) << name_of(kind) << ", " << c.what << ": natural_log(" << std::hexfloat << c.x
+                             << ") = " << std::bit_cast<double>(got) << ", expected "
+                             << std::bit_cast<double>(c.bits);
+    }
   }
+  for (const LogCase &c : kLogCases) {
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(zelkora::formulas::natural_log(c.x)), c.bits) << c.what;
+  }
+}
+
+// splitmix64: seeded pairs for the comparisons below.
+struct Random {
+  std::uint64_t state;
+  std::uint64_t next() {
+    std::uint64_t z = (state += 0x9E3779B97F4A7C15u);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9u;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBu;
+    return z ^ (z >> 31);
+  }
+  double unit() { return static_cast<double>(next() >> 11) * 0x1p-53; }
+};
+
+// Finance pairs (1 + r, r up to 0.5, |y| <= 1000), any bit patterns, and
+// bases within a few ulps of 1 or of an exact case with small exponents.
+std::vector<std::pair<double, double>> seeded_pairs(std::size_t count) {
+  Random rng{20261218};
+  std::vector<std::pair<double, double>> pairs;
+  for (std::size_t i = 0; i < count; ++i) {
+    switch (i % 4) {
+      case 0:
+        pairs.emplace_back(1.0 + (0.5 * rng.unit() * rng.unit()), (rng.unit() * 2000.0) - 1000.0);
+        break;
+      case 1:
+        pairs.emplace_back(std::bit_cast<double>(rng.next()), std::bit_cast<double>(rng.next()));
+        break;
+      case 2:
+        pairs.emplace_back(std::bit_cast<double>(std::bit_cast<std::uint64_t>(1.0) + (rng.next() % 64) - 32),
+                           static_cast<double>(static_cast<int>(rng.next() % 4001) - 2000) / 4);
+        break;
+      default: {
+        const double a = static_cast<double>((rng.next() >> 37) | 1u);
+        pairs.emplace_back(std::bit_cast<double>(std::bit_cast<std::uint64_t>(a * a) + (rng.next() % 3) - 1),
+                           0.5 * static_cast<double>(1 + (rng.next() % 8)));
+        break;
+      }
+    }
+  }
+  return pairs;
+}
+
+// Both kernels give the same bits: the fused multiply-add's products are
+// Dekker's, and every result is correctly rounded either way.
+TEST(PowerKernels, SameBitsOnSeededPairs) {
+  if (kernels().size() < 2) GTEST_SKIP() << "this processor has no fused multiply-add";
+  const auto &plain = zelkora::formulas::power_detail::kernel_of(KernelKind::kPlain);
+  const auto &fused = zelkora::formulas::power_detail::kernel_of(KernelKind::kFma);
+  int differences = 0;
+  for (const auto &[x, y] : seeded_pairs(200000)) {
+    const double a = plain.power(x, y, nullptr);
+    const double b = fused.power(x, y, nullptr);
+    const double la = plain.natural_log(x);
+    const double lb = fused.natural_log(x);
+    if (std::bit_cast<std::uint64_t>(a) != std::bit_cast<std::uint64_t>(b) ||
+        std::bit_cast<std::uint64_t>(la) != std::bit_cast<std::uint64_t>(lb)) {
+      if (++differences <= 10) {
+        ADD_FAILURE() << std::hexfloat << "x = " << x << ", y = " << y << ": plain " << a << " / " << la
+                      << ", fused " << b << " / " << lb;
+      }
+    }
+  }
+  EXPECT_EQ(differences, 0);
 }
 
 // power_array gives power's bits element by element, in place too.

@@ -4,7 +4,7 @@
  *   #include <ZelkoraCalculatorFinance/numbers.h>
  *
  *   double payment = zf_pmt(0.05 / 12, 360, 200000, 0, ZF_WHEN_END);
- *   // payment == -1073.6432460242797: money paid out is negative
+ *   // payment == -1073.643246024278: money paid out is negative
  *
  *   double flows[] = {-100, 39, 59, 55, 20};
  *   double r;
@@ -66,13 +66,20 @@ typedef enum zf_status {
 ZF_API const char *zf_status_text(zf_status status);
 
 /* ---- Closed forms (numpy-financial's) ---------------------------------- */
+/*
+ * Each returns the exact value of its equation for the given doubles, rounded
+ * to a double (within 2 ulps, except where the equation's final sum cancels):
+ * numpy-financial evaluates the same equations one rounded operation at a
+ * time, so its results (and the examples in its documentation) can differ
+ * in the last digits, e.g. 15692.928894335748 for the fv example below.
+ */
 
 /*
  * Future value.
  *   rate == 0: -(pv + pmt * nper)
  *   otherwise, t = (1 + rate) ^ nper:
  *     -pv * t - pmt * (1 + rate * when) / rate * (t - 1)
- * zf_fv(0.05 / 12, 10 * 12, -100, -100, ZF_WHEN_END) == 15692.928894335748
+ * zf_fv(0.05 / 12, 10 * 12, -100, -100, ZF_WHEN_END) == 15692.92889433582
  */
 ZF_API double zf_fv(double rate, double nper, double pmt, double pv, int when);
 
@@ -80,7 +87,7 @@ ZF_API double zf_fv(double rate, double nper, double pmt, double pv, int when);
  * Present value.
  *   t = (1 + rate) ^ nper; f = rate == 0 ? nper : (1 + rate * when) * (t - 1) / rate
  *   -(fv + pmt * f) / t
- * zf_pv(0.05 / 12, 10 * 12, -100, 15692.93, ZF_WHEN_END) == -100.00067131625819
+ * zf_pv(0.05 / 12, 10 * 12, -100, 15692.93, ZF_WHEN_END) == -100.00067131621329
  */
 ZF_API double zf_pv(double rate, double nper, double pmt, double fv, int when);
 
@@ -88,7 +95,7 @@ ZF_API double zf_pv(double rate, double nper, double pmt, double fv, int when);
  * Payment per period.
  *   t = (1 + rate) ^ nper; f = rate == 0 ? nper : (1 + rate * when) * (t - 1) / rate
  *   -(fv + pv * t) / f
- * zf_pmt(0.075 / 12, 12 * 15, 200000, 0, ZF_WHEN_END) == -1854.0247200054619
+ * zf_pmt(0.075 / 12, 12 * 15, 200000, 0, ZF_WHEN_END) == -1854.0247200054762
  */
 ZF_API double zf_pmt(double rate, double nper, double pv, double fv, int when);
 
@@ -98,7 +105,7 @@ ZF_API double zf_pmt(double rate, double nper, double pv, double fv, int when);
  *   otherwise, z = pmt * (1 + rate * when) / rate:
  *     log((-fv + z) / (pv + z)) / log(1 + rate)
  * NaN where the logarithm's argument is not positive (no number of periods
- * reaches fv). zf_nper(0.07 / 12, -150, 8000, 0, ZF_WHEN_END) == 64.07334877066185
+ * reaches fv). zf_nper(0.07 / 12, -150, 8000, 0, ZF_WHEN_END) == 64.07334877066212
  */
 ZF_API double zf_nper(double rate, double pmt, double pv, double fv, int when);
 
@@ -112,14 +119,18 @@ ZF_API double zf_nper(double rate, double pmt, double pv, double fv, int when);
  */
 ZF_API double zf_ipmt(double rate, double per, double nper, double pv, double fv, int when);
 
-/* Principal part of the payment in period per: pmt(...) - ipmt(...). */
+/* Principal part of the payment in period per: pmt(...) - ipmt(...).
+ * zf_ppmt(0.0824 / 12, 1, 12, 2500, 0, ZF_WHEN_END) == -200.5819236867802 */
 ZF_API double zf_ppmt(double rate, double per, double nper, double pv, double fv, int when);
 
 /*
  * Net present value of flows at times 0, 1, ..., n - 1 (the first flow is
  * not discounted, as in numpy-financial; spreadsheets discount it once).
  *   sum of values[t] / (1 + rate) ^ t
- * zf_npv(0.08, {-40000, 5000, 8000, 12000, 30000}, 5) == 3065.2226681795255
+ * computed as (((values[n-1] / (1 + rate) + values[n-2]) / (1 + rate) + ...)
+ * + values[0] in double-double and rounded once: the double nearest the
+ * exact sum unless its terms cancel to about 2^-50 of their size.
+ * zf_npv(0.08, {-40000, 5000, 8000, 12000, 30000}, 5) == 3065.222668179534
  * NaN for n == 0, a null pointer or n > ZF_MAX_FLOWS.
  */
 ZF_API double zf_npv(double rate, const double *values, size_t n);
@@ -128,17 +139,24 @@ ZF_API double zf_npv(double rate, const double *values, size_t n);
  * Modified internal rate of return.
  *   (|npv(reinvest_rate, positive flows)| / |npv(finance_rate, negative flows)|)
  *     ^ (1 / (n - 1)) * (1 + reinvest_rate) - 1
- * NaN when the flows are not of both signs.
+ * NaN when the flows are not of both signs, or with a NaN or an infinity
+ * among the arguments. The rounding of the power is amplified by
+ * (1 + mirr) / mirr in the last subtraction.
  * zf_mirr({-4500, -800, 800, 800, 600, 600, 800, 800, 700, 3000}, 10, 0.08, 0.055)
- *   == 0.0665971750315535
+ *   == 0.06659717503155366 (exactly 0.0665971750315535489...)
  */
 ZF_API double zf_mirr(const double *values, size_t n, double finance_rate, double reinvest_rate);
 
 /*
  * Net present value of dated flows, as spreadsheets define XNPV (actual/365):
  *   sum of values[i] / (1 + rate) ^ ((days[i] - days[0]) / 365)
- * days are day numbers (any epoch: only differences count).
- * NaN for n == 0, a null pointer or n > ZF_MAX_FLOWS.
+ * days are day numbers (any epoch: only differences count). Each term is
+ * rounded once, their sum is exact to 2^-100.
+ * With the flows -10000, 2750, 4250, 3250, 2750 on 2008-01-01, 2008-03-01,
+ * 2008-10-30, 2009-02-15 and 2009-04-01 (days 0, 60, 303, 411, 456),
+ * zf_xnpv(0.09, ...) == 2086.6476020315354 (exactly 2086.64760203153662...).
+ * NaN for n == 0, a null pointer, n > ZF_MAX_FLOWS, a day before days[0] or
+ * more than 10^9 days after it.
  */
 ZF_API double zf_xnpv(double rate, const double *values, const long long *days, size_t n);
 
@@ -147,25 +165,47 @@ ZF_API double zf_xnpv(double rate, const double *values, const long long *days, 
  * Each brackets its root first, then narrows it with safeguarded Newton and
  * bisection steps, the function evaluated in double-double near the end, and
  * stops only when the root is pinned: the result is a double next to the exact
- * root (the exact function changes sign between it and one neighbour). None
- * loops without bound, none returns a guess that is not a root. The result is
- * written through `result` (NaN with any status but ZF_OK).
+ * root (the exact function changes sign between it and one neighbour), the
+ * one of the two where the function is nearer zero. None loops without bound
+ * (at most a few hundred evaluations per root), none returns a guess that is
+ * not a root. The result is written through `result` (NaN with any status
+ * but ZF_OK; a null `result` gives ZF_BAD_ARGUMENT).
+ *
+ * Where the flows change sign once (in time order) there is at most one
+ * root, found directly. Otherwise the roots are isolated first: a piece of
+ * rates where the function cannot vanish, or is monotonic, is settled, any
+ * other is halved. Where the function only touches zero (a double root), the
+ * point where it is smallest is the root, as far as double-double can tell
+ * it from zero. Roots no double can hold (1 + r below 2^-53, r above 2^1000)
+ * are not reported. The method, its bounds and its limits are stated in
+ * formulas/cash_flows.cpp.
  */
 
 /*
- * Rate per period at which nper payments of pmt repay pv to fv.
- * guess: where to start looking (numpy-financial's default 0.1); the root
- * nearest to it in (-1, inf) is returned when there are several.
- * zf_rate(10, 0, -3500, 10000, ZF_WHEN_END, 0.1, &r): r == 0.1106908537142689
+ * Rate per period at which nper payments of pmt repay pv to fv: the root in
+ * (-1, inf) of numpy-financial's equation
+ *   fv + pv (1 + r)^nper + pmt (1 + r when) ((1 + r)^nper - 1) / r = 0
+ * (at r = 0: fv + pv + pmt nper = 0). nper is a whole number of periods,
+ * 1 .. ZF_MAX_FLOWS. guess (numpy-financial's default 0.1): the root nearest
+ * to it is returned when there are several (at most two).
+ * zf_rate(10, 0, -3500, 10000, ZF_WHEN_END, 0.1, &r): r == 0.11069085371075281
+ * zf_rate(48, -200, 8000, 0, ZF_WHEN_END, 0.1, &r): r == 0.007701472488202044
+ * Statuses: ZF_NOT_FINITE, ZF_BAD_ARGUMENT (when not 0 or 1, nper not a
+ * whole number or above ZF_MAX_FLOWS), ZF_TOO_FEW_FLOWS (nper < 1),
+ * ZF_ONE_SIGN (pv, pmt and fv do not balance: no sign change), ZF_NO_ROOT.
  */
 ZF_API zf_status zf_rate(double nper, double pmt, double pv, double fv, int when, double guess, double *result);
 
 /*
  * Internal rate of return of flows at times 0, 1, ..., n - 1: the rate in
- * (-1, inf) that makes npv zero; with several, the one nearest zero.
- * zf_irr({-100, 39, 59, 55, 20}, 5, &r): r == 0.28094842115996066
- * Statuses: ZF_TOO_FEW_FLOWS, ZF_ONE_SIGN, ZF_NOT_FINITE, ZF_NO_ROOT,
- * ZF_BAD_ARGUMENT.
+ * (-1, inf) that makes npv zero; with several, the one nearest zero (of two
+ * as near, the lower).
+ * zf_irr({-100, 39, 59, 55, 20}, 5, &r): r == 0.2809484211599611
+ * zf_irr({-100, 100, 0, -7}, 4, &r): r == -0.08329966618493269 (the other
+ * root is -0.6788943736323865)
+ * Statuses: ZF_TOO_FEW_FLOWS (n < 2), ZF_NOT_FINITE, ZF_ONE_SIGN,
+ * ZF_NO_ROOT (e.g. {1, -1, 1}), ZF_BAD_ARGUMENT (null pointer, n above
+ * ZF_MAX_FLOWS).
  */
 ZF_API zf_status zf_irr(const double *values, size_t n, double *result);
 
@@ -175,6 +215,9 @@ ZF_API zf_status zf_irr(const double *values, size_t n, double *result);
  * there are more roots than capacity (the smallest capacity of them are set,
  * *count is capacity). ZF_NO_ROOT with *count == 0 when there is none. A
  * double root (npv touches zero) is listed once.
+ * zf_irr_all({-5, 10.5, 1, -8, 1}, 5, roots, 4, &count): count == 3, roots
+ * -0.8702012474847411, 0.08859833852775535, 0.7095595276861836.
+ * Other statuses as zf_irr's (a null count: ZF_BAD_ARGUMENT).
  */
 ZF_API zf_status zf_irr_all(const double *values, size_t n, double *roots, size_t capacity, size_t *count);
 
@@ -182,7 +225,11 @@ ZF_API zf_status zf_irr_all(const double *values, size_t n, double *roots, size_
  * Internal rate of return of dated flows, as spreadsheets define XIRR: the
  * rate that makes xnpv zero; with several, the one nearest guess (0.1 in
  * spreadsheets). Every day must be on or after days[0]
- * (ZF_DATES_OUT_OF_ORDER otherwise).
+ * (ZF_DATES_OUT_OF_ORDER otherwise), and at most 10^9 days after it
+ * (ZF_BAD_ARGUMENT); the days need not be in order otherwise.
+ * With xnpv's example flows and days, r == 0.37336253351883153.
+ * Statuses: ZF_TOO_FEW_FLOWS, ZF_NOT_FINITE (flows or guess),
+ * ZF_DATES_OUT_OF_ORDER, ZF_BAD_ARGUMENT, ZF_ONE_SIGN, ZF_NO_ROOT.
  */
 ZF_API zf_status zf_xirr(const double *values, const long long *days, size_t n, double guess, double *result);
 
@@ -199,14 +246,23 @@ ZF_API zf_status zf_xirr(const double *values, const long long *days, size_t n, 
  * cents == 0: the exact schedule of pmt, ipmt and ppmt (interest is
  * rate * the balance before the period; the last balance is whatever the
  * arithmetic leaves, within rounding of 0).
- * cents != 0: as lenders do it: the payment is pmt rounded to the cent,
- * each period's interest is rounded to the cent (halves away from zero),
- * principal = payment - interest, and the last payment is adjusted so that
- * the balance ends at exactly 0.00. Every value is then the double nearest
- * a whole number of cents.
+ * cents != 0: as lenders do it: pv is rounded to the cent, the payment is
+ * zf_pmt(rate, nper, pv, 0, when) rounded to the cent, each period's
+ * interest (rate * the balance, nothing in period 1 with ZF_WHEN_BEGIN) is
+ * rounded to the cent, principal = payment - interest, and the last payment
+ * is adjusted so that the balance ends at exactly 0.00. Every rounding is of
+ * the exact value, halves away from zero (decided exactly, never on a
+ * rounded product), and amounts are then kept as whole numbers of cents, so
+ * every value is the double nearest a whole number of cents and the
+ * principal adds up to the loan exactly.
+ * zf_amortization_schedule(0.01, 3, 1000, ZF_WHEN_END, 1, ...): payments
+ * -340.02, -340.02, -340.03; interest -10.00, -6.70, -3.37; balance 669.98,
+ * 336.66, 0.00.
  *
- * Statuses: ZF_TOO_FEW_FLOWS (nper < 1), ZF_NOT_FINITE, ZF_BAD_ARGUMENT
- * (when not 0 or 1, nper above ZF_MAX_FLOWS).
+ * Statuses: ZF_TOO_FEW_FLOWS (nper < 1), ZF_NOT_FINITE (rate or pv),
+ * ZF_BAD_ARGUMENT (when not 0 or 1, nper above ZF_MAX_FLOWS, or in cents an
+ * amount of 2^53 cents or more). With any status but ZF_OK the arrays are
+ * filled with NaN, except for nper < 1 or above ZF_MAX_FLOWS (not written).
  */
 ZF_API zf_status zf_amortization_schedule(double rate, size_t nper, double pv, int when, int cents, double *payment,
                                           double *interest, double *principal, double *balance);
@@ -224,9 +280,9 @@ ZF_API void zf_fv_array(size_t n, const double *rate, ptrdiff_t rate_stride, con
 ZF_API void zf_pv_array(size_t n, const double *rate, ptrdiff_t rate_stride, const double *nper, ptrdiff_t nper_stride,
                         const double *pmt, ptrdiff_t pmt_stride, const double *fv, ptrdiff_t fv_stride, int when,
                         double *out);
-ZF_API void zf_pmt_array(size_t n, const double *rate, ptrdiff_t rate_stride, const double *nper,
-                         ptrdiff_t nper_stride, const double *pv, ptrdiff_t pv_stride, const double *fv,
-                         ptrdiff_t fv_stride, int when, double *out);
+ZF_API void zf_pmt_array(size_t n, const double *rate, ptrdiff_t rate_stride, const double *nper, ptrdiff_t nper_stride,
+                         const double *pv, ptrdiff_t pv_stride, const double *fv, ptrdiff_t fv_stride, int when,
+                         double *out);
 
 /* ---- The seventeen commands as numbers ---------------------------------- */
 /*

@@ -18,6 +18,15 @@ const decoder = new TextDecoder();
 const encoder = new TextEncoder();
 const hasBuffer = typeof Buffer === 'function';
 
+// A lone surrogate has no UTF-8. TextEncoder would write U+FFFD, three bytes;
+// the native library writes '?', one byte, as for every code point UTF-8
+// cannot carry, and so does this: the line's length, and so its reply, stay
+// the native ones.
+const loneSurrogates = /\p{Surrogate}/gu;
+const wellFormed = String.prototype.isWellFormed
+  ? (line) => (line.isWellFormed() ? line : line.replace(loneSurrogates, '?'))
+  : (line) => line.replace(loneSurrogates, '?');
+
 const bytes = hasBuffer ? Buffer.from(wasmBase64, 'base64') : Uint8Array.from(atob(wasmBase64), (c) => c.charCodeAt(0));
 let memory;
 // The one system call the C library could make, writing standard output: the
@@ -103,7 +112,7 @@ function writeLine(line, what) {
   if (typeof line !== 'string') {
     throw new TypeError(`${what}: the command line must be a string, not ${describe(line)}`);
   }
-  return encoder.encodeInto(line, input).written;
+  return encoder.encodeInto(wellFormed(line), input).written;
 }
 
 /**

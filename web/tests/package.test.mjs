@@ -81,8 +81,8 @@ test('text beyond ASCII crosses both ways, counted in characters', { skip: pendi
   const reply = calcFinance(line);
   assert.equal(characters(reply), 79);
   assert.equal(reply, `Unknown function: ${'é'.repeat(10)}${'a'.repeat(51)}`);
-  // A lone surrogate has no UTF-8: it arrives as U+FFFD.
-  assert.equal(calcFinance('\ud800'), 'Unknown function: \ufffd');
+  // A lone surrogate has no UTF-8: it arrives as '?', as natively (surrogates.test.mjs).
+  assert.equal(calcFinance('\ud800'), 'Unknown function: ?');
   assert.equal(calcFinance('pv\u00a01000 0.05 10'), 'Unknown function: pv\u00a01000');
 });
 

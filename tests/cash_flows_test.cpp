@@ -1,0 +1,316 @@
+// The cash-flow functions and the solvers through the typed library's C
+// interface. Expected values are the documented examples of numpy-financial
+// and of spreadsheets' help pages, each checked with mpmath at 50 digits: a
+// solver's expected value is the double nearest the exact root.
+#include <ZelkoraCalculatorFinance/numbers.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double kInf = std::numeric_limits<double>::infinity();
+
+// How many doubles apart a and b are.
+std::int64_t ulps_between(double a, double b) {
+  auto ordered = [](double x) {
+    std::int64_t i = 0;
+    std::memcpy(&i, &x, sizeof i);
+    return i < 0 ? std::numeric_limits<std::int64_t>::min() - i : i;
+  };
+  const std::int64_t d = ordered(a) - ordered(b);
+  return d < 0 ? -d : d;
+}
+
+// Day numbers of the spreadsheets' XNPV / XIRR example: 2008-01-01,
+// 2008-03-01, 2008-10-30, 2009-02-15, 2009-04-01.
+const std::vector<double> kDatedFlows = {-10000, 2750, 4250, 3250, 2750};
+const std::vector<long long> kDays = {39448, 39508, 39751, 39859, 39904};
+
+struct Example {
+  const char *what;
+  double (*compute)();
+  double expected;
+  int ulps;  // allowed distance from expected
+};
+
+double irr_of(std::vector<double> flows) {
+  double r = 0.0;
+  EXPECT_EQ(zf_irr(flows.data(), flows.size(), &r), ZF_OK);
+  return r;
+}
+double rate_of(double nper, double pmt, double pv, double fv, int when, double guess) {
+  double r = 0.0;
+  EXPECT_EQ(zf_rate(nper, pmt, pv, fv, when, guess, &r), ZF_OK);
+  return r;
+}
+double xirr_of(const std::vector<double> &flows, const std::vector<long long> &days, double guess) {
+  double r = 0.0;
+  EXPECT_EQ(zf_xirr(flows.data(), days.data(), flows.size(), guess, &r), ZF_OK);
+  return r;
+}
+
+const Example kExamples[] = {
+    // numpy-financial's documentation
+    {"npv(0.08, [-40000, 5000, 8000, 12000, 30000])",
+     [] {
+       const double v[] = {-40000, 5000, 8000, 12000, 30000};
+       return zf_npv(0.08, v, 5);
+     },
+     3065.222668179534, 0},
+    {"irr([-100, 39, 59, 55, 20])", [] { return irr_of({-100, 39, 59, 55, 20}); }, 0.2809484211599611, 0},
+    {"irr([-100, 0, 0, 74])", [] { return irr_of({-100, 0, 0, 74}); }, -0.09549583034897252, 0},
+    {"irr([-100, 100, 0, -7])", [] { return irr_of({-100, 100, 0, -7}); }, -0.08329966618493269, 0},
+    {"irr([-100, 100, 0, 7])", [] { return irr_of({-100, 100, 0, 7}); }, 0.06205848562992946, 0},
+    {"irr([-5, 10.5, 1, -8, 1])", [] { return irr_of({-5, 10.5, 1, -8, 1}); }, 0.08859833852775535, 0},
+    {"mirr([-4500, -800, 800, 800, 600, 600, 800, 800, 700, 3000], 0.08, 0.055)",
+     [] {
+       const double v[] = {-4500, -800, 800, 800, 600, 600, 800, 800, 700, 3000};
+       return zf_mirr(v, 10, 0.08, 0.055);
+     },
+     0.06659717503155355, 16},  // (1 + mirr) / mirr amplifies the power's rounding
+    {"rate(10, 0, -3500, 10000)", [] { return rate_of(10, 0, -3500, 10000, ZF_WHEN_END, 0.1); },
+     0.11069085371075281, 0},
+    // spreadsheets' help pages
+    {"IRR(-70000, 12000, 15000, 18000, 21000, 26000)",
+     [] { return irr_of({-70000, 12000, 15000, 18000, 21000, 26000}); }, 0.08663094803653161, 0},
+    {"IRR(-70000, 12000, 15000, 18000, 21000)", [] { return irr_of({-70000, 12000, 15000, 18000, 21000}); },
+     -0.021244848273410992, 0},
+    {"IRR(-70000, 12000, 15000)", [] { return irr_of({-70000, 12000, 15000}); }, -0.44350694133474056, 0},
+    {"MIRR(-120000, 39000, 30000, 21000, 37000, 46000; 10%, 12%)",
+     [] {
+       const double v[] = {-120000, 39000, 30000, 21000, 37000, 46000};
+       return zf_mirr(v, 6, 0.10, 0.12);
+     },
+     0.12609413036590514, 16},
+    {"RATE(48, -200, 8000)", [] { return rate_of(48, -200, 8000, 0, ZF_WHEN_END, 0.1); }, 0.007701472488202044, 0},
+    {"XNPV(0.09, ...)", [] { return zf_xnpv(0.09, kDatedFlows.data(), kDays.data(), 5); }, 2086.6476020315367, 4},
+    {"XIRR(...)", [] { return xirr_of(kDatedFlows, kDays, 0.1); }, 0.37336253351883153, 0},
+    // payments at the beginning of each period
+    {"rate(12, -100, 1000, 0, begin)", [] { return rate_of(12, -100, 1000, 0, ZF_WHEN_BEGIN, 0.1); },
+     0.03503153036227694, 0},
+};
+
+class DocumentedExample : public testing::TestWithParam<Example> {};
+
+TEST_P(DocumentedExample, IsWithinItsUlpsOfTheExactValue) {
+  const Example &e = GetParam();
+  const double got = e.compute();
+  EXPECT_LE(ulps_between(got, e.expected), e.ulps) << e.what << " = " << got << ", expected " << e.expected;
+}
+
+INSTANTIATE_TEST_SUITE_P(CashFlows, DocumentedExample, testing::ValuesIn(kExamples));
+
+// ---- Statuses ----------------------------------------------------------------
+
+struct StatusCase {
+  const char *what;
+  zf_status (*call)(double *result);
+  zf_status expected;
+};
+
+zf_status irr_status(std::vector<double> v, double *r) { return zf_irr(v.data(), v.size(), r); }
+
+const StatusCase kStatuses[] = {
+    {"irr of one flow", [](double *r) { return irr_status({-1}, r); }, ZF_TOO_FEW_FLOWS},
+    {"irr of no flows", [](double *r) { return zf_irr(nullptr, 0, r); }, ZF_TOO_FEW_FLOWS},
+    {"irr, all positive", [](double *r) { return irr_status({1, 2, 0, 3}, r); }, ZF_ONE_SIGN},
+    {"irr, all zero", [](double *r) { return irr_status({0, 0, 0}, r); }, ZF_ONE_SIGN},
+    {"irr with a NaN", [](double *r) { return irr_status({-1, kNaN, 2}, r); }, ZF_NOT_FINITE},
+    {"irr with an infinity", [](double *r) { return irr_status({-1, kInf, 2}, r); }, ZF_NOT_FINITE},
+    {"irr of 1 - x + x^2", [](double *r) { return irr_status({1, -1, 1}, r); }, ZF_NO_ROOT},
+    {"irr, null flows", [](double *r) { return zf_irr(nullptr, 3, r); }, ZF_BAD_ARGUMENT},
+    {"irr, too many flows",
+     [](double *r) {
+       const double v[] = {-1, 2};
+       return zf_irr(v, ZF_MAX_FLOWS + 1, r);
+     },
+     ZF_BAD_ARGUMENT},
+    {"rate, when 2", [](double *r) { return zf_rate(10, -1, 5, 0, 2, 0.1, r); }, ZF_BAD_ARGUMENT},
+    {"rate, nper 10.5", [](double *r) { return zf_rate(10.5, -1, 5, 0, 0, 0.1, r); }, ZF_BAD_ARGUMENT},
+    {"rate, nper 0", [](double *r) { return zf_rate(0, -1, 5, 0, 0, 0.1, r); }, ZF_TOO_FEW_FLOWS},
+    {"rate, all of one sign", [](double *r) { return zf_rate(10, 1, 5, 3, 0, 0.1, r); }, ZF_ONE_SIGN},
+    {"rate, NaN pmt", [](double *r) { return zf_rate(10, kNaN, 5, 0, 0, 0.1, r); }, ZF_NOT_FINITE},
+    {"rate, no root", [](double *r) { return zf_rate(2, -1, 1, 2, 0, 0.1, r); }, ZF_NO_ROOT},
+    {"xirr, a day before the first",
+     [](double *r) {
+       const double v[] = {-1, 2};
+       const long long d[] = {10, 9};
+       return zf_xirr(v, d, 2, 0.1, r);
+     },
+     ZF_DATES_OUT_OF_ORDER},
+    {"xirr, a day 10^9 + 1 after the first",
+     [](double *r) {
+       const double v[] = {-1, 2};
+       const long long d[] = {0, 1000000001};
+       return zf_xirr(v, d, 2, 0.1, r);
+     },
+     ZF_BAD_ARGUMENT},
+    {"xirr, null days", [](double *r) { return zf_xirr(kDatedFlows.data(), nullptr, 5, 0.1, r); }, ZF_BAD_ARGUMENT},
+    {"xirr, NaN guess", [](double *r) { return zf_xirr(kDatedFlows.data(), kDays.data(), 5, kNaN, r); },
+     ZF_NOT_FINITE},
+    {"xirr, one sign",
+     [](double *r) {
+       const double v[] = {1, 2};
+       const long long d[] = {0, 5};
+       return zf_xirr(v, d, 2, 0.1, r);
+     },
+     ZF_ONE_SIGN},
+    {"xirr, no root",
+     [](double *r) {
+       const double v[] = {1, -1, 1};
+       const long long d[] = {0, 365, 730};
+       return zf_xirr(v, d, 3, 0.1, r);
+     },
+     ZF_NO_ROOT},
+};
+
+class Status : public testing::TestWithParam<StatusCase> {};
+
+TEST_P(Status, IsReportedWithANaNResult) {
+  const StatusCase &c = GetParam();
+  double r = 0.0;
+  EXPECT_EQ(c.call(&r), c.expected) << c.what;
+  EXPECT_TRUE(std::isnan(r)) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(CashFlows, Status, testing::ValuesIn(kStatuses));
+
+TEST(CashFlows, StatusTextsAreDistinct) {
+  std::vector<std::string> seen;
+  for (int s = ZF_OK; s <= ZF_TOO_SMALL; ++s) {
+    const std::string text = zf_status_text(static_cast<zf_status>(s));
+    EXPECT_FALSE(text.empty());
+    for (const auto &t : seen) EXPECT_NE(text, t);
+    seen.push_back(text);
+  }
+  EXPECT_STREQ(zf_status_text(ZF_NO_ROOT), "no root");
+}
+
+TEST(CashFlows, ClosedFormsAnswerNaNForBadArguments) {
+  const double v[] = {1, -2};
+  const long long late[] = {5, 4};
+  EXPECT_TRUE(std::isnan(zf_npv(0.1, nullptr, 2)));
+  EXPECT_TRUE(std::isnan(zf_npv(0.1, v, 0)));
+  EXPECT_TRUE(std::isnan(zf_npv(0.1, v, ZF_MAX_FLOWS + 1)));
+  EXPECT_TRUE(std::isnan(zf_mirr(v, 0, 0.1, 0.1)));
+  EXPECT_TRUE(std::isnan(zf_mirr(v, 1, 0.1, 0.1)));  // one sign
+  EXPECT_TRUE(std::isnan(zf_xnpv(0.1, v, late, 2)));
+  EXPECT_TRUE(std::isnan(zf_xnpv(0.1, v, nullptr, 2)));
+}
+
+// ---- Several roots -------------------------------------------------------
+
+struct RootsCase {
+  const char *what;
+  std::vector<double> flows;
+  std::vector<double> roots;  // every root, exactly (each is a double)
+  double irr;                 // the one nearest zero
+  // How many doubles off a root may be: where npv only touches zero, or
+  // crosses it as a cube, double-double cannot tell it from zero within
+  // (2^-100)^(1/2) or (2^-100)^(1/3) of the root.
+  std::int64_t ulps = 1;
+};
+
+const RootsCase kRoots[] = {
+    {"-(x - 1)(2x - 1)", {-1, 3, -2}, {0.0, 1.0}, 0.0},
+    {"-(x - 1)(2x - 1)(3x - 1)", {1, -6, 11, -6}, {0.0, 1.0, 2.0}, 0.0},
+    {"(1 - x)^2: npv touches zero at 0", {1, -2, 1}, {0.0}, 0.0},
+    {"(1 - 2x)^2: touches zero at 1", {1, -4, 4}, {1.0}, 1.0, 4},
+    {"(1 - 2x)^3: a triple root at 1", {1, -6, 12, -8}, {1.0}, 1.0, 1 << 20},
+    {"(1 - 2x)(1 - (2 + 2^-20)x): two roots 2^-20 apart",
+     {1, -(4 + 0x1p-20), 4 + 0x1p-19},
+     {1.0, 1.0 + 0x1p-20},
+     1.0},
+    {"(1 - x / 2)(1 - 2x): a negative and a positive root", {1, -2.5, 1}, {-0.5, 1.0}, -0.5},
+    {"leading and trailing zeros", {0, 0, -1, 3, -2, 0}, {0.0, 1.0}, 0.0},
+};
+
+class SeveralRoots : public testing::TestWithParam<RootsCase> {};
+
+TEST_P(SeveralRoots, AreAllListedInIncreasingOrder) {
+  const RootsCase &c = GetParam();
+  double roots[8];
+  size_t count = 99;
+  ASSERT_EQ(zf_irr_all(c.flows.data(), c.flows.size(), roots, 8, &count), ZF_OK) << c.what;
+  ASSERT_EQ(count, c.roots.size()) << c.what;
+  for (size_t i = 0; i < count; ++i) {
+    EXPECT_LE(ulps_between(roots[i], c.roots[i]), c.ulps) << c.what << " root " << i;
+  }
+  double r = 0.0;
+  ASSERT_EQ(zf_irr(c.flows.data(), c.flows.size(), &r), ZF_OK) << c.what;
+  EXPECT_LE(ulps_between(r, c.irr), c.ulps) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(CashFlows, SeveralRoots, testing::ValuesIn(kRoots));
+
+TEST(CashFlows, IrrAllSaysWhenTheArrayIsTooSmall) {
+  const double v[] = {1, -6, 11, -6};
+  double roots[2] = {kNaN, kNaN};
+  size_t count = 0;
+  EXPECT_EQ(zf_irr_all(v, 4, roots, 2, &count), ZF_TOO_SMALL);
+  ASSERT_EQ(count, 2u);
+  EXPECT_EQ(roots[0], 0.0);
+  EXPECT_EQ(roots[1], 1.0);
+  EXPECT_EQ(zf_irr_all(v, 4, nullptr, 0, &count), ZF_TOO_SMALL);
+  EXPECT_EQ(count, 0u);
+  const double none[] = {1, -1, 1};
+  EXPECT_EQ(zf_irr_all(none, 3, roots, 2, &count), ZF_NO_ROOT);
+  EXPECT_EQ(count, 0u);
+  EXPECT_EQ(zf_irr_all(v, 4, roots, 2, nullptr), ZF_BAD_ARGUMENT);
+}
+
+TEST(CashFlows, RateAndXirrTakeTheRootNearestTheGuess) {
+  // rate: the flows 1, -2.5, 1.5 (pv 1, pmt -2.5, fv 4): roots 0 and 0.5.
+  EXPECT_EQ(rate_of(2, -2.5, 1, 4, ZF_WHEN_END, 0.1), 0.0);
+  EXPECT_EQ(rate_of(2, -2.5, 1, 4, ZF_WHEN_END, 0.4), 0.5);
+  // xirr on whole years is irr: the same roots 0, 1 and 2.
+  const std::vector<double> v = {1, -6, 11, -6};
+  const std::vector<long long> years = {0, 365, 730, 1095};
+  EXPECT_EQ(xirr_of(v, years, -0.3), 0.0);
+  EXPECT_EQ(xirr_of(v, years, 0.9), 1.0);
+  EXPECT_EQ(xirr_of(v, years, 5.0), 2.0);
+  // ... and days out of order or repeated change nothing.
+  EXPECT_EQ(xirr_of({1, -6, 11, -4, -2, 0}, {0, 1095, 730, 365, 365, 200}, 0.9), 1.0);
+}
+
+// ---- Ill-conditioned and large ------------------------------------------
+
+TEST(CashFlows, IllConditionedFlowsGiveADoubleNextToTheRoot) {
+  // Terms of 1e12 that cancel to a root near zero: 5.0000000000025e-13
+  // (mpmath).
+  const double v[] = {-1e12, 1e12 + 1.0, -0.5};
+  double r = 0.0;
+  ASSERT_EQ(zf_irr(v, 3, &r), ZF_OK);
+  EXPECT_LE(ulps_between(r, 5.0000000000025e-13), 1) << r;
+}
+
+TEST(CashFlows, AMillionFlowsAreSolved) {
+  // A level annuity as flows is the rate equation: the same polynomial.
+  std::vector<double> v(ZF_MAX_FLOWS, 1.0);
+  v[0] = -500000.0;
+  double by_irr = 0.0;
+  double by_rate = 0.0;
+  ASSERT_EQ(zf_irr(v.data(), v.size(), &by_irr), ZF_OK);
+  ASSERT_EQ(zf_rate(ZF_MAX_FLOWS - 1, 1.0, -500000.0, 0.0, ZF_WHEN_END, 0.1, &by_rate), ZF_OK);
+  EXPECT_EQ(by_irr, by_rate);
+  EXPECT_GT(by_irr, 0.0);
+  EXPECT_LT(std::fabs(zf_npv(by_irr, v.data(), v.size())), 1e-6);
+  // Dated flows cost a power each (and a double-double exp near the end):
+  // a tenth as many, on consecutive days.
+  const size_t n = ZF_MAX_FLOWS / 10;
+  std::vector<long long> days(n);
+  for (size_t i = 0; i < n; ++i) days[i] = static_cast<long long>(i);
+  v[0] = -50000.0;
+  double by_xirr = 0.0;
+  ASSERT_EQ(zf_xirr(v.data(), days.data(), n, 0.1, &by_xirr), ZF_OK);
+  EXPECT_LT(std::fabs(zf_xnpv(by_xirr, v.data(), days.data(), n)), 1e-6);
+}
+
+}  // namespace
