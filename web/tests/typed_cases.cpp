@@ -77,8 +77,8 @@ void put(double x) {
 
 // Flows with sign changes: an outlay, then mostly returns, now and then a
 // negative one; sometimes all of one sign or a non-finite value.
-std::vector<double> flows() {
-  const std::size_t n = static_cast<std::size_t>(one_in(30) ? whole(0, 1) : whole(2, 100));
+std::vector<double> flows(long most = 100) {
+  const std::size_t n = static_cast<std::size_t>(one_in(30) ? whole(0, 1) : whole(2, most));
   std::vector<double> values(n);
   const double scale = std::pow(10.0, uniform(0, 9));
   for (std::size_t i = 0; i < n; ++i) {
@@ -211,7 +211,13 @@ void one_case(long i) {
       break;
     }
     case 13: {
-      const std::vector<double> values = flows();
+      if (i % 40 == 33) {  // every other one: pmt, the other xirr's slot
+        closed_form("pmt", zf_pmt, true, true);
+        break;
+      }
+      // Up to 30 flows: xirr's paths are the same as with more, and a case
+      // of 100 dated flows costs a few milliseconds.
+      const std::vector<double> values = flows(30);
       const std::vector<long long> days = dates(values.size());
       const double guess = one_in(3) ? uniform(-0.5, 0.5) : 0.1;
       const zf_status status = zf_xirr(values.data(), days.data(), values.size(), guess, &r);
