@@ -256,6 +256,31 @@ test('a closed form over arrays broadcasts numbers and fills `out`', () => {
   assert.equal(z.pmtArray(new Float64Array(0), 1, 1).length, 0);
 });
 
+test('long arrays: the module\'s memory grows, a batch past one call\'s 2^20 elements, and lines still answer', () => {
+  const ones = new Float64Array(300000).fill(1);
+  assert.equal(z.npv(0, ones), 300000);
+  const n = (1 << 20) + 5;
+  const nper = Float64Array.from({ length: n }, (_, i) => i % 480);
+  const got = z.pmtArray(0.004, nper, 100000);
+  for (const i of [0, 1, 479, (1 << 20) - 1, 1 << 20, n - 1]) {
+    assert.equal(hex(got[i]), hex(z.pmt(0.004, nper[i], 100000)), `element ${i}`);
+  }
+  assert.equal(z.calcFinance('pv 1000 0.05 10'), 'Present Value: 613.91 (Value today of future cash flow)');
+  assert.equal(z.calcLine('pv 1,000 0.05 10').notes[0].token, '1,000');
+});
+
+test('the declarations name the library\'s commands', async () => {
+  const { readFile } = await import('node:fs/promises');
+  const declarations = await readFile('node_modules/zelkora-calculator-finance/zelkora-calculator-finance.d.ts', 'utf8');
+  const block = declarations.slice(declarations.indexOf('export const commands'));
+  const declared = [...block.matchAll(/^ {2}(\w+)\(/gm)].map((m) => m[1]);
+  assert.deepEqual(declared, z.commandNames());
+  for (const name of declared) {
+    const arity = [...block.match(new RegExp(`^  ${name}\\((.*)\\): number;$`, 'm'))[1].matchAll(/: number/g)].length;
+    assert.throws(() => z.commands[name](...Array(arity - 1).fill(1)), TypeError, name);
+  }
+});
+
 // Wrong arguments: a TypeError or a RangeError that says what is wrong.
 const argumentErrors = [
   ['pv with a string', () => z.pv('0.05', 10, -100), TypeError, /pv: rate must be a number, not string 0\.05/],
