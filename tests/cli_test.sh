@@ -124,6 +124,10 @@ closed 1 "$lost" -- --list-commands
 echo "pv 1000 0.05 10" >"$work/stdin"
 closed 1 "$lost" -- -
 closed 1 "$lost" -- -j 4
+"$program" - <&- >"$work/out" 2>"$work/err"
+status=$?
+[ "$status" -eq 1 ] && [ "$(cat "$work/err")" = "zelkora-finance: cannot read the input: standard input is not open" ] &&
+  pass || fail "standard input closed: exit $status, stderr '$(cat "$work/err")'"
 
 # A reader that goes away: ended by SIGPIPE at once and quietly, even when
 # SIGPIPE was ignored by whoever started the program. Windows has no SIGPIPE.
