@@ -119,11 +119,9 @@ bool check_replies() {
     for (const MixLine &line : *set) {
       char text[kFixed2MaxLength];
       const std::size_t length = floor_of(line, text);
-      const std::wstring_view head(line.command->head.text, line.command->head.length);
-      const std::wstring_view tail(line.command->tail.text, line.command->tail.length);
-      std::string expected(head.begin(), head.end());
+      std::string expected(line.command->head.text, line.command->head.length);
       expected.append(text, length);
-      expected.append(tail.begin(), tail.end());
+      expected.append(line.command->tail.text, line.command->tail.length);
       if (!reply_is(CalcFinance(line.wide.c_str()), expected)) {
         std::fprintf(stderr, "reply differs from the floor for: %ls\n", line.wide.c_str());
         return false;
