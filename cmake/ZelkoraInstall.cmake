@@ -137,7 +137,8 @@ if(ZELKORA_BUILD_CLI)
   # Manual pages are installed compressed where gzip is at hand, as Debian
   # and most other systems keep them; -n leaves the name and time out, so the
   # file is the same on every build.
-  set(ZELKORA_MAN_SOURCE "${PROJECT_SOURCE_DIR}/cli/zelkora-finance.1")
+  # The page as the build writes it from cli/zelkora-finance.1.in.
+  set(ZELKORA_MAN_SOURCE "${ZELKORA_MAN_GENERATED}")
   if(ZELKORA_GZIP)
     set(ZELKORA_MAN_PAGE "${PROJECT_BINARY_DIR}/zelkora-finance.1.gz")
     add_custom_command(OUTPUT "${ZELKORA_MAN_PAGE}"
@@ -147,6 +148,7 @@ if(ZELKORA_BUILD_CLI)
       COMMENT "Compressing the manual page"
       VERBATIM)
     add_custom_target(zelkora_man_page ALL DEPENDS "${ZELKORA_MAN_PAGE}")
+    add_dependencies(zelkora_man_page zelkora_usage)
   else()
     set(ZELKORA_MAN_PAGE "${ZELKORA_MAN_SOURCE}")
   endif()

@@ -113,9 +113,9 @@ expect_output "SONAME" "libZelkoraCalculatorFinance.so.1" "$soname"
 if grep -rl -e "$work" -e "$root" "$prefix"; then
   fail "the install tree names the build, source or install folder"
 fi
-expect_output "installed manual page is the source page" "$(cat cli/zelkora-finance.1)" \
+expect_output "installed manual page is the page the build wrote" "$(cat "$build/cli/zelkora-finance.1")" \
   "$(gzip -dc "$prefix/share/man/man1/zelkora-finance.1.gz")"
-warnings=$(groff -man -ww -z cli/zelkora-finance.1 2>&1)
+warnings=$(groff -man -ww -z "$build/cli/zelkora-finance.1" 2>&1)
 expect_output "manual page renders without warnings" "" "$warnings"
 unset LD_LIBRARY_PATH
 runpath=$(readelf -d "$prefix/bin/zelkora-finance" | sed -n 's/.*Library runpath: \[\(.*\)\]/\1/p')
