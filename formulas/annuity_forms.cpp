@@ -392,8 +392,15 @@ double pv_with_power(double rate, double nper, double pmt, double fv, int when, 
     } else if (std::fabs(power_of_growth) < 1.0 / kLargeGrowth) {
       // t tiny, perhaps subnormal (and so short of digits): times 1 / t,
       // from power(1 + rate, -nper), rather than divided by t.
+      const Value sum = dd::add(dd::mul(annuity_factor(g, rate, when), pmt), fv);
       const Value v = growth(rate, -nper, power(g.base.hi, -nper)).t;
-      result = -product(dd::add(dd::mul(annuity_factor(g, rate, when), pmt), fv), v);
+      if (std::isfinite(v.hi)) {
+        result = -product(sum, v);
+      } else {  // 1 / t beyond DBL_MAX: in two halves
+        const double half = -nper * 0.5;
+        const Value w = growth(rate, half, power(g.base.hi, half)).t;
+        result = -product(dd::mul(sum, w), w);
+      }
       if (std::isinf(result)) {
         return result;
       }
