@@ -251,6 +251,25 @@ void elementwise(const std::string &name, const std::vector<py::array> &operands
   });
 }
 
+// One element from plain numbers, without arrays: (result, status).
+py::tuple scalar(const std::string &name, const std::vector<double> &operands) {
+  const Elementwise &e = find_elementwise(name);
+  if (operands.size() != e.operands) {
+    throw py::value_error(name + " takes " + std::to_string(e.operands) + " operands");
+  }
+  Segment g{};
+  g.n = 1;
+  for (std::size_t k = 0; k < e.operands; ++k) {
+    g.p[k] = &operands[k];
+  }
+  double result = kNaN;
+  std::uint8_t status = 0;
+  g.out = &result;
+  g.status = e.has_status ? &status : nullptr;
+  e.kernel(g);
+  return py::make_tuple(result, static_cast<int>(status));
+}
+
 // Rows of flows: a C-contiguous (rows, n) float64 array.
 struct Rows {
   const double *data;
@@ -611,6 +630,7 @@ PYBIND11_MODULE(_core, m) {
   m.doc() = "The loops of zelkora_finance over the typed library; use the package, not this module.";
   m.def("elementwise", &elementwise, py::arg("name"), py::arg("operands"), py::arg("out"), py::arg("status"),
         py::arg("threads"));
+  m.def("scalar", &scalar, py::arg("name"), py::arg("operands"));
   m.def("npv", &npv, py::arg("rate"), py::arg("values"), py::arg("threads"));
   m.def("xnpv", &xnpv, py::arg("rate"), py::arg("values"), py::arg("days"), py::arg("threads"));
   m.def("irr", &irr, py::arg("values"), py::arg("threads"));

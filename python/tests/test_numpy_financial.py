@@ -239,3 +239,14 @@ def test_dates_of_wrong_type_or_shape_are_refused():
         npf.xnpv(0.1, [1, 2], ["2020-01-01", "2021-01-01"])
     with pytest.raises(ValueError):
         npf.xnpv(0.1, [1, 2, 3], [0, 1])
+
+
+@pytest.mark.parametrize("function, args", [
+    (npf.fv, (0.05, 10, -100, -100, "begin")), (npf.pv, (0.05, 10, -100, 1000)), (npf.pmt, (0.0, 10, 1000)),
+    (npf.nper, (0.07 / 12, -150, 8000)), (npf.ipmt, (0.01, 3, 12, 1000)), (npf.ppmt, (0.01, 3, 12, 1000, 0, 1)),
+    (npf.rate, (10, 0, -3500, 10000)), (npf.commands.bond_price, (1000, 0.05, 0.06, 10))])
+def test_plain_numbers_and_0d_arrays_give_the_same_bits(function, args):
+    plain = function(*args)
+    arrays = function(*(np.asarray(a) for a in args))
+    assert isinstance(plain, np.float64) and isinstance(arrays, np.float64)
+    assert np.asarray(plain).tobytes() == np.asarray(arrays).tobytes()

@@ -111,7 +111,21 @@ def _result(out):
     return out[()] if out.ndim == 0 else out
 
 
+# Plain numbers take a path without arrays: what a loop over scalars calls.
+_SCALAR_TYPES = (float, int, np.float64)
+
+
 def _elementwise(function, names, values, threads, status=False):
+    if all(type(v) in _SCALAR_TYPES or (n == "when" and type(v) is str) for n, v in zip(names, values)):
+        try:
+            operands = [float(_when_operand(v)) if n == "when" else float(v) for n, v in zip(names, values)]
+        except OverflowError:  # an int beyond the doubles: the array path says what it makes of it
+            pass
+        else:
+            _threads(threads)
+            value, code = _core.scalar(function, operands)
+            value = np.float64(value)
+            return (np.asarray(value), np.asarray(code, np.uint8)) if status else value
     arrays = [_when_operand(v) if n == "when" else _operand(v, n) for n, v in zip(names, values)]
     shape, arrays = _broadcast(names, [np.asarray(a, np.float64) for a in arrays])
     out = np.empty(shape)
