@@ -170,10 +170,13 @@ def test_strided_and_reversed_views_give_the_same_bits():
     rng = np.random.default_rng(11)
     rate = rng.uniform(-0.5, 0.5, (6, 8))
     nper = rng.uniform(0, 400, (6, 8))
+    fortran = np.asfortranarray(rng.uniform(1, 100, (3, 4, 5)))
     for function in (npf.fv, npf.pv, npf.pmt):
         view = function(rate[::-2, 1::3], nper.T[1::3, ::-2].T, 100, -5)
         copy = function(rate[::-2, 1::3].copy(), nper.T[1::3, ::-2].T.copy(), 100, -5)
         np.testing.assert_array_equal(view, copy)
+        np.testing.assert_array_equal(function(0.01, fortran, rate[:4, :5], 7),
+                                      function(0.01, fortran.copy(order="C"), rate[:4, :5].copy(), 7))
 
 
 @pytest.mark.parametrize("threads", [2, 3, 8])
