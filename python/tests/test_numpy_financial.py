@@ -253,3 +253,10 @@ def test_plain_numbers_and_0d_arrays_give_the_same_bits(function, args):
     arrays = function(*(np.asarray(a) for a in args))
     assert isinstance(plain, np.float64) and isinstance(arrays, np.float64)
     assert np.asarray(plain).tobytes() == np.asarray(arrays).tobytes()
+
+
+def test_rows_of_dated_flows_share_one_row_of_dates():
+    rows = np.array([SPREADSHEET_FLOWS, [-5000, 1000, 2000, 1000, 2000]], dtype=float)
+    np.testing.assert_array_equal(npf.xirr(rows, SPREADSHEET_DATES),
+                                  [npf.xirr(rows[0], SPREADSHEET_DATES), npf.xirr(rows[1], SPREADSHEET_DATES)])
+    assert npf.xnpv([0.05, 0.09], rows, SPREADSHEET_DATES).shape == (2, 2)

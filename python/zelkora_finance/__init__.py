@@ -346,8 +346,9 @@ def _days(dates, shape):
         days = array.astype(np.int64)
     else:
         raise TypeError(f"dates must be datetime.date, numpy.datetime64 or whole day numbers, not {array.dtype}")
-    if days.shape != shape:
-        raise ValueError(f"dates {days.shape} and values {shape} must have the same shape")
+    if days.ndim > len(shape) or days.shape != shape[len(shape) - days.ndim:]:
+        raise ValueError(f"dates {days.shape} must have the shape of values {shape} (or of one row of them)")
+    days = np.broadcast_to(days, shape)
     return np.ascontiguousarray(days.reshape(_math.prod(shape[:-1]), shape[-1]))
 
 
@@ -356,7 +357,8 @@ def xnpv(rate, values, dates, *, threads=1):
 
         xnpv = sum over i of values[i] / (1 + rate) ** ((dates[i] - dates[0]) / 365)
 
-    ``dates`` are datetime.date, numpy.datetime64 or whole day numbers.
+    ``dates`` are datetime.date, numpy.datetime64 or whole day numbers, of
+    the shape of ``values`` or of one row of them (shared by every row).
 
     >>> import datetime, zelkora_finance as npf
     >>> d = [datetime.date(2008, 1, 1), datetime.date(2008, 3, 1), datetime.date(2008, 10, 30),
