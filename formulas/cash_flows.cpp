@@ -74,6 +74,7 @@ namespace zelkora::formulas {
 namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double kInfinity = std::numeric_limits<double>::infinity();
 constexpr double kU = 0x1p-53;
 constexpr double kU2 = 0x1p-106;
 // What underflow can add to an evaluation's error, per operation: below
@@ -203,15 +204,15 @@ struct Probe {
   int sign;
   double size;   // |f|
   bool precise;  // size from double-double
+  double bound;  // on the error of size
 };
 
 template <class Model>
 Probe probe(const Model &model, double r) {
   const Estimate e = model.estimate(r);
-  if (std::fabs(e.f) > e.bound) return {sign_of(e.f), std::fabs(e.f), false};
+  if (std::fabs(e.f) > e.bound) return {sign_of(e.f), std::fabs(e.f), false, e.bound};
   const Precise p = model.precise(r);
-  if (std::fabs(p.f) > p.bound) return {sign_of(p.f), std::fabs(p.f), true};
-  return {0, std::fabs(p.f), true};
+  return {std::fabs(p.f) > p.bound ? sign_of(p.f) : 0, std::fabs(p.f), true, p.bound};
 }
 
 // A root and |f| there (double-double).
@@ -230,12 +231,27 @@ Root refine(const Model &model, double a, Probe pa, double b, Probe pb, double s
   int since = 0;  // Newton steps since the bracket last halved
   double last_step = std::numeric_limits<double>::infinity();
   double r = (start > a && start < b) ? start : split_point(a, b);
+  double df = 0.0;  // from the last double evaluation: in double-double f alone is evaluated
   for (int step = 0; step < kMaxRefineSteps && doubles_between(a, b) > 1; ++step) {
-    const Estimate e = model.estimate(r);
-    double f = e.f;
-    Probe pr{sign_of(e.f), std::fabs(e.f), false};
-    if (precise || !(std::fabs(e.f) > e.bound)) {
-      precise = true;
+    double f = 0.0;
+    Probe pr{};
+    if (!precise) {
+      const Estimate e = model.estimate(r);
+      f = e.f;
+      df = e.df;
+      pr = {sign_of(e.f), std::fabs(e.f), false, e.bound};
+      if (!(std::fabs(e.f) > e.bound)) {
+        // Near enough for double-double: one more Newton step on the double
+        // value, from here on with f in double-double.
+        precise = true;
+        const double newton = r - f / df;
+        if (newton > a && newton < b && newton != r) {
+          r = newton;
+          continue;
+        }
+      }
+    }
+    if (precise) {
       const Precise p = model.precise(r);
       // Within its bound of zero the sign is only likely, and still
       // followed: the answer is then a double where double-double cannot
@@ -243,7 +259,7 @@ Root refine(const Model &model, double a, Probe pa, double b, Probe pb, double s
       // signs, whichever the bracket ends at (|f| is smaller at the first).
       if (p.f == 0.0) return {r, 0.0};
       f = p.f;
-      pr = {sign_of(p.f), std::fabs(p.f), true};
+      pr = {sign_of(p.f), std::fabs(p.f), true, p.bound};
     }
     if (pr.sign == sign_a) {
       a = r;
@@ -258,7 +274,7 @@ Root refine(const Model &model, double a, Probe pa, double b, Probe pb, double s
       mark = width;
       since = 0;
     }
-    const double newton = r - f / e.df;
+    const double newton = r - f / df;
     const double newton_step = std::fabs(newton - r);
     const bool newton_allowed = step < kMaxNewtonSteps && (since < 2 || newton_step <= 0.5 * last_step);
     if (newton_allowed && newton > a && newton < b) {
@@ -275,9 +291,12 @@ Root refine(const Model &model, double a, Probe pa, double b, Probe pb, double s
       last_step = std::numeric_limits<double>::infinity();
     }
   }
-  // The loop ends with a and b adjacent (see the bound above).
-  if (!pa.precise) pa.size = std::fabs(model.precise(a).f);
-  if (!pb.precise) pb.size = std::fabs(model.precise(b).f);
+  // The loop ends with a and b adjacent (see the bound above). An end
+  // whose |f| is certainly the larger needs no double-double evaluation.
+  if (!pa.precise && pa.size - pa.bound > pb.size + pb.bound) pa.size = kInfinity;
+  if (!pb.precise && pb.size - pb.bound > pa.size + pa.bound) pb.size = kInfinity;
+  if (!pa.precise && pa.size != kInfinity) pa.size = std::fabs(model.precise(a).f);
+  if (!pb.precise && pb.size != kInfinity) pb.size = std::fabs(model.precise(b).f);
   return pb.size < pa.size ? Root{b, pb.size} : Root{a, pa.size};
 }
 
