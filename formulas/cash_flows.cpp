@@ -137,11 +137,13 @@ double scale_for(double largest) {
 constexpr dd::Value kLn2{0x1.62e42fefa39efp-1, 0x1.abc9e3b39803fp-56};
 // 1 / k! for k = 2 .. 5 in double-double; higher ones need only a double
 // (their terms are below 2^-53 of the sum's last bits).
-constexpr dd::Value kInverseFactorial[] = {
-    {1.0, 0.0}, {1.0, 0.0}, {0.5, 0.0}, dd::div({1.0, 0.0}, 6.0), dd::div({1.0, 0.0}, 24.0),
-    dd::div({1.0, 0.0}, 120.0)};
-constexpr double kInverseFactorialTail[] = {1.0 / 720.0, 1.0 / 5040.0, 1.0 / 40320.0, 1.0 / 362880.0,
-                                            1.0 / 3628800.0};
+constexpr dd::Value kInverseFactorial[] = {{1.0, 0.0},
+                                           {1.0, 0.0},
+                                           {0.5, 0.0},
+                                           dd::div({1.0, 0.0}, 6.0),
+                                           dd::div({1.0, 0.0}, 24.0),
+                                           dd::div({1.0, 0.0}, 120.0)};
+constexpr double kInverseFactorialTail[] = {1.0 / 720.0, 1.0 / 5040.0, 1.0 / 40320.0, 1.0 / 362880.0, 1.0 / 3628800.0};
 
 // e^z for -745.5 <= z <= 709 (0 below), relative error below 2^-96: z = k ln 2 + s, |s| <= ln 2 / 2,
 // e^(s / 256) by its Taylor series to s^10 (the rest is below 2^-110), squared
@@ -302,10 +304,10 @@ Root refine(const Model &model, double a, Probe pa, double b, Probe pb, double s
 
 // The rates at which the searches for a unique root look: 1 + r = 2^(2^k)
 // above zero, 1 + r = 2^-(2^k) below (and the last doubles either way).
-constexpr double kRatesAbove[] = {1.0, 3.0, 15.0, 255.0, 65535.0, 0x1p32 - 1.0, 0x1p64, 0x1p128, 0x1p256, 0x1p512,
-                                  0x1p1000};
-constexpr double kRatesBelow[] = {-0.5, -0.75, -1.0 + 0x1p-4, -1.0 + 0x1p-8, -1.0 + 0x1p-16, -1.0 + 0x1p-32,
-                                  -1.0 + 0x1p-53};
+constexpr double kRatesAbove[] = {1.0,    3.0,     15.0,    255.0,   65535.0, 0x1p32 - 1.0,
+                                  0x1p64, 0x1p128, 0x1p256, 0x1p512, 0x1p1000};
+constexpr double kRatesBelow[] = {-0.5,           -0.75,          -1.0 + 0x1p-4, -1.0 + 0x1p-8,
+                                  -1.0 + 0x1p-16, -1.0 + 0x1p-32, -1.0 + 0x1p-53};
 
 // The root when there is at most one; sign_far is f's sign for large r, a
 // hint of which side to search first.
@@ -632,8 +634,8 @@ class Dated {
     for (std::size_t i = 0; i < n_; ++i) {
       const double v = values_[i] * scale_;
       if (v == 0.0) continue;
-      const double days = above ? -static_cast<double>(days_[i] - first_day_)
-                                : static_cast<double>(last_day_ - days_[i]);
+      const double days =
+          above ? -static_cast<double>(days_[i] - first_day_) : static_cast<double>(last_day_ - days_[i]);
       const dd::Value t = exp_precise(dd::div(dd::mul(l, days), 365.0));
       f = dd::add(f, dd::mul(t, v));
       a += std::fabs(v) * t.hi;
@@ -846,8 +848,8 @@ Solved rate(double nper, double pmt, double pv, double fv, int when, double gues
   std::size_t end = signs.last;
   if (end == 1 && periods > 1) end = periods - 1;
   const double scale = scale_for(signs.largest);
-  const Annuity c{{first.hi * scale, first.lo * scale}, {last.hi * scale, last.lo * scale}, pmt * scale, begin,
-                  periods};
+  const Annuity c{
+      {first.hi * scale, first.lo * scale}, {last.hi * scale, last.lo * scale}, pmt * scale, begin, periods};
   const Polynomial model(c, end - begin + 1);
   return nearest_root(model, signs.changes == 1, sign_of(c(0)), guess, result);
 }
