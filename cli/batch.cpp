@@ -31,7 +31,17 @@ class ReplyBuffer {
       used_ += show_reply(reply.text, reply.length, data_ + used_, true);
       return;
     }
-    std::memcpy(data_ + used_, reply.text, reply.length);
+    // Whole blocks of the reply's storage, which the compiler turns into a
+    // few vector moves: the room has kReplyBytes, more than a short reply's
+    // last block reaches.
+    constexpr std::size_t kBlock = 16;
+    if (reply.length <= kReplyBytes - kBlock) {
+      for (std::size_t i = 0; i < reply.length; i += kBlock) {
+        std::memcpy(data_ + used_ + i, reply.text + i, kBlock);
+      }
+    } else {
+      std::memcpy(data_ + used_, reply.text, reply.length);
+    }
     data_[used_ + reply.length] = '\n';
     used_ += reply.length + 1;
   }
@@ -50,42 +60,54 @@ class ReplyBuffer {
 // A line's reply from the library as it is; a line that wants the help
 // banner is answered "ERROR!" alone, so replies stay aligned with their lines.
 void answer(const char *line, std::size_t n, ReplyBuffer &out) noexcept {
-  if (n > 0 && line[n - 1] == '\r') {
-    --n;
-  }
   zf_line_reply reply;
   zf_calc_line(line, n, &reply);
   out.add(reply);
 }
 
-// Answers the lines of text[0, n) while out has room. Each line ends with a
-// line feed but perhaps the last, which is handed over only at the end of the
-// input. Returns the bytes of text answered.
+bool is_line_end(char c) noexcept { return c == '\n' || c == '\r'; }
+
+// The first line end in text[0, n), or nullptr. Carriage returns are rare:
+// the search for one stops at the first line feed.
+const char *first_line_end(const char *text, std::size_t n) noexcept {
+  const auto *newline = static_cast<const char *>(std::memchr(text, '\n', n));
+  const std::size_t before = newline == nullptr ? n : static_cast<std::size_t>(newline - text);
+  const auto *ret = static_cast<const char *>(std::memchr(text, '\r', before));
+  return ret != nullptr ? ret : newline;
+}
+
+const char *last_line_end(const char *text, std::size_t n) noexcept {
+  while (n > 0) {
+    if (is_line_end(text[--n])) {
+      return text + n;
+    }
+  }
+  return nullptr;
+}
+
+// Answers the lines of text[0, n) while out has room. A line ends with a line
+// feed, a carriage return, or the two together, as universal newlines do;
+// every line but perhaps the last ends so, and that one is handed over only
+// at the end of the input. Returns the bytes of text answered.
 std::size_t answer_lines(const char *text, std::size_t n, ReplyBuffer &out) noexcept {
   std::size_t done = 0;
   while (done < n && out.has_room()) {
     const char *const line = text + done;
     const std::size_t rest = n - done;
-    const auto *newline = static_cast<const char *>(std::memchr(line, '\n', rest));
-    if (newline == nullptr) {
+    const char *const end = first_line_end(line, rest);
+    if (end == nullptr) {
       answer(line, rest, out);
       done = n;
     } else {
-      const auto length = static_cast<std::size_t>(newline - line);
+      const auto length = static_cast<std::size_t>(end - line);
       answer(line, length, out);
-      done += length + 1;
+      // A line feed after a carriage return in the next block is dropped by
+      // the reader.
+      const bool pair = end[0] == '\r' && length + 1 < rest && end[1] == '\n';
+      done += length + (pair ? 2 : 1);
     }
   }
   return done;
-}
-
-const char *last_line_feed(const char *text, std::size_t n) noexcept {
-  while (n > 0) {
-    if (text[--n] == '\n') {
-      return text + n;
-    }
-  }
-  return nullptr;
 }
 
 // Cuts the input into blocks of whole lines. A line longer than kLineBytes is
@@ -116,16 +138,16 @@ class LineReader {
         return used;
       }
       if (cut_) {
-        const auto *newline = static_cast<const char *>(std::memchr(fresh, '\n', n));
-        if (newline == nullptr) {
+        const char *const end = first_line_end(fresh, n);
+        if (end == nullptr) {
           continue;  // still inside the long line
         }
-        n -= static_cast<std::size_t>(newline - fresh);
-        std::memmove(fresh, newline, n);
+        n -= static_cast<std::size_t>(end - fresh);
+        std::memmove(fresh, end, n);
         cut_ = false;
       }
-      // The bytes before fresh hold no line feed.
-      if (const char *last = last_line_feed(fresh, n); last != nullptr) {
+      // The bytes before fresh hold no line end.
+      if (const char *last = last_line_end(fresh, n); last != nullptr) {
         keep(last + 1, static_cast<std::size_t>(fresh + n - (last + 1)));
         return static_cast<std::size_t>(last + 1 - block);
       }
@@ -149,7 +171,26 @@ class LineReader {
     std::memcpy(carry_, text, carry_length_);
   }
 
+  // The next bytes of the input, a line feed dropped where it follows a
+  // carriage return at the end of the bytes read before (the two end one
+  // line); 0 at its end.
   std::size_t read(char *to) noexcept {
+    for (;;) {
+      std::size_t n = read_some(to);
+      if (n == 0) {
+        return 0;
+      }
+      if (after_return_ && to[0] == '\n') {
+        std::memmove(to, to + 1, --n);
+      }
+      after_return_ = n > 0 && to[n - 1] == '\r';
+      if (n > 0) {
+        return n;
+      }
+    }
+  }
+
+  std::size_t read_some(char *to) noexcept {
     if (look_for_bom_) {
       look_for_bom_ = false;
       skip_bom();
@@ -169,7 +210,7 @@ class LineReader {
       int c = 0;
       while (n < block_size_ && (c = std::getc(in_)) != EOF) {
         to[n++] = static_cast<char>(c);
-        if (c == '\n') {
+        if (c == '\n' || c == '\r') {
           break;
         }
       }
@@ -206,7 +247,8 @@ class LineReader {
   bool look_for_bom_;
   char carry_[kLineBytes];
   std::size_t carry_length_ = 0;
-  bool cut_ = false;  // the carried line is longer than kLineBytes
+  bool cut_ = false;           // the carried line is longer than kLineBytes
+  bool after_return_ = false;  // the bytes read last ended with a carriage return
   char prefix_[3];
   std::size_t prefix_length_ = 0;
   bool ended_ = false;

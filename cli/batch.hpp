@@ -37,7 +37,7 @@ struct BatchOptions {
   // The replies go to a terminal: control characters in them (an unknown
   // command's name echoes the input) are written as '?'.
   bool terminal = false;
-  // The input is a person typing: read up to each line feed rather than a
+  // The input is a person typing: read up to each line end rather than a
   // whole block, and write each reply as soon as it is known.
   bool line_at_a_time = false;
 };
@@ -49,9 +49,10 @@ struct BatchStatus {
   int error = 0;  // errno of the failed read or write, when the system set one
 };
 
-// Reads UTF-8 lines from in until its end ("\r\n" counts as "\n"; invalid
-// bytes are read as U+FFFD) and writes exactly one UTF-8 reply line to out for
-// each, in order. A line with no token is answered "ERROR!" without the help
+// Reads UTF-8 lines from in until its end (a line ends with "\n", "\r\n" or
+// a "\r" alone, as with universal newlines; invalid bytes are read as
+// U+FFFD) and writes exactly one UTF-8 reply line to out for each, in order.
+// A line with no token is answered "ERROR!" without the help
 // banner, so replies stay aligned with their lines. Works in large blocks and
 // allocates nothing per line; with several jobs, memory is a fixed number of
 // blocks, whatever the input. Stops at the first failed write; a failed read

@@ -4,14 +4,9 @@
 
 #include <ZelkoraCalculatorFinance/line.h>
 #include <dlfcn.h>
-#include <fcntl.h>
 #include <histedit.h>
-#include <pwd.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
-#include <climits>
 #include <clocale>
 #include <csignal>
 #include <cstdio>
@@ -20,13 +15,13 @@
 #include <string_view>
 
 #include "batch.hpp"
+#include "history.hpp"
 #include "notes.hpp"
 #include "output.hpp"
 
 namespace zelkora::cli {
 namespace {
 
-constexpr int kHistorySize = 1000;
 constexpr std::string_view kBlanks = " \t\r\n";
 
 // libedit, loaded when the calculator starts rather than linked: linked, it
@@ -152,91 +147,6 @@ unsigned char complete(EditLine *editor, int) {
   return CC_REDISPLAY;
 }
 
-// The history file, in a folder of the user's own that no one else can read.
-// A path longer than PATH_MAX could not be opened: the history stays in
-// memory then.
-class HistoryFile {
- public:
-  HistoryFile() {
-    char folder[PATH_MAX];
-    int length = 0;
-    if (const char *state = std::getenv("XDG_STATE_HOME"); state != nullptr && state[0] == '/') {
-      length = std::snprintf(folder, sizeof folder, "%s/zelkora-finance", state);
-    } else if (const char *home = home_folder(); home[0] != '\0') {
-      length = std::snprintf(folder, sizeof folder, "%s/.local/state/zelkora-finance", home);
-    } else {
-      return;
-    }
-    if (length < 0 || static_cast<std::size_t>(length) >= sizeof folder || !make_folders(folder)) {
-      return;
-    }
-    struct stat info {};
-    if (lstat(folder, &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != geteuid()) {
-      return;  // not the user's own folder: the history stays in memory
-    }
-    length = std::snprintf(path_, sizeof path_, "%s/history", folder);
-    if (length < 0 || static_cast<std::size_t>(length) >= sizeof path_) {
-      path_[0] = '\0';
-    }
-  }
-
-  void load(History *history) const {
-    struct stat info {};
-    if (path_[0] == '\0' || lstat(path_, &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != geteuid()) {
-      return;
-    }
-    HistEvent event;
-    edit.history(history, &event, H_LOAD, path_);
-  }
-
-  void save(History *history) const {
-    if (path_[0] == '\0') {
-      return;
-    }
-    const int fd = open(path_, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0) {
-      return;
-    }
-    fchmod(fd, 0600);
-    std::FILE *file = fdopen(fd, "w");
-    if (file == nullptr) {
-      close(fd);
-      return;
-    }
-    HistEvent event;
-    edit.history(history, &event, H_SAVE_FP, file);
-    std::fclose(file);
-  }
-
- private:
-  static const char *home_folder() {
-    if (const char *home = std::getenv("HOME"); home != nullptr && home[0] == '/') {
-      return home;
-    }
-    const passwd *user = getpwuid(geteuid());
-    return user != nullptr && user->pw_dir != nullptr ? user->pw_dir : "";
-  }
-
-  // mkdir -p, each folder it makes readable by the user only.
-  static bool make_folders(char *path) {
-    for (char *slash = std::strchr(path + 1, '/');; slash = std::strchr(slash + 1, '/')) {
-      if (slash != nullptr) {
-        *slash = '\0';
-      }
-      const bool made = mkdir(path, 0700) == 0 || errno == EEXIST;
-      if (slash == nullptr) {
-        return made;
-      }
-      *slash = '/';
-      if (!made) {
-        return false;
-      }
-    }
-  }
-
-  char path_[PATH_MAX] = "";
-};
-
 bool colour_wanted() {
   const char *term = std::getenv("TERM");
   return std::getenv("NO_COLOR") == nullptr && term != nullptr && term[0] != '\0' && std::strcmp(term, "dumb") != 0;
@@ -247,9 +157,14 @@ class Session {
   explicit Session(bool quiet) : colour_(colour_wanted()), quiet_(quiet) {
     history_ = edit.history_init();
     HistEvent event;
-    edit.history(history_, &event, H_SETSIZE, kHistorySize);
+    edit.history(history_, &event, H_SETSIZE, static_cast<int>(kHistoryEntries));
     edit.history(history_, &event, H_SETUNIQUE, 1);
-    file_.load(history_);
+    file_.load(
+        [](void *history, const char *entry) {
+          HistEvent added;
+          edit.history(static_cast<History *>(history), &added, H_ENTER, entry);
+        },
+        history_);
 
     editor_ = edit.init("zelkora-finance", stdin, stdout, stderr);
     if (editor_ == nullptr) {
@@ -327,7 +242,7 @@ class Session {
     HistEvent event;
     edit.history(history_, &event, H_ENTER, entry);
     std::free(entry);
-    file_.save(history_);
+    file_.append({line, length});
   }
 
   static bool write_text(std::string_view text) {
@@ -393,7 +308,7 @@ namespace zelkora::cli {
 
 bool has_interactive_mode() noexcept { return false; }
 
-int run_interactive(bool quiet) { return 2; }
+int run_interactive(bool /*quiet*/) { return 2; }
 
 }  // namespace zelkora::cli
 

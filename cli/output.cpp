@@ -9,10 +9,28 @@
 #if defined(_WIN32)
 #include <io.h>
 #else
+#include <fcntl.h>
 #include <unistd.h>
 #endif
 
 namespace zelkora::cli {
+namespace {
+
+// Why standard output failed when errno no longer says: a descriptor that
+// was never open (the program started with ">&-") is the one cause the
+// system still shows. Asked before standard output is closed.
+int stdout_error(int error) noexcept {
+  if (error != 0) {
+    return error;
+  }
+#if defined(_WIN32)
+  return _get_osfhandle(1) == -1 ? EBADF : 0;
+#else
+  return fcntl(STDOUT_FILENO, F_GETFD) == -1 ? errno : 0;
+#endif
+}
+
+}  // namespace
 
 bool write_bytes(std::FILE *stream, const char *text, std::size_t n) noexcept {
   return n == 0 || std::fwrite(text, 1, n, stream) == n;
@@ -33,6 +51,7 @@ bool write_banner() noexcept {
 }
 
 int write_failed(int error) noexcept {
+  error = stdout_error(error);
 #if defined(SIGPIPE)
   if (error == EPIPE) {
     // SIGPIPE was ignored when the program started, or EPIPE would not be
@@ -41,8 +60,12 @@ int write_failed(int error) noexcept {
     std::raise(SIGPIPE);
   }
 #endif
-  std::fprintf(stderr, "zelkora-finance: cannot write the output: %s\n",
-               error != 0 ? std::strerror(error) : "unknown error");
+  if (error == EBADF) {
+    std::fputs("zelkora-finance: cannot write the output: standard output is not open\n", stderr);
+  } else {
+    std::fprintf(stderr, "zelkora-finance: cannot write the output: %s\n",
+                 error != 0 ? std::strerror(error) : "standard output refused the text, the system gave no reason");
+  }
   return 1;
 }
 
@@ -53,11 +76,13 @@ int finish(int status) noexcept {
   }
   errno = 0;
   if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
-    const int error = errno;
+    const int error = stdout_error(errno);  // before the descriptor is closed
     std::fclose(stdout);
     return write_failed(error);
   }
-  if (std::fclose(stdout) != 0) {
+  // Everything written was taken: a close that fails only because standard
+  // output was never open lost nothing, and the status stands.
+  if (std::fclose(stdout) != 0 && errno != EBADF) {
     return write_failed(errno);
   }
   return status;

@@ -16,7 +16,8 @@ bool is_terminal(std::FILE *stream) noexcept;
 // CalcFinance does for a line with no token; false when that failed.
 bool write_banner() noexcept;
 
-// Reports a failed write of standard output and returns the exit status 1. A
+// Reports a failed write of standard output and returns the exit status 1;
+// with an error of 0 it finds out whether standard output is open at all. A
 // closed pipe ends the program at once, quietly, by SIGPIPE, as it ends any
 // filter whose reader went away.
 int write_failed(int error) noexcept;

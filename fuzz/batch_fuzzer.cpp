@@ -1,5 +1,5 @@
 // Fuzz target over the batch mode of zelkora-finance: any bytes, invalid
-// UTF-8, zero bytes and carriage returns included.
+// UTF-8, zero bytes and carriage returns included (one alone ends a line).
 //
 // Properties, for every input:
 //   - run_batch succeeds and writes one reply line per input line, in order,
@@ -28,9 +28,6 @@ using zelkora::oracle::fail;
 using zelkora::cli::kBatchBlockSize;
 
 std::wstring expected_line_reply(std::string_view line) {
-  if (!line.empty() && line.back() == '\r') {
-    line.remove_suffix(1);
-  }
   // A zero byte ends the text the library sees (a line with nothing before
   // it has no token), and decoding cuts no character before one.
   line = line.substr(0, line.find('\0'));
@@ -45,12 +42,16 @@ std::wstring expected_line_reply(std::string_view line) {
 
 std::string expected_output(std::string_view input) {
   std::string out;
+  // A line ends with "\n", "\r\n" or a "\r" alone.
   while (!input.empty()) {
-    const std::size_t newline = input.find('\n');
-    const std::string_view line = input.substr(0, newline);
-    out += zelkora::oracle::encode_utf8(expected_line_reply(line));
+    const std::size_t end = input.find_first_of("\r\n");
+    out += zelkora::oracle::encode_utf8(expected_line_reply(input.substr(0, end)));
     out += '\n';
-    input.remove_prefix(newline == std::string_view::npos ? input.size() : newline + 1);
+    if (end == std::string_view::npos) {
+      break;
+    }
+    const bool pair = input.compare(end, 2, "\r\n") == 0;
+    input.remove_prefix(end + (pair ? 2 : 1));
   }
   return out;
 }

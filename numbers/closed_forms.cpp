@@ -1,33 +1,83 @@
 // numpy-financial's closed forms: fv, pv, pmt, nper, ipmt, ppmt, and their
-// array forms.
+// array forms. The C boundary only: the mathematics is in
+// formulas/annuity_forms.
 #include <ZelkoraCalculatorFinance/numbers.h>
 
 #include <limits>
 
+#include "annuity_forms.hpp"
+#include "power.hpp"
+
 namespace {
+
+namespace a = zelkora::formulas::annuity;
+
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+// The powers of a block of cases go to power_array() at once; a block lives
+// on the stack (three arrays of 256 doubles), so nothing is allocated.
+constexpr size_t kBlock = 256;
+
+using WithPower = double (*)(double, double, double, double, int, double);
+
+// out[i] = f(rate, nper, x, y, when, power(1 + rate, nper)) element by
+// element, the same bits as the scalar function.
+void over_blocks(WithPower f, size_t n, const double *rate, ptrdiff_t rate_stride, const double *nper,
+                 ptrdiff_t nper_stride, const double *x, ptrdiff_t x_stride, const double *y, ptrdiff_t y_stride,
+                 int when, double *out) {
+  if (n == 0 || out == nullptr) {
+    return;
+  }
+  if (rate == nullptr || nper == nullptr || x == nullptr || y == nullptr) {
+    for (size_t i = 0; i < n; ++i) out[i] = kNaN;
+    return;
+  }
+  const auto at = [](const double *p, ptrdiff_t stride, size_t i) { return p[static_cast<ptrdiff_t>(i) * stride]; };
+  double base[kBlock];
+  double exponent[kBlock];
+  double power[kBlock];
+  for (size_t start = 0; start < n; start += kBlock) {
+    const size_t m = n - start < kBlock ? n - start : kBlock;
+    for (size_t j = 0; j < m; ++j) {
+      base[j] = a::growth_base(at(rate, rate_stride, start + j));
+      exponent[j] = at(nper, nper_stride, start + j);
+    }
+    zelkora::formulas::power_array(base, exponent, power, m);
+    for (size_t j = 0; j < m; ++j) {
+      const size_t i = start + j;
+      out[i] = f(at(rate, rate_stride, i), exponent[j], at(x, x_stride, i), at(y, y_stride, i), when, power[j]);
+    }
+  }
+}
+
 }  // namespace
 
 extern "C" {
 
-double zf_fv(double, double, double, double, int) { return kNaN; }
-double zf_pv(double, double, double, double, int) { return kNaN; }
-double zf_pmt(double, double, double, double, int) { return kNaN; }
-double zf_nper(double, double, double, double, int) { return kNaN; }
-double zf_ipmt(double, double, double, double, double, int) { return kNaN; }
-double zf_ppmt(double, double, double, double, double, int) { return kNaN; }
+double zf_fv(double rate, double nper, double pmt, double pv, int when) { return a::fv(rate, nper, pmt, pv, when); }
+double zf_pv(double rate, double nper, double pmt, double fv, int when) { return a::pv(rate, nper, pmt, fv, when); }
+double zf_pmt(double rate, double nper, double pv, double fv, int when) { return a::pmt(rate, nper, pv, fv, when); }
+double zf_nper(double rate, double pmt, double pv, double fv, int when) { return a::nper(rate, pmt, pv, fv, when); }
+double zf_ipmt(double rate, double per, double nper, double pv, double fv, int when) {
+  return a::ipmt(rate, per, nper, pv, fv, when);
+}
+double zf_ppmt(double rate, double per, double nper, double pv, double fv, int when) {
+  return a::ppmt(rate, per, nper, pv, fv, when);
+}
 
-void zf_fv_array(size_t n, const double *, ptrdiff_t, const double *, ptrdiff_t, const double *, ptrdiff_t,
-                 const double *, ptrdiff_t, int, double *out) {
-  for (size_t i = 0; i < n; ++i) out[i] = kNaN;
+void zf_fv_array(size_t n, const double *rate, ptrdiff_t rate_stride, const double *nper, ptrdiff_t nper_stride,
+                 const double *pmt, ptrdiff_t pmt_stride, const double *pv, ptrdiff_t pv_stride, int when,
+                 double *out) {
+  over_blocks(a::fv_with_power, n, rate, rate_stride, nper, nper_stride, pmt, pmt_stride, pv, pv_stride, when, out);
 }
-void zf_pv_array(size_t n, const double *, ptrdiff_t, const double *, ptrdiff_t, const double *, ptrdiff_t,
-                 const double *, ptrdiff_t, int, double *out) {
-  for (size_t i = 0; i < n; ++i) out[i] = kNaN;
+void zf_pv_array(size_t n, const double *rate, ptrdiff_t rate_stride, const double *nper, ptrdiff_t nper_stride,
+                 const double *pmt, ptrdiff_t pmt_stride, const double *fv, ptrdiff_t fv_stride, int when,
+                 double *out) {
+  over_blocks(a::pv_with_power, n, rate, rate_stride, nper, nper_stride, pmt, pmt_stride, fv, fv_stride, when, out);
 }
-void zf_pmt_array(size_t n, const double *, ptrdiff_t, const double *, ptrdiff_t, const double *, ptrdiff_t,
-                  const double *, ptrdiff_t, int, double *out) {
-  for (size_t i = 0; i < n; ++i) out[i] = kNaN;
+void zf_pmt_array(size_t n, const double *rate, ptrdiff_t rate_stride, const double *nper, ptrdiff_t nper_stride,
+                  const double *pv, ptrdiff_t pv_stride, const double *fv, ptrdiff_t fv_stride, int when, double *out) {
+  over_blocks(a::pmt_with_power, n, rate, rate_stride, nper, nper_stride, pv, pv_stride, fv, fv_stride, when, out);
 }
 
 }  // extern "C"

@@ -64,6 +64,8 @@ std::string mixed_lines() {
     text += "pv 1 2 3 " + std::string(3000, '7') + "\r\n";  // a long line ending in CR LF
     text += std::string(1023, 'x') + "\r\n";
     text += std::string(1024, ' ') + "\r\n";
+    text += "roi 150 100\rroe 50 250\r\r\n\r";                     // carriage returns alone
+    text += "pv 1 2 3 " + std::string(3000, '7') + "\rpv 1000\r";  // a long line ending in CR
   }
   return text + "debt_equity 300 200";  // no final line feed
 }
@@ -130,10 +132,41 @@ TEST(BatchOptions, ByteOrderMarkAtTheStartIsSkipped) {
   }
 }
 
+// A line ends with a line feed, a carriage return and a line feed, or a
+// carriage return alone, wherever the blocks' edges fall.
+TEST(BatchLineEnds, CarriageReturnAloneEndsALine) {
+  const std::string roi = "Return on Investment: 50.00 (ROI percentage)\n";
+  const std::string pv = "Present Value: 613.91 (Value today of future cash flow)\n";
+  const struct {
+    std::string input;
+    std::string replies;
+  } cases[] = {
+      {"pv 1000 0.05 10\rfv 100 0.05 10\rroi 150 100\r", pv + "Future Value: 162.89 (Value at future date)\n" + roi},
+      {"roi 150 100\r\nroi 150 100", roi + roi},
+      {"roi 150 100\r\rroi 150 100\n", roi + "ERROR!\n" + roi},
+      {"roi 150 100\n\rroi 150 100\r\n", roi + "ERROR!\n" + roi},
+      {"\r", "ERROR!\n"},
+      {"\r\n", "ERROR!\n"},
+      {"\n\r", "ERROR!\nERROR!\n"},
+      {"pv\r 1000 0.05 10\n", "Usage: pv future_value rate periods\nUnknown function: 1000\n"},
+      {std::string(2000, 'x') + "\rroi 150 100\r", "ERROR!\n" + roi},
+  };
+  for (const auto &c : cases) {
+    for (const std::size_t size : {std::size_t{1}, std::size_t{2}, std::size_t{3}, zelkora::cli::kBatchBlockSize}) {
+      for (const bool line_at_a_time : {false, true}) {
+        BatchOptions options;
+        options.block_size = size;
+        options.line_at_a_time = line_at_a_time;
+        EXPECT_EQ(run(c.input, &options).output, c.replies) << "blocks of " << size;
+      }
+    }
+  }
+}
+
 TEST(BatchOptions, ControlCharactersShowAsQuestionMarksOnATerminal) {
-  const std::string input = "nope\x1b[2J\x7f\xc2\x9b\rx\r\n";
+  const std::string input = "nope\x1b[2J\x7f\xc2\x9b\bx\r\n";
   BatchOptions options;
-  EXPECT_EQ(run(input, &options).output, "Unknown function: nope\x1b[2J\x7f\xc2\x9b\rx\n");
+  EXPECT_EQ(run(input, &options).output, "Unknown function: nope\x1b[2J\x7f\xc2\x9b\bx\n");
   options.terminal = true;
   EXPECT_EQ(run(input, &options).output, "Unknown function: nope?[2J???x\n");
 }

@@ -27,7 +27,20 @@ expect 2 "" "ERROR!" -- pv 1000 0.05 10 "$(printf '%080d' 0)"
 expect 0 "zelkora-finance 1.0.0.1" "" -- --version
 
 
-# --help: how to use the program, then the library's banner; exit 0.
+# Notes on standard error after the reply, one a number token that is not
+# wholly a number or is a rate of 1 or more, numbers as short as they read
+# back; none with --quiet, none in batch mode; the reply and status unchanged.
+expect 0 "Present Value: 0.00 (Value today of future cash flow)" 'note: "1,000" was read as 1
+note: a rate of 6 means 600 %; write 0.06 for 6 %' -- pv 1,000 6 10
+expect 0 "Mortgage Payment: 18333.33 (Monthly mortgage payment)" \
+  'note: a rate of 1.1 means 110 %; write 0.011 for 1.1 %' -- mortgage 200000 1.1 30
+expect 2 "" "Usage: pv future_value rate periods" -- pv 1,000 6
+expect 0 "Present Value: 0.00 (Value today of future cash flow)" "" -- --quiet pv 1,000 6 10
+expect 0 "Present Value: 0.00 (Value today of future cash flow)" "" -- -q pv 1,000 6 10
+printf 'pv 1,000 6 10\n' | "$program" - >"$work/out" 2>"$work/err"
+[ ! -s "$work/err" ] && pass || fail "batch mode wrote notes: '$(cat "$work/err")'"
+
+
 "$program" --help >"$work/help" 2>"$work/err"
 status=$?
 sed -n '/^Zelkora Financial Calculator - Usage:/,$p' "$work/help" >"$work/banner"
@@ -35,6 +48,12 @@ sed -n '/^Zelkora Financial Calculator - Usage:/,$p' "$work/help" >"$work/banner
   grep -q '^Available functions:$' "$work/banner" &&
   [ "$(tail -n 1 "$work/help")" = "Example: program pv 1000 0.05 10" ] && pass ||
   fail "--help: exit $status, or not the program's usage then the banner"
+
+# "help" shows the banner, as the calculator does.
+"$program" help >"$work/out" 2>"$work/err"
+status=$?
+[ "$status" -eq 0 ] && [ ! -s "$work/err" ] && cmp -s "$work/out" "$work/banner" && pass ||
+  fail "help: exit $status, or not the banner"
 
 # One name a line, for completion scripts: the commands the banner lists, in
 # its order, each one the program knows.
@@ -60,6 +79,11 @@ status=$?
 printf '\xef\xbb\xbfroi 150 100\r\nroi 150 100\n' | "$program" - >"$work/out"
 [ "$(cat "$work/out")" = "$(printf 'Return on Investment: 50.00 (ROI percentage)\nReturn on Investment: 50.00 (ROI percentage)')" ] &&
   passes=$((passes + 1)) || fail "byte order mark: $(cat "$work/out")"
+
+# A carriage return alone ends a line too, as in a file from an old Mac.
+printf 'pv 1000 0.05 10\rfv 100 0.05 10\rroi 150 100\r' | "$program" - >"$work/out"
+[ "$(cat "$work/out")" = "$(printf 'Present Value: 613.91 (Value today of future cash flow)\nFuture Value: 162.89 (Value at future date)\nReturn on Investment: 50.00 (ROI percentage)')" ] &&
+  passes=$((passes + 1)) || fail "carriage returns alone: $(cat "$work/out")"
 
 # Bad job counts and mixed modes are usage errors.
 for args in "-j x" "-j -1" "-j 1025" "-j 99999999999999999999" "--jobs=" "-j4x" "-j 4 pv 1 2 3" "- -" "-j 2 -j 3"; do
@@ -93,6 +117,36 @@ for args in "-" "-j 4"; do
   status=${PIPESTATUS[1]}
   [ "$status" -eq 1 ] && passes=$((passes + 1)) || fail "$args, endless input to /dev/full: exit $status"
 done
+
+# Standard output closed (">&-"): a reply meant for standard error keeps its
+# status; what was meant for standard output is said to be lost, in words.
+closed() {
+  local status=$1 err=$2
+  shift 3
+  "$program" "$@" >&- 2>"$work/err" <"$work/stdin"
+  local got=$?
+  [ "$got" -eq "$status" ] && [ "$(cat "$work/err")" = "$err" ] && passes=$((passes + 1)) ||
+    fail "$* >&-: exit $got, expected $status; stderr '$(cat "$work/err")'"
+}
+lost="zelkora-finance: cannot write the output: standard output is not open"
+: >"$work/stdin"
+closed 2 "Usage: pv future_value rate periods" -- pv 1
+closed 2 "Unknown function: PV" -- PV 1000 0.05 10
+closed 2 "ERROR!" -- pv 1000 0.05 10 "$(printf '%080d' 0)"
+closed 2 "zelkora-finance: -j takes a whole number of threads from 0 to 1024 (0: every core)
+Try 'zelkora-finance --help'." -- -j x
+closed 0 "" -- -
+closed 1 "$lost" -- pv 1000 0.05 10
+closed 1 "$lost" -- --help
+closed 1 "$lost" -- --version
+closed 1 "$lost" -- --list-commands
+echo "pv 1000 0.05 10" >"$work/stdin"
+closed 1 "$lost" -- -
+closed 1 "$lost" -- -j 4
+"$program" - <&- >"$work/out" 2>"$work/err"
+status=$?
+[ "$status" -eq 1 ] && [ "$(cat "$work/err")" = "zelkora-finance: cannot read the input: standard input is not open" ] &&
+  pass || fail "standard input closed: exit $status, stderr '$(cat "$work/err")'"
 
 # A reader that goes away: ended by SIGPIPE at once and quietly, even when
 # SIGPIPE was ignored by whoever started the program. Windows has no SIGPIPE.
@@ -154,8 +208,8 @@ for args in "-j 4 -" "-j4" "--jobs 3" "--jobs=2 -" "- -j 8" "-j 0" "-j" "-j -" "
     passes=$((passes + 1)) || fail "$args: exit $status, or replies unlike one thread's"
 done
 
-# The README's recipe for more machines: GNU parallel cuts the input at line
-# ends and keeps the order, so the replies are those of one run.
+# The recipe for more machines (docs/performance.md): GNU parallel cuts the
+# input at line ends and keeps the order, so the replies are those of one run.
 if command -v parallel >/dev/null; then
   cat "$work/in" "$work/many" "$work/in" >"$work/mixed"
   "$program" - <"$work/mixed" >"$work/mixed.expected"

@@ -6,7 +6,8 @@
 //             and fractional;
 //   any       bases of random bit patterns, exponents of random bit patterns
 //             or sized so that the result lies in range (subnormals
-//             included), negative bases with whole exponents;
+//             included) or among the subnormals, negative bases with whole
+//             exponents;
 //   midpoint  results that are doubles or midpoints between two (x^2 of a
 //             27-bit odd number, x^3 of an 18-bit one, subnormal results
 //             among them, x^0.5 of a square, powers of two), the same bases
@@ -14,7 +15,11 @@
 //
 //   zelkora_power_mpfr N SEED   # N pairs, every core; exit status 1 on any misrounding
 //
-// It shares nothing with power.cpp but its header.
+// natural_log is compared with mpfr_log on the pairs' bases, random bit
+// patterns and doubles near 1. Both kernels (Dekker's product and, where the
+// processor has one, the fused multiply-add) are checked on every pair.
+//
+// It shares nothing with power.cpp but its headers.
 #include <gmp.h>
 #include <mpfr.h>
 
@@ -30,6 +35,7 @@
 #include <vector>
 
 #include "power.hpp"
+#include "power_detail.hpp"
 
 namespace {
 
@@ -79,9 +85,14 @@ Pair finance_pair(Random &rng) {
 
 Pair any_pair(Random &rng) {
   double x = rng.finite();
-  switch (rng.below(4)) {
+  switch (rng.below(5)) {
     case 0:
       return {x, rng.finite()};
+    case 4: {  // a subnormal result, or just past the least normal or the least subnormal
+      if (x == 0.0 || std::fabs(x) == 1.0) x = 3.0;
+      x = std::fabs(x);
+      return {x, (-707.5 - (rng.unit() * 38.5)) / std::log(x)};
+    }
     case 1: {  // exponent sized to put the result anywhere in range, subnormals included
       if (x == 0.0 || std::fabs(x) == 1.0) x = 3.0;
       x = std::fabs(x);
@@ -202,14 +213,21 @@ struct Counts {
 
 std::mutex print_mutex;
 
+using zelkora::formulas::power_detail::kernel_of;
+using zelkora::formulas::power_detail::KernelKind;
+
+bool fma_too = false;  // set once, before the threads start
+
 void check(int cls, double x, double y, mpfr_t rx, mpfr_t ry, mpfr_t rr, Counts &counts) {
   const double want = reference(rx, ry, rr, x, y);
-  const double got = zelkora::formulas::power(x, y);
+  const double got = kernel_of(KernelKind::kPlain).power(x, y, nullptr);
+  const double got_fma = fma_too ? kernel_of(KernelKind::kFma).power(x, y, nullptr) : got;
   counts.checked[cls].fetch_add(1, std::memory_order_relaxed);
-  if (!same(want, got)) {
+  if (!same(want, got) || !same(want, got_fma)) {
     if (counts.misrounded[cls].fetch_add(1, std::memory_order_relaxed) < 10) {
       const std::lock_guard<std::mutex> lock(print_mutex);
-      std::printf("misrounded (%s): power(%a, %a) = %a, mpfr %a\n", kClassNames[cls], x, y, got, want);
+      std::printf("misrounded (%s): power(%a, %a) = %a (fma kernel %a), mpfr %a\n", kClassNames[cls], x, y, got,
+                  got_fma, want);
     }
   }
 }
@@ -220,12 +238,13 @@ void check_log(double x, mpfr_t rx, mpfr_t rr, Counts &counts) {
   mpfr_set_d(rx, x, MPFR_RNDN);
   mpfr_log(rr, rx, MPFR_RNDN);
   const double want = mpfr_get_d(rr, MPFR_RNDN);
-  const double got = zelkora::formulas::natural_log(x);
+  const double got = kernel_of(KernelKind::kPlain).natural_log(x);
+  const double got_fma = fma_too ? kernel_of(KernelKind::kFma).natural_log(x) : got;
   counts.checked[4].fetch_add(1, std::memory_order_relaxed);
-  if (!same(want, got)) {
+  if (!same(want, got) || !same(want, got_fma)) {
     if (counts.misrounded[4].fetch_add(1, std::memory_order_relaxed) < 10) {
       const std::lock_guard<std::mutex> lock(print_mutex);
-      std::printf("misrounded (log): natural_log(%a) = %a, mpfr %a\n", x, got, want);
+      std::printf("misrounded (log): natural_log(%a) = %a (fma kernel %a), mpfr %a\n", x, got, got_fma, want);
     }
   }
 }
@@ -269,6 +288,8 @@ int main(int argc, char **argv) {
   }
   const long long n = std::atoll(argv[1]);
   const std::uint64_t seed = std::strtoull(argv[2], nullptr, 10);
+  fma_too = zelkora::formulas::power_detail::kernel_available(KernelKind::kFma);
+  std::printf("kernels: plain%s\n", fma_too ? " and fma" : " (no fused multiply-add here)");
   Counts counts;
   {
     mpfr_set_emin(-1073);

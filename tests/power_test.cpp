@@ -9,9 +9,13 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <cmath>
 #include <cstdint>
 #include <limits>
+#include <utility>
 #include <vector>
+
+#include "power_detail.hpp"
 
 namespace {
 
@@ -132,11 +136,30 @@ constexpr Case kCases[] = {
     {0x1.fffffffffffffp-1, -0x1p+62, 0x6e19476504ba85f9u, "(1 - 2^-53)^-(2^62)"},
 };
 
+using zelkora::formulas::power_detail::KernelKind;
+
+// The kernels this processor runs: Dekker's product always, the fused
+// multiply-add where it has one.
+std::vector<KernelKind> kernels() {
+  std::vector<KernelKind> kinds{KernelKind::kPlain};
+  if (zelkora::formulas::power_detail::kernel_available(KernelKind::kFma)) kinds.push_back(KernelKind::kFma);
+  return kinds;
+}
+
+const char *name_of(KernelKind kind) { return kind == KernelKind::kFma ? "fma kernel" : "plain kernel"; }
+
 TEST(Power, CorrectlyRoundedOnTheTable) {
+  for (const KernelKind kind : kernels()) {
+    const auto &kernel = zelkora::formulas::power_detail::kernel_of(kind);
+    for (const Case &c : kCases) {
+      const std::uint64_t got = std::bit_cast<std::uint64_t>(kernel.power(c.base, c.exponent, nullptr));
+      EXPECT_EQ(got, c.bits) << name_of(kind) << ", " << c.what << ": power(" << std::hexfloat << c.base << ", "
+                             << c.exponent << ") = " << std::bit_cast<double>(got) << ", expected "
+                             << std::bit_cast<double>(c.bits);
+    }
+  }
   for (const Case &c : kCases) {
-    const std::uint64_t got = std::bit_cast<std::uint64_t>(zelkora::formulas::power(c.base, c.exponent));
-    EXPECT_EQ(got, c.bits) << c.what << ": power(" << std::hexfloat << c.base << ", " << c.exponent
-                           << ") = " << std::bit_cast<double>(got) << ", expected " << std::bit_cast<double>(c.bits);
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(zelkora::formulas::power(c.base, c.exponent)), c.bits) << c.what;
   }
 }
 
@@ -180,14 +203,167 @@ constexpr LogCase kLogCases[] = {
 };
 
 TEST(NaturalLog, CorrectlyRoundedOnTheTable) {
+  for (const KernelKind kind : kernels()) {
+    const auto &kernel = zelkora::formulas::power_detail::kernel_of(kind);
+    for (const LogCase &c : kLogCases) {
+      const std::uint64_t got = std::bit_cast<std::uint64_t>(kernel.natural_log(c.x));
+      EXPECT_EQ(got, c.bits) << name_of(kind) << ", " << c.what << ": natural_log(" << std::hexfloat << c.x
+                             << ") = " << std::bit_cast<double>(got) << ", expected " << std::bit_cast<double>(c.bits);
+    }
+  }
   for (const LogCase &c : kLogCases) {
-    const std::uint64_t got = std::bit_cast<std::uint64_t>(zelkora::formulas::natural_log(c.x));
-    EXPECT_EQ(got, c.bits) << c.what << ": natural_log(" << std::hexfloat << c.x
-                           << ") = " << std::bit_cast<double>(got) << ", expected " << std::bit_cast<double>(c.bits);
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(zelkora::formulas::natural_log(c.x)), c.bits) << c.what;
   }
 }
 
-// power_array gives power's bits element by element, in place too.
+// splitmix64: seeded pairs for the comparisons below.
+struct Random {
+  std::uint64_t state;
+  std::uint64_t next() {
+    std::uint64_t z = (state += 0x9E3779B97F4A7C15u);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9u;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBu;
+    return z ^ (z >> 31);
+  }
+  double unit() { return static_cast<double>(next() >> 11) * 0x1p-53; }
+};
+
+// Finance pairs (1 + r, r up to 0.5, |y| <= 1000), any bit patterns, and
+// bases within a few ulps of 1 or of an exact case with small exponents.
+std::vector<std::pair<double, double>> seeded_pairs(std::size_t count) {
+  Random rng{20261218};
+  std::vector<std::pair<double, double>> pairs;
+  for (std::size_t i = 0; i < count; ++i) {
+    switch (i % 4) {
+      case 0:
+        pairs.emplace_back(1.0 + (0.5 * rng.unit() * rng.unit()), (rng.unit() * 2000.0) - 1000.0);
+        break;
+      case 1:
+        pairs.emplace_back(std::bit_cast<double>(rng.next()), std::bit_cast<double>(rng.next()));
+        break;
+      case 2:
+        pairs.emplace_back(std::bit_cast<double>(std::bit_cast<std::uint64_t>(1.0) + (rng.next() % 64) - 32),
+                           static_cast<double>(static_cast<int>(rng.next() % 4001) - 2000) / 4);
+        break;
+      default: {
+        const double a = static_cast<double>((rng.next() >> 37) | 1u);
+        pairs.emplace_back(std::bit_cast<double>(std::bit_cast<std::uint64_t>(a * a) + (rng.next() % 3) - 1),
+                           0.5 * static_cast<double>(1 + (rng.next() % 8)));
+        break;
+      }
+    }
+  }
+  return pairs;
+}
+
+// Both kernels give the same bits: the fused multiply-add's products are
+// Dekker's, and every result is correctly rounded either way.
+TEST(PowerKernels, SameBitsOnSeededPairs) {
+  if (kernels().size() < 2) GTEST_SKIP() << "this processor has no fused multiply-add";
+  const auto &plain = zelkora::formulas::power_detail::kernel_of(KernelKind::kPlain);
+  const auto &fused = zelkora::formulas::power_detail::kernel_of(KernelKind::kFma);
+  int differences = 0;
+  for (const auto &[x, y] : seeded_pairs(200000)) {
+    const double a = plain.power(x, y, nullptr);
+    const double b = fused.power(x, y, nullptr);
+    const double la = plain.natural_log(x);
+    const double lb = fused.natural_log(x);
+    if (std::bit_cast<std::uint64_t>(a) != std::bit_cast<std::uint64_t>(b) ||
+        std::bit_cast<std::uint64_t>(la) != std::bit_cast<std::uint64_t>(lb)) {
+      if (++differences <= 10) {
+        ADD_FAILURE() << std::hexfloat << "x = " << x << ", y = " << y << ": plain " << a << " / " << la << ", fused "
+                      << b << " / " << lb;
+      }
+    }
+  }
+  EXPECT_EQ(differences, 0);
+}
+
+// The accurate path alone agrees with the fast path wherever that decides
+// (its rounding test is proven), on seeded finance and in-range pairs: a
+// shortened series or a wrong constant in the 256-bit path shows here. With
+// its guard widened it hands every pair to the 512-bit step, and further to
+// the 1024-bit one, which must agree too.
+TEST(AccuratePath, AgreesWithTheFastPathAtEveryWidth) {
+  using zelkora::formulas::power_detail::accurate_power_alone;
+  struct Width {
+    int extra_guard;
+    int width;
+    std::size_t pairs;
+  };
+  constexpr Width kWidths[] = {{0, 256, 6000}, {300, 512, 600}, {470, 1024, 120}};
+  for (const Width &w : kWidths) {
+    std::size_t checked = 0;
+    for (const auto &[x, y] : seeded_pairs(8 * w.pairs)) {
+      if (!(x > 0.0) || x == 1.0 || std::isinf(x) || y == 0.0 || !std::isfinite(y)) continue;
+      const double want = zelkora::formulas::power(x, y);
+      if (want == 0.0 || std::isinf(want) ||
+          zelkora::formulas::power_path(x, y) != zelkora::formulas::PowerPath::kFast) {
+        continue;
+      }
+      int width = 0;
+      const double got = accurate_power_alone(x, y, w.extra_guard, &width);
+      EXPECT_EQ(std::bit_cast<std::uint64_t>(got), std::bit_cast<std::uint64_t>(want))
+          << std::hexfloat << "x = " << x << ", y = " << y << ", width " << w.width;
+      EXPECT_EQ(width, w.width) << std::hexfloat << "x = " << x << ", y = " << y;
+      if (++checked == w.pairs) break;
+    }
+    EXPECT_EQ(checked, w.pairs);
+  }
+}
+
+// The 256-bit values lie within their stated errors of the 512-bit ones:
+// E within 2^guard units of 2^-256, ln x within 2^11 (a shortened series
+// or a coarser constant shows here, though it may round every pair alike).
+TEST(AccuratePath, WithinItsBoundOfTheWiderOne) {
+  std::size_t checked = 0;
+  for (const auto &[x, y] : seeded_pairs(4000)) {
+    if (!(x > 0.0) || x == 1.0 || std::isinf(x) || y == 0.0 || !std::isfinite(y)) continue;
+    const double p = zelkora::formulas::power(x, y);
+    if (p == 0.0 || std::isinf(p)) continue;
+    const auto errors = zelkora::formulas::power_detail::accurate_errors(x, y);
+    EXPECT_LT(errors.exp_units, std::ldexp(1.0, errors.guard)) << std::hexfloat << "x = " << x << ", y = " << y;
+    EXPECT_LT(errors.log_units, 0x1p11) << std::hexfloat << "x = " << x;
+    ++checked;
+  }
+  EXPECT_GT(checked, 1000u);
+}
+
+// Identities whose sides the 256-bit series truncate differently: a series
+// cut short, at any width, breaks them (exp(2r) needs more terms than
+// exp(r), ln(x^2) than ln x).
+TEST(AccuratePath, SeriesKeepTheirIdentities) {
+  Random rng{7};
+  for (int i = 0; i < 200; ++i) {
+    const auto j = static_cast<std::int64_t>(rng.next() % 730000000u) * (i % 2 == 0 ? 1 : -1);  // |r| < 0.17
+    EXPECT_LT(zelkora::formulas::power_detail::exp_identity_units(j), 0x1p10) << "r = " << j << " 2^-32";
+    const double x = std::ldexp(static_cast<double>((rng.next() >> 38) | (std::uint64_t{1} << 25)),
+                                static_cast<int>(rng.next() % 200) - 100);  // 26 bits: x^2 exact
+    EXPECT_LT(zelkora::formulas::power_detail::log_identity_units(x), 0x1p13) << std::hexfloat << "x = " << x;
+  }
+}
+
+// (1 - 2^-53)^-1 = 1 + 2^-53 + 2^-106 + ...: 2^150 units of 2^-256 above a
+// midpoint. The 256-bit step's guard for |y| < 2 is 2^14 units; widened by
+// 135 bits (2^149) it still decides, by 136 (2^150) it must hand over.
+TEST(AccuratePath, HandsOverExactlyWhenAMidpointIsWithinItsGuard) {
+  using zelkora::formulas::power_detail::accurate_power_alone;
+  constexpr struct {
+    int extra_guard;
+    int width;
+  } kCasesByGuard[] = {{0, 256}, {135, 256}, {136, 512}};
+  for (const auto &c : kCasesByGuard) {
+    int width = 0;
+    const double got = accurate_power_alone(0x1.fffffffffffffp-1, -1.0, c.extra_guard, &width);
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(got), 0x3ff0000000000001u) << c.extra_guard;
+    EXPECT_EQ(width, c.width) << c.extra_guard;
+  }
+}
+
+// power_array gives power's bits element by element, in place too: on the
+// table, and on seeded pairs (where the processor has AVX2, four at a
+// time, the rare lanes finished by the scalar power), lengths not a
+// multiple of four included.
 TEST(PowerArray, SameBitsAsThePower) {
   std::vector<double> base;
   std::vector<double> exponent;
@@ -195,15 +371,31 @@ TEST(PowerArray, SameBitsAsThePower) {
     base.push_back(c.base);
     exponent.push_back(c.exponent);
   }
+  for (const auto &[x, y] : seeded_pairs(100003)) {
+    base.push_back(x);
+    exponent.push_back(y);
+  }
+  // Finance pairs in a row, so that whole groups of four take the fast path.
+  Random rng{3};
+  for (int i = 0; i < 100000; ++i) {
+    base.push_back(1.0 + (1e-6 * std::pow(5e5, rng.unit())));
+    exponent.push_back((rng.unit() * 2000.0) - 1000.0);
+  }
   std::vector<double> result(base.size());
   zelkora::formulas::power_array(base.data(), exponent.data(), result.data(), base.size());
   std::vector<double> in_place = base;
   zelkora::formulas::power_array(in_place.data(), exponent.data(), in_place.data(), base.size());
+  std::size_t differences = 0;
   for (std::size_t i = 0; i < base.size(); ++i) {
     const std::uint64_t want = std::bit_cast<std::uint64_t>(zelkora::formulas::power(base[i], exponent[i]));
-    EXPECT_EQ(std::bit_cast<std::uint64_t>(result[i]), want) << kCases[i].what;
-    EXPECT_EQ(std::bit_cast<std::uint64_t>(in_place[i]), want) << kCases[i].what;
+    if (std::bit_cast<std::uint64_t>(result[i]) != want || std::bit_cast<std::uint64_t>(in_place[i]) != want) {
+      if (++differences <= 10) {
+        ADD_FAILURE() << std::hexfloat << "power_array at " << i << ": x = " << base[i] << ", y = " << exponent[i]
+                      << ": " << result[i] << " / " << in_place[i] << ", power " << std::bit_cast<double>(want);
+      }
+    }
   }
+  EXPECT_EQ(differences, 0u);
 }
 
 }  // namespace

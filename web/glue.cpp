@@ -1,17 +1,21 @@
-// The WebAssembly module's edge: UTF-8 text in from JavaScript, CalcFinance
-// on wide text, its reply out as UTF-8. The loader
-// (package/zelkora-calculator-finance.js) writes a line into the input
-// buffer, calls zelkora_calc with its length and reads the reply from the
-// reply buffer; nothing is allocated and nothing is kept beyond the last
-// reply, as in the library itself.
-#include <ZelkoraCalculatorFinance/command_entry.h>
+// The WebAssembly module's edge. The typed library (numbers.h, line.h) is
+// exported as it is, every zf_* function under its own name; this file adds
+// the few buffers the loader (package/zelkora-calculator-finance.js) needs
+// around them: the input line, one reply, the layout of a reply, and the
+// first address past the static data, where the loader puts arrays.
+// A line goes to zf_calc_line as UTF-8, straight from JavaScript's encoder;
+// nothing is allocated and nothing is kept beyond the last reply.
+#include <ZelkoraCalculatorFinance/line.h>
 
 #include <cstddef>
+#include <cstdint>
 
-#include "help_banner.hpp"
-#include "utf8.hpp"
+#include "power.hpp"
 
 #define ZELKORA_WASM_EXPORT(name) extern "C" __attribute__((export_name(name)))
+
+// Defined by the linker: the end of the static data and the stack.
+extern "C" unsigned char __heap_base;
 
 namespace {
 
@@ -22,12 +26,18 @@ namespace {
 // the whole line. A zero character ends the line where it stands, as it does
 // for a C caller.
 constexpr std::size_t kInputCapacity = 256;
-// A reply is at most ZELKORA_FINANCE_LINE_MAX characters of at most four bytes each.
-constexpr std::size_t kReplyCapacity = ZELKORA_FINANCE_LINE_MAX * 4;
 
 char input[kInputCapacity];
-wchar_t wide_input[kInputCapacity + 1];
-char reply[kReplyCapacity];
+zf_line_reply reply;
+
+// Where the loader finds each field of the reply, in bytes, so that it holds
+// no offsets of its own: read once when the module starts.
+const std::uint32_t reply_layout[] = {
+    offsetof(zf_line_reply, kind),  offsetof(zf_line_reply, value),      offsetof(zf_line_reply, length),
+    offsetof(zf_line_reply, text),  offsetof(zf_line_reply, note_count), offsetof(zf_line_reply, notes),
+    sizeof(zf_token_note),          offsetof(zf_token_note, offset),     offsetof(zf_token_note, length),
+    offsetof(zf_token_note, value), offsetof(zf_token_note, flags),      ZF_LINE_NUMBERS,
+};
 
 }  // namespace
 
@@ -35,27 +45,26 @@ ZELKORA_WASM_EXPORT("zelkora_input") char *zelkora_input() noexcept { return inp
 
 ZELKORA_WASM_EXPORT("zelkora_input_capacity") std::size_t zelkora_input_capacity() noexcept { return kInputCapacity; }
 
-ZELKORA_WASM_EXPORT("zelkora_reply") const char *zelkora_reply() noexcept { return reply; }
+ZELKORA_WASM_EXPORT("zelkora_reply") const zf_line_reply *zelkora_reply() noexcept { return &reply; }
 
-ZELKORA_WASM_EXPORT("zelkora_reply_capacity") std::size_t zelkora_reply_capacity() noexcept { return kReplyCapacity; }
+ZELKORA_WASM_EXPORT("zelkora_reply_layout") const std::uint32_t *zelkora_reply_layout() noexcept {
+  return reply_layout;
+}
 
-// Answers the first n bytes of the input buffer; returns the reply's length
-// in bytes.
+// Answers the first n bytes of the input buffer into the reply; returns the
+// reply text's length in bytes.
 ZELKORA_WASM_EXPORT("zelkora_calc") std::size_t zelkora_calc(std::size_t n) noexcept {
-  const std::size_t length =
-      zelkora::utf8::decode(input, n < kInputCapacity ? n : kInputCapacity, wide_input, kInputCapacity);
-  wide_input[length] = 0;
-  const wchar_t *const answer = CalcFinance(wide_input);
-  std::size_t consumed = 0;
-  return zelkora::utf8::encode(answer, reply, kReplyCapacity, &consumed);
+  return zf_calc_line(input, n < kInputCapacity ? n : kInputCapacity, &reply);
 }
 
-// The help banner the library writes for an empty line, for the loader to
-// hand out as text (what the library writes to standard output is dropped).
-ZELKORA_WASM_EXPORT("zelkora_help_banner") const char *zelkora_help_banner() noexcept {
-  return zelkora::help_banner_text().data();
+// The first free address, 16-byte aligned: the loader keeps the arrays it
+// hands to the array functions from here on, growing the memory as needed.
+ZELKORA_WASM_EXPORT("zelkora_scratch") std::uintptr_t zelkora_scratch() noexcept {
+  return (reinterpret_cast<std::uintptr_t>(&__heap_base) + 15u) & ~std::uintptr_t{15};
 }
 
-ZELKORA_WASM_EXPORT("zelkora_help_banner_size") std::size_t zelkora_help_banner_size() noexcept {
-  return zelkora::help_banner_text().size();
+// The library's power alone, for the benchmark's share of a call; the
+// package does not expose it.
+ZELKORA_WASM_EXPORT("zelkora_power") double zelkora_power(double base, double exponent) noexcept {
+  return zelkora::formulas::power(base, exponent);
 }

@@ -13,10 +13,11 @@ command -v npm >/dev/null || bash tools/bootstrap.sh npm
 jobs=$(nproc)
 
 cmake --preset release >/dev/null
-cmake --build --preset release -j "$jobs" --target zelkora-finance
+cmake --build --preset release -j "$jobs" --target zelkora-finance zelkora-typed-cases
 
 cmake --preset wasm
 cmake --build --preset wasm -j "$jobs"
+bash web/tests/install-axe.sh build/wasm/web/axe
 ctest --preset wasm
 echo "screenshots and timings: build/wasm/web/artefacts"
 bash web/bench/measure.sh build/wasm build/release

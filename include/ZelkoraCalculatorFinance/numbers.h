@@ -4,7 +4,7 @@
  *   #include <ZelkoraCalculatorFinance/numbers.h>
  *
  *   double payment = zf_pmt(0.05 / 12, 360, 200000, 0, ZF_WHEN_END);
- *   // payment == -1073.6432460242797: money paid out is negative
+ *   // payment == -1073.643246024278: money paid out is negative
  *
  *   double flows[] = {-100, 39, 59, 55, 20};
  *   double r;
@@ -67,13 +67,20 @@ typedef enum zf_status {
 ZF_API const char *zf_status_text(zf_status status);
 
 /* ---- Closed forms (numpy-financial's) ---------------------------------- */
+/*
+ * Each returns the exact value of its equation for the given doubles, rounded
+ * to a double (within 2 ulps, except where the equation's final sum cancels):
+ * numpy-financial evaluates the same equations one rounded operation at a
+ * time, so its results (and the examples in its documentation) can differ
+ * in the last digits, e.g. 15692.928894335748 for the fv example below.
+ */
 
 /*
  * Future value.
  *   rate == 0: -(pv + pmt * nper)
  *   otherwise, t = (1 + rate) ^ nper:
  *     -pv * t - pmt * (1 + rate * when) / rate * (t - 1)
- * zf_fv(0.05 / 12, 10 * 12, -100, -100, ZF_WHEN_END) == 15692.928894335748
+ * zf_fv(0.05 / 12, 10 * 12, -100, -100, ZF_WHEN_END) == 15692.92889433582
  */
 ZF_API double zf_fv(double rate, double nper, double pmt, double pv, int when);
 
@@ -81,7 +88,7 @@ ZF_API double zf_fv(double rate, double nper, double pmt, double pv, int when);
  * Present value.
  *   t = (1 + rate) ^ nper; f = rate == 0 ? nper : (1 + rate * when) * (t - 1) / rate
  *   -(fv + pmt * f) / t
- * zf_pv(0.05 / 12, 10 * 12, -100, 15692.93, ZF_WHEN_END) == -100.00067131625819
+ * zf_pv(0.05 / 12, 10 * 12, -100, 15692.93, ZF_WHEN_END) == -100.00067131621329
  */
 ZF_API double zf_pv(double rate, double nper, double pmt, double fv, int when);
 
@@ -89,7 +96,7 @@ ZF_API double zf_pv(double rate, double nper, double pmt, double fv, int when);
  * Payment per period.
  *   t = (1 + rate) ^ nper; f = rate == 0 ? nper : (1 + rate * when) * (t - 1) / rate
  *   -(fv + pv * t) / f
- * zf_pmt(0.075 / 12, 12 * 15, 200000, 0, ZF_WHEN_END) == -1854.0247200054619
+ * zf_pmt(0.075 / 12, 12 * 15, 200000, 0, ZF_WHEN_END) == -1854.0247200054762
  */
 ZF_API double zf_pmt(double rate, double nper, double pv, double fv, int when);
 
@@ -99,7 +106,7 @@ ZF_API double zf_pmt(double rate, double nper, double pv, double fv, int when);
  *   otherwise, z = pmt * (1 + rate * when) / rate:
  *     log((-fv + z) / (pv + z)) / log(1 + rate)
  * NaN where the logarithm's argument is not positive (no number of periods
- * reaches fv). zf_nper(0.07 / 12, -150, 8000, 0, ZF_WHEN_END) == 64.07334877066185
+ * reaches fv). zf_nper(0.07 / 12, -150, 8000, 0, ZF_WHEN_END) == 64.07334877066212
  */
 ZF_API double zf_nper(double rate, double pmt, double pv, double fv, int when);
 
@@ -113,7 +120,8 @@ ZF_API double zf_nper(double rate, double pmt, double pv, double fv, int when);
  */
 ZF_API double zf_ipmt(double rate, double per, double nper, double pv, double fv, int when);
 
-/* Principal part of the payment in period per: pmt(...) - ipmt(...). */
+/* Principal part of the payment in period per: pmt(...) - ipmt(...).
+ * zf_ppmt(0.0824 / 12, 1, 12, 2500, 0, ZF_WHEN_END) == -200.5819236867802 */
 ZF_API double zf_ppmt(double rate, double per, double nper, double pv, double fv, int when);
 
 /*
@@ -239,14 +247,23 @@ ZF_API zf_status zf_xirr(const double *values, const long long *days, size_t n, 
  * cents == 0: the exact schedule of pmt, ipmt and ppmt (interest is
  * rate * the balance before the period; the last balance is whatever the
  * arithmetic leaves, within rounding of 0).
- * cents != 0: as lenders do it: the payment is pmt rounded to the cent,
- * each period's interest is rounded to the cent (halves away from zero),
- * principal = payment - interest, and the last payment is adjusted so that
- * the balance ends at exactly 0.00. Every value is then the double nearest
- * a whole number of cents.
+ * cents != 0: as lenders do it: pv is rounded to the cent, the payment is
+ * zf_pmt(rate, nper, pv, 0, when) rounded to the cent, each period's
+ * interest (rate * the balance, nothing in period 1 with ZF_WHEN_BEGIN) is
+ * rounded to the cent, principal = payment - interest, and the last payment
+ * is adjusted so that the balance ends at exactly 0.00. Every rounding is of
+ * the exact value, halves away from zero (decided exactly, never on a
+ * rounded product), and amounts are then kept as whole numbers of cents, so
+ * every value is the double nearest a whole number of cents and the
+ * principal adds up to the loan exactly.
+ * zf_amortization_schedule(0.01, 3, 1000, ZF_WHEN_END, 1, ...): payments
+ * -340.02, -340.02, -340.03; interest -10.00, -6.70, -3.37; balance 669.98,
+ * 336.66, 0.00.
  *
- * Statuses: ZF_TOO_FEW_FLOWS (nper < 1), ZF_NOT_FINITE, ZF_BAD_ARGUMENT
- * (when not 0 or 1, nper above ZF_MAX_FLOWS).
+ * Statuses: ZF_TOO_FEW_FLOWS (nper < 1), ZF_NOT_FINITE (rate or pv),
+ * ZF_BAD_ARGUMENT (when not 0 or 1, nper above ZF_MAX_FLOWS, or in cents an
+ * amount of 2^53 cents or more). With any status but ZF_OK the arrays are
+ * filled with NaN, except for nper < 1 or above ZF_MAX_FLOWS (not written).
  */
 ZF_API zf_status zf_amortization_schedule(double rate, size_t nper, double pv, int when, int cents, double *payment,
                                           double *interest, double *principal, double *balance);
@@ -264,9 +281,9 @@ ZF_API void zf_fv_array(size_t n, const double *rate, ptrdiff_t rate_stride, con
 ZF_API void zf_pv_array(size_t n, const double *rate, ptrdiff_t rate_stride, const double *nper, ptrdiff_t nper_stride,
                         const double *pmt, ptrdiff_t pmt_stride, const double *fv, ptrdiff_t fv_stride, int when,
                         double *out);
-ZF_API void zf_pmt_array(size_t n, const double *rate, ptrdiff_t rate_stride, const double *nper,
-                         ptrdiff_t nper_stride, const double *pv, ptrdiff_t pv_stride, const double *fv,
-                         ptrdiff_t fv_stride, int when, double *out);
+ZF_API void zf_pmt_array(size_t n, const double *rate, ptrdiff_t rate_stride, const double *nper, ptrdiff_t nper_stride,
+                         const double *pv, ptrdiff_t pv_stride, const double *fv, ptrdiff_t fv_stride, int when,
+                         double *out);
 
 /* ---- The seventeen commands as numbers ---------------------------------- */
 /*

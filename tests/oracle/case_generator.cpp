@@ -79,8 +79,13 @@ std::string CaseGenerator::number() {
       return format("+%.4f", uniform(0, 0.3));
     case 6:
       return format("%.17g", uniform(-1e6, 1e6));
-    case 7:
-      return kOddForms[pick(std::size(kOddForms))];
+    case 7: {
+      std::string form = kOddForms[pick(std::size(kOddForms))];
+      if (one_line_ && form[0] == '\r') {
+        form[0] = '\v';  // a carriage return would end batch mode's line
+      }
+      return form;
+    }
     case 8:
       return std::to_string(pick(40) + 1);
     case 9:
@@ -112,7 +117,7 @@ std::string CaseGenerator::typed_line() {
         name[0] = static_cast<char>(name[0] - 'a' + 'A');
         break;
       case 1:
-        name += '\r';
+        name += one_line_ ? '\v' : '\r';  // a carriage return would end batch mode's line
         break;
       case 2:
         name.pop_back();

@@ -21,8 +21,8 @@ const std::vector<std::string> &fixed_lines();
 
 class CaseGenerator {
  public:
-  // one_line: no line feed inside a line, so that each line stays one line
-  // of batch mode's input.
+  // one_line: no line feed or carriage return inside a line, so that each
+  // line stays one line of batch mode's input.
   explicit CaseGenerator(std::uint64_t seed, bool one_line = false);
 
   // A line as a person might type it: any command or a near miss of a name,

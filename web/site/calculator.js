@@ -1,8 +1,11 @@
-// The calculator page: one command line, its reply, the help banner while
-// the line is empty, earlier lines, and for loan_balance and mortgage a chart
-// of the balance after each payment, every value asked of the library.
+// The calculator page: one command line, its reply with notes on what was
+// read, the help banner for an empty line, earlier lines, and for the lines
+// that describe a loan (pmt, loan_balance, mortgage) its amortization
+// schedule in cents with a chart of the balance. Every figure is asked of
+// the library; the page reads the reply's kind and numbers, never its text.
 import { balanceChart } from './chart.js';
-import { calcFinance, helpBanner } from './zelkora-calculator-finance.js';
+import { calcLine, commandNames, helpBanner } from './zelkora-calculator-finance.js';
+import { cents, loanTerms, scheduleCsv, scheduleRows } from './schedule.js';
 
 performance.mark('zelkora-ready');
 
@@ -10,83 +13,131 @@ const form = document.getElementById('calculator');
 const input = document.getElementById('line');
 const button = form.querySelector('button');
 const reply = document.getElementById('reply');
+const notes = document.getElementById('notes');
 const help = document.getElementById('help');
 const history = document.getElementById('history');
 const chart = document.getElementById('chart');
+const chartFigure = document.getElementById('chart-figure');
+const schedule = document.getElementById('schedule');
+const scheduleBody = schedule.querySelector('tbody');
+const csvLink = document.getElementById('schedule-csv');
 
-// The banner names every command and its arguments: the suggestions come
-// from it, so the page holds no list of its own.
-const banner = helpBanner();
-document.getElementById('banner').textContent = banner;
+// The banner a line to a block, so that a line too wide for a phone wraps
+// under its own indent; its text stays the banner's, line feeds included.
+document.getElementById('banner').replaceChildren(...helpBanner().replace(/\n$/, '').split('\n').map((text) => {
+  const line = document.createElement('span');
+  line.className = 'banner-line';
+  line.textContent = `${text}\n`;
+  return line;
+}));
+// The suggestions: each command with its usage line, both from the library.
 const commands = document.getElementById('commands');
-for (const [, name, usage] of banner.matchAll(/^ {2}(\S+)(.*?)\s+- /gm)) {
+for (const name of commandNames()) {
   const option = document.createElement('option');
   option.value = `${name} `;
-  option.label = `${name}${usage}`;
+  const usage = calcLine(name);
+  option.label = usage.kind === 'usage' ? usage.text : name;
   commands.append(option);
 }
 
-// "Title: value (description)": the value as written, or undefined for a
-// usage line, an unknown command or ERROR!.
-function resultValue(text) {
-  return /^[^:]+: (\S+) \(/.exec(text)?.[1];
+// A note's message with its `quoted` tokens set as code.
+function noteItem(message) {
+  const item = document.createElement('li');
+  message.split('`').forEach((part, i) => {
+    if (i % 2 === 1) {
+      const code = document.createElement('code');
+      code.textContent = part;
+      item.append(code);
+    } else if (part) {
+      item.append(part);
+    }
+  });
+  return item;
 }
 
-// At most this many library calls for one chart; longer loans are sampled.
+// At most this many points on the chart; longer loans are sampled.
 const chartSteps = 600;
+let chartPoints = null;
+let chartMarked = null;
 
-// The balance after payment k, k = 0 .. periods, for loan_balance
-// principal rate periods, each one a call of loan_balance.
-function balances(principal, rate, periods) {
-  const count = Math.floor(periods);
-  const step = Math.max(1, count / chartSteps);
-  const points = [];
-  for (let i = 0; ; ++i) {
-    const payment = Math.min(count, Math.round(i * step));
-    const value = Number(resultValue(calcFinance(`loan_balance ${principal} ${rate} ${periods} ${payment}`)));
-    if (Number.isFinite(value)) {
-      points.push({ payment, balance: value });
-    }
-    if (payment === count) {
-      return points;
-    }
+function drawChart() {
+  if (!chartPoints) {
+    return;
   }
+  const width = Math.max(260, Math.floor(chartFigure.clientWidth));
+  chartFigure.replaceChildren(balanceChart(chartPoints, chartMarked, width));
+}
+new ResizeObserver(() => {
+  if (!chart.hidden) {
+    drawChart();
+  }
+}).observe(chartFigure);
+
+let csvUrl = null;
+
+function hideLoan() {
+  chart.hidden = true;
+  schedule.hidden = true;
+  chartPoints = null;
 }
 
-function showChart(tokens) {
-  chart.hidden = true;
-  const [name, principal, rate, periods, made] = tokens;
-  let points;
-  let marked = null;
-  let note;
-  if (name === 'loan_balance') {
-    const n = Number.parseFloat(periods);
-    if (!(n >= 1 && n <= 1e6)) {
-      return;
-    }
-    points = balances(principal, rate, periods);
-    const k = Number.parseFloat(made);
-    marked = Number.isInteger(k) ? k : null;
-    note = `Each point is loan_balance ${principal} ${rate} ${periods} k, for k = 0 to ${Math.floor(n)}.`;
-  } else if (name === 'mortgage') {
-    // The library's own monthly terms: annual_rate × (1/12) over years × 12
-    // months, written so that it reads back the same doubles.
-    const monthlyRate = String(Number.parseFloat(rate) * (1 / 12));
-    const months = Number.parseFloat(periods) * 12;
-    if (!(months >= 1 && months <= 1e6) || !Number.isFinite(Number(monthlyRate))) {
-      return;
-    }
-    points = balances(principal, monthlyRate, String(months));
-    note = `Each point is loan_balance ${principal} ${monthlyRate} ${months} k, for k = 0 to ${Math.floor(months)}: the monthly rate and the number of months of the mortgage.`;
-  } else {
+// The schedule's table and CSV, and the chart of its balances: the balance
+// before the first payment, then after each one.
+function showLoan(loan) {
+  hideLoan();
+  const { rows, reason } = scheduleRows(loan);
+  document.getElementById('schedule-note').textContent = reason ?? `${loan.terms}, in whole cents: each payment `
+    + 'and each period\'s interest rounded to the cent, the last payment adjusted so the balance ends at 0.00'
+    + (loan.marked === null ? '.' : '; a balance here can differ by some cents from loan_balance\'s exact one.');
+  scheduleBody.replaceChildren();
+  csvLink.hidden = !rows;
+  schedule.querySelector('.table-region').hidden = !rows;
+  schedule.hidden = false;
+  if (!rows) {
     return;
   }
-  if (points.length < 2) {
-    return;
+  const fragment = document.createDocumentFragment();
+  for (const row of rows) {
+    const tr = document.createElement('tr');
+    if (row.period === loan.marked) {
+      tr.className = 'marked';
+    }
+    const th = document.createElement('th');
+    th.scope = 'row';
+    th.textContent = String(row.period);
+    tr.append(th);
+    for (const value of [row.payment, row.interest, row.principal, row.balance]) {
+      const td = document.createElement('td');
+      td.textContent = cents(value);
+      tr.append(td);
+    }
+    fragment.append(tr);
   }
-  document.getElementById('chart-figure').replaceChildren(balanceChart(points, marked));
-  document.getElementById('chart-note').textContent = note;
+  scheduleBody.append(fragment);
+  if (csvUrl) {
+    URL.revokeObjectURL(csvUrl);
+  }
+  csvUrl = URL.createObjectURL(new Blob([scheduleCsv(rows)], { type: 'text/csv' }));
+  csvLink.href = csvUrl;
+
+  const step = Math.max(1, rows.length / chartSteps);
+  chartPoints = [{ payment: 0, balance: loan.principal }];
+  for (let i = 1; ; ++i) {
+    const k = Math.min(rows.length, Math.round(i * step));
+    chartPoints.push({ payment: k, balance: rows[k - 1].balance });
+    if (k === rows.length) {
+      break;
+    }
+  }
+  if (loan.marked !== null && loan.marked >= 0 && loan.marked <= rows.length
+      && !chartPoints.some((p) => p.payment === loan.marked)) {
+    chartPoints.push({ payment: loan.marked, balance: loan.marked === 0 ? loan.principal : rows[loan.marked - 1].balance });
+    chartPoints.sort((a, b) => a.payment - b.payment);
+  }
+  chartMarked = loan.marked;
+  document.getElementById('chart-note').textContent = `The balance column of the schedule below: ${loan.terms}.`;
   chart.hidden = false;
+  drawChart();
 }
 
 function addToHistory(line, text) {
@@ -125,23 +176,28 @@ let firstReply = true;
 form.addEventListener('submit', (event) => {
   event.preventDefault();
   const line = input.value;
-  const text = calcFinance(line);
-  reply.textContent = text;
-  reply.classList.toggle('error', resultValue(text) === undefined);
+  const answer = calcLine(line);
+  // A line with no token: the banner alone, as the program shows it.
+  reply.hidden = answer.kind === 'banner';
+  reply.textContent = answer.kind === 'banner' ? '' : answer.text;
+  reply.classList.toggle('error', answer.kind !== 'result');
+  notes.replaceChildren(...answer.notes.map((note) => noteItem(note.message)));
+  notes.hidden = answer.notes.length === 0;
   if (firstReply) {
     performance.mark('zelkora-first-reply');
     firstReply = false;
   }
-  addToHistory(line, text);
+  addToHistory(line, answer.kind === 'banner' ? '(the commands)' : answer.text);
   if (line !== '' && line !== lines[lines.length - 1]) {
     lines.push(line);
   }
   recalled = lines.length;
   typed = false;
-  if (resultValue(text) !== undefined) {
-    showChart(line.trim().split(/[ \t\n]+/));
+  const loan = answer.kind === 'result' ? loanTerms(line.split(/[ \t\n]+/).find(Boolean), answer.numbers) : null;
+  if (loan) {
+    showLoan(loan);
   } else {
-    chart.hidden = true;
+    hideLoan();
   }
   input.value = '';
   showHelpIfEmpty();

@@ -1,9 +1,9 @@
 // A line chart of a loan's balance after each payment, as an SVG element
-// with both axes, their ticks and labels.
+// with both axes, their ticks and labels. It is drawn at the width it is
+// shown at, one unit a CSS pixel, so that its labels keep their size on a
+// phone.
 
 const SVG = 'http://www.w3.org/2000/svg';
-const width = 640;
-const height = 320;
 const margin = { top: 16, right: 20, bottom: 48, left: 84 };
 
 function element(name, attributes = {}, text = '') {
@@ -35,10 +35,12 @@ function ticks(low, high, count) {
 
 const amount = new Intl.NumberFormat('en-US', { maximumFractionDigits: 2 });
 const compact = new Intl.NumberFormat('en-US', { notation: 'compact', maximumFractionDigits: 1 });
+const inCents = new Intl.NumberFormat('en-US', { minimumFractionDigits: 2, maximumFractionDigits: 2, useGrouping: false });
 
 // points: [{ payment, balance }], in order of payment; marked: a payment
-// number to single out, or null.
-export function balanceChart(points, marked) {
+// number to single out, or null; width: in CSS pixels.
+export function balanceChart(points, marked, width) {
+  const height = Math.round(Math.min(320, Math.max(220, width * 0.5)));
   const plotWidth = width - margin.left - margin.right;
   const plotHeight = height - margin.top - margin.bottom;
   const first = points[0].payment;
@@ -62,7 +64,7 @@ export function balanceChart(points, marked) {
     labels.append(element('text', { x: margin.left - 8, y: y(value), 'text-anchor': 'end', 'dominant-baseline': 'middle' },
       Math.abs(value) >= 1e6 ? compact.format(value) : amount.format(value)));
   }
-  const paymentTicks = ticks(first, last, 8);
+  const paymentTicks = ticks(first, last, Math.max(3, Math.min(8, Math.floor(plotWidth / 70))));
   // The last payment labelled too, unless a round tick stands close to it.
   if (last - paymentTicks[paymentTicks.length - 1] > (last - first) / 16) {
     paymentTicks.push(last);
@@ -97,7 +99,7 @@ export function balanceChart(points, marked) {
     svg.append(element('text', {
       class: 'mark-label', x: x(point.payment) + (right ? -10 : 10), y: y(point.balance) - 10,
       'text-anchor': right ? 'end' : 'start',
-    }, `after ${amount.format(point.payment)}: ${amount.format(point.balance)}`));
+    }, `after ${amount.format(point.payment)}: ${inCents.format(point.balance)}`));
   }
   return svg;
 }

@@ -5,13 +5,14 @@
 #   run-package-tests.sh TARBALL WORK_DIR TEST_FILE...
 #
 # A consumer.ts among the files is compiled against the package's
-# declarations with tsc (Debian's node-typescript), where tsc is installed.
+# declarations with tsc (Debian's node-typescript), where tsc is installed;
+# the other .ts files are for the tests themselves (modules.test.mjs).
 set -euo pipefail
-tarball=$1
+tarball=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
 work=$2
 shift 2
 rm -rf "$work"
-mkdir -p "$work"
+mkdir -p "$work/projects"
 cp "$@" "$work/"
 cd "$work"
 printf '{ "name": "zelkora-package-test", "private": true, "type": "module" }\n' >package.json
@@ -20,4 +21,5 @@ if [ -f consumer.ts ] && command -v tsc >/dev/null; then
   tsc --noEmit --strict --target es2022 --module nodenext --moduleResolution nodenext consumer.ts
   echo "consumer.ts type-checks against the package's declarations"
 fi
+export ZELKORA_PACKAGE_TARBALL="$tarball" ZELKORA_TEST_WORK="$work/projects"
 exec node --test

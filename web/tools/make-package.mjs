@@ -1,6 +1,7 @@
 // Lays out the npm package's folder from the sources in web/package: the
-// module with the WebAssembly embedded as base64, package.json with the
-// version, the README with the commands table of the library's README.
+// ES module with the WebAssembly embedded as base64, the CommonJS entry made
+// from it, package.json with the version, the README with the commands table
+// of the library's README, the declarations for both entries.
 //
 //   node make-package.mjs WASM SOURCE_DIR LIBRARY_README VERSION OUT_DIR
 import { copyFileSync, mkdirSync, readFileSync, writeFileSync } from 'node:fs';
@@ -18,7 +19,9 @@ function fill(name, marker, text) {
   if (!template.includes(marker)) {
     throw new Error(`${name}: no ${marker} to fill`);
   }
-  writeFileSync(join(outDir, name), template.replace(marker, () => text));
+  const filled = template.replace(marker, () => text);
+  writeFileSync(join(outDir, name), filled);
+  return filled;
 }
 
 // The table under "## Commands": every row and its example reply.
@@ -35,7 +38,19 @@ function commandsTable() {
   return lines.slice(first, last).join('\n');
 }
 
-fill('zelkora-calculator-finance.js', '@ZELKORA_WASM_BASE64@', readFileSync(wasmPath).toString('base64'));
+// The CommonJS entry: the ES module word for word, its `export` keywords
+// dropped and the same names assigned to module.exports at the end.
+function commonJs(module) {
+  const names = [...module.matchAll(/^export (?:function|const) (\w+)/gm)].map((m) => m[1]);
+  if (names.length === 0 || /^export /m.test(module.replace(/^export (function|const) /gm, ''))) {
+    throw new Error('the module exports something other than functions and constants');
+  }
+  return `'use strict';\n${module.replace(/^export (function|const) /gm, '$1 ')}\nmodule.exports = { ${names.join(', ')} };\n`;
+}
+
+const esModule = fill('zelkora-calculator-finance.js', '@ZELKORA_WASM_BASE64@', readFileSync(wasmPath).toString('base64'));
+writeFileSync(join(outDir, 'zelkora-calculator-finance.cjs'), commonJs(esModule));
+copyFileSync(join(sourceDir, 'zelkora-calculator-finance.d.ts'), join(outDir, 'zelkora-calculator-finance.d.cts'));
 fill('package.json', '@ZELKORA_NPM_VERSION@', version);
 fill('README.md', '@ZELKORA_COMMANDS_TABLE@', commandsTable());
 for (const name of ['zelkora-calculator-finance.d.ts', 'LICENSE']) {

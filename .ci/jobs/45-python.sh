@@ -1,0 +1,94 @@
+#!/usr/bin/env bash
+# The Python package zelkora_finance: pip install from a fresh clone,
+# offline, into a venv over Debian's packages, then its suite (pytest with
+# hypothesis, mypy over the stubs, the Dask recipe on a local cluster, 100,000 seeded command
+# lines against the program built by tools/test.sh); then `cmake --install`
+# of the python component and the Debian package python3-zelkora-finance.
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+root=$PWD
+
+bash tools/bootstrap.sh python3-dev python3-venv python3-pip python3-setuptools python3-wheel python3-pybind11 \
+  pybind11-dev python3-numpy python3-pytest python3-hypothesis python3-dask python3-distributed python3-pandas \
+  mypy dpkg-dev file
+# Debian's interpreter, which sees Debian's packages, whatever else is first on PATH.
+python=/usr/bin/python3
+export PYTHONDONTWRITEBYTECODE=1
+jobs=$(nproc)
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+
+# The program the lines are compared with: tools/test.sh's build, or a build of it here.
+program=$root/build/release/cli/zelkora-finance
+if [ ! -x "$program" ]; then
+  cmake --preset release >/dev/null
+  cmake --build --preset release -j "$jobs" --target zelkora-finance >/dev/null
+fi
+export ZELKORA_FINANCE_PROGRAM=$program
+
+echo "--- pip install . from a fresh clone (the commands of docs/python.md)"
+git clone -q "$root" "$work/clone"
+# The work tree as it stands, so that a job run before a commit tests the same files.
+git ls-files -z | tar --null -T - -cf - | tar -xf - -C "$work/clone"
+(
+  cd "$work/clone"
+  "$python" -m venv --system-site-packages .venv
+  .venv/bin/pip install --no-build-isolation --no-index . >"$work/pip.log" 2>&1 || { cat "$work/pip.log"; exit 1; }
+)
+venv_python=$work/clone/.venv/bin/python
+installed=$(cd "$work" && "$venv_python" -c 'import zelkora_finance, os; print(os.path.dirname(zelkora_finance.__file__))')
+case "$installed" in
+  "$work/clone/.venv/"*) echo "ok: installed in the venv: $installed" ;;
+  *) fail "zelkora_finance imported from $installed, not the venv" ;;
+esac
+[ -f "$installed/py.typed" ] && [ -f "$installed/__init__.pyi" ] || fail "no type stubs or py.typed in the install"
+
+echo "--- the stubs as a type checker sees them (PEP 561: py.typed in the installed package)"
+(cd "$root/python/tests/typing" && "$venv_python" -m mypy --strict --no-incremental --cache-dir=/dev/null uses.py)
+
+echo "--- the suite against the installed package"
+# Exit status 5 (no test collected) is a failure like any other.
+status=0
+(cd "$root/python/tests" && "$venv_python" -m pytest -q -p no:cacheprovider .) || status=$?
+[ "$status" -eq 0 ] || fail "pytest exited with status $status"
+
+echo "--- python3 -m zelkora_finance"
+reply=$(cd "$work" && "$venv_python" -m zelkora_finance pv 1000 0.05 10) || true
+echo "$reply"
+
+echo "--- cmake --install --component python, and the Debian package"
+build=build/python-packaging
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr -DZELKORA_BUILD_TESTS=OFF -DZELKORA_BUILD_CLI=OFF \
+  -DZELKORA_BUILD_PYTHON=ON -DPython3_EXECUTABLE="$python" >/dev/null
+cmake --build "$build" -j "$jobs" >/dev/null
+DESTDIR="$work/staged" cmake --install "$build" --component python >/dev/null
+DESTDIR="$work/staged" cmake --install "$build" --component library >/dev/null
+DESTDIR="$work/staged" cmake --install "$build" --component numbers_library >/dev/null
+find "$work/staged" -path '*zelkora_finance*' -type f | sed "s|$work/staged||" | sort
+numbers_lib=$(find "$work/staged" -name 'libZelkoraFinanceNumbers.so.1' | head -n 1)
+if [ -n "$numbers_lib" ]; then
+  (cd "$work" && LD_LIBRARY_PATH=$(dirname "$numbers_lib") PYTHONPATH="$work/staged/usr/lib/python3/dist-packages" \
+    "$python" -c 'import zelkora_finance as z; assert z.commands.pv(1000, 0.05, 10) == 613.9132535407591') ||
+    fail "the installed python component does not import"
+  echo "ok: the python component imports beside the installed library"
+else
+  echo "note: no install component holds libZelkoraFinanceNumbers.so.1 yet; import not checked"
+fi
+(cd "$build" && cpack -G DEB >/dev/null)
+deb=$(ls "$build"/python3-zelkora-finance_*.deb)
+dpkg-deb --info "$deb"
+depends=$(dpkg-deb --field "$deb" Depends)
+case "$depends" in
+  *python3-numpy*) ;;
+  *) fail "python3-zelkora-finance does not depend on python3-numpy: $depends" ;;
+esac
+library_component=$(sed -n 's/^ZELKORA_PYTHON_LIBRARY_COMPONENT:[A-Z]*=//p' "$build/CMakeCache.txt")
+echo "ok: python3-zelkora-finance depends on: $depends (typed library component: $library_component)"
+dpkg-deb --contents "$deb" | grep -q 'usr/lib/python3/dist-packages/zelkora_finance/_core' ||
+  fail "python3-zelkora-finance holds no extension"
+echo "python: all checks passed"

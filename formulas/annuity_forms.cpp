@@ -1,0 +1,504 @@
+#include "annuity_forms.hpp"
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+#include "double_double.hpp"
+#include "power.hpp"
+
+namespace zelkora::formulas::annuity {
+namespace {
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double kTwo53 = 9007199254740992.0;
+
+using dd::Value;
+
+bool valid_when(int when) { return when == 0 || when == 1; }
+
+// t = (1 + rate) ^ nper and u = t - 1, with 1 + rate = base.hi + base.lo.
+struct Growth {
+  Value base;
+  Value t;
+  Value u;
+};
+
+// e^y - 1 in double-double, within a few u^2 relative, for |y| < 64: y is
+// halved down to 2^-9 or less, where Taylor's series to y^11 / 11! leaves
+// less than 2^-110 out, and e^2s - 1 = (e^s - 1)(e^s - 1 + 2) doubles it back
+// (each step keeps the relative accuracy: no cancellation).
+Value expm1(Value y) {
+  int halvings = 0;
+  while (std::fabs(y.hi) > 0x1p-9 && halvings < 16) {
+    y = {y.hi * 0.5, y.lo * 0.5};
+    ++halvings;
+  }
+  Value p{1.0, 0.0};
+  for (int j = 11; j >= 2; --j) {
+    p = dd::add(dd::div(dd::mul(p, y), static_cast<double>(j)), 1.0);
+  }
+  Value e = dd::mul(p, y);
+  for (int k = 0; k < halvings; ++k) {
+    e = dd::mul(e, dd::add(e, 2.0));
+  }
+  return e;
+}
+
+// log(1 + rate) in double-double, 1 + rate = base.hi + base.lo > 0: the
+// double estimate l = log(hi) + lo / hi, then one Newton step for
+// e^L = 1 + rate, L = l + ((1 + rate) (e^-l - 1) + rate), which squares its
+// relative error (2^-52 or so) away.
+Value log1p(double rate, Value base) {
+  const double l = natural_log(base.hi) + (base.lo / base.hi);
+  const Value correction = dd::add(dd::mul(expm1({-l, 0.0}), base), rate);
+  return dd::add(correction, l);
+}
+
+// power_of_growth is power(base.hi, nper). See the header for the three ways.
+Growth growth(double rate, double nper, double power_of_growth) {
+  Growth g;
+  g.base = dd::two_sum(1.0, rate);
+  const double p = power_of_growth;
+  if (p >= 0.5 && p < 4.0 && nper == std::floor(nper) && std::fabs(nper) <= 2147483648.0) {
+    // t - 1 keeps its relative accuracy only if t is known to well below an
+    // ulp: square base in double-double, at most 31 squarings and 32 products
+    // (each within 5 u^2, so t within 320 u^2).
+    auto k = static_cast<std::uint64_t>(std::fabs(nper));
+    Value result{1.0, 0.0};
+    Value square = g.base;
+    while (k != 0) {
+      if ((k & 1U) != 0) {
+        result = dd::mul(result, square);
+      }
+      k >>= 1U;
+      if (k != 0) {
+        square = dd::mul(square, square);
+      }
+    }
+    g.t = nper < 0 ? dd::div(Value{1.0, 0.0}, result) : result;
+  } else if (p >= 0.5 && p < 4.0 && g.base.hi > 0.0) {
+    // The same for a fractional nper: t - 1 = e^(nper log(1 + rate)) - 1,
+    // with |nper log(1 + rate)| < log 4.
+    g.u = expm1(dd::mul(log1p(rate, g.base), nper));
+    g.t = dd::add(g.u, 1.0);
+    return g;
+  } else if (g.base.lo == 0.0 || p == 0.0 || !std::isfinite(p)) {
+    g.t = {p, 0.0};  // 1 + rate is a double: power() is t, rounded once
+  } else {
+    // (hi + lo) ^ n = hi ^ n (1 + lo / hi) ^ n, and with m = n lo / hi,
+    // (1 + lo / hi) ^ n = 1 + m + m^2 / 2 + O(m^3 + n (lo / hi)^2).
+    const double m = nper * (g.base.lo / g.base.hi);
+    const double c = m + ((m * m) * 0.5);
+    g.t = dd::fast_two_sum(p, p * c);
+  }
+  g.u = dd::add(g.t, -1.0);
+  return g;
+}
+
+// f = (1 + rate * when) * (t - 1) / rate, rate != 0.
+Value annuity_factor(const Growth &g, double rate, int when) {
+  const Value f = dd::div(g.u, rate);
+  return when == 1 ? dd::mul(f, g.base) : f;
+}
+
+// numpy-financial's expressions in plain double arithmetic, one rounded
+// operation at a time, for what the double-double path cannot represent.
+double plain_factor(double rate, double t, int when) { return ((1.0 + (rate * when)) * (t - 1.0)) / rate; }
+
+double plain_fv(double rate, double nper, double pmt, double pv, int when, double t) {
+  if (rate == 0.0) {
+    return -(pv + (pmt * nper));
+  }
+  return -((pv * t) + (pmt * plain_factor(rate, t, when)));
+}
+
+double plain_pv(double rate, double nper, double pmt, double fv, int when, double t) {
+  if (rate == 0.0) {
+    return -(fv + (pmt * nper));
+  }
+  return -(fv + (pmt * plain_factor(rate, t, when))) / t;
+}
+
+double plain_pmt(double rate, double nper, double pv, double fv, int when, double t) {
+  if (rate == 0.0) {
+    return -(fv + pv) / nper;
+  }
+  return -(fv + (pv * t)) / plain_factor(rate, t, when);
+}
+
+// Checked before the division by rate that it avoids: rate == 0 has
+// numpy-financial's own branch in each function.
+Value fv_value(double rate, double nper, Value pmt, double pv, int when, double power_of_growth) {
+  if (rate == 0.0) {
+    return dd::negate(dd::add(dd::mul(pmt, nper), pv));
+  }
+  const Growth g = growth(rate, nper, power_of_growth);
+  const Value sum = dd::add(dd::mul(g.t, pv), dd::mul(annuity_factor(g, rate, when), pmt));
+  return dd::negate(sum);
+}
+
+// Past 2^512, pv * t and pmt * f may overflow where pmt and pv themselves do
+// not: both are then worked out from v = 1 / t and f / t = (1 + rate * when)
+// * (1 - v) / rate instead, with v from power(1 + rate, -nper) if t itself
+// overflowed.
+constexpr double kLargeGrowth = 0x1p512;
+
+struct Scaled {
+  Value v;       // 1 / t
+  Value factor;  // f / t
+};
+
+Scaled scaled(const Growth &g, double rate, double nper, int when, double power_of_growth) {
+  Scaled s;
+  if (std::isfinite(power_of_growth)) {
+    s.v = dd::div(Value{1.0, 0.0}, g.t);
+  } else {
+    s.v = growth(rate, -nper, power(g.base.hi, -nper)).t;
+  }
+  const Value f = dd::div(dd::add(dd::negate(s.v), 1.0), rate);
+  s.factor = when == 1 ? dd::mul(f, g.base) : f;
+  return s;
+}
+
+Value pmt_value(double rate, double nper, double pv, double fv, int when, double power_of_growth) {
+  if (rate == 0.0) {
+    return dd::negate(dd::div(dd::two_sum(fv, pv), nper));
+  }
+  const Growth g = growth(rate, nper, power_of_growth);
+  if (std::fabs(power_of_growth) > kLargeGrowth) {
+    const Scaled s = scaled(g, rate, nper, when, power_of_growth);
+    return dd::negate(dd::div(dd::add(dd::mul(s.v, fv), pv), s.factor));
+  }
+  const Value sum = dd::add(dd::mul(g.t, pv), fv);
+  return dd::negate(dd::div(sum, annuity_factor(g, rate, when)));
+}
+
+// ipmt and ppmt, for rate != 0 and per in 1 .. nper, in closed forms that
+// follow from numpy-financial's definitions. With k = per - 1, m = nper - k
+// and u_j = t_j - 1, the balance fv(rate, k, pmt, pv, when) is
+//   (fv u_k - pv t_k u_m) / u_n
+// (pmt's own expression put in and t_n u_k - t_k u_n = -t_k u_m used), so
+//   ipmt = rate (fv u_k / u_n - pv (t_k / u_n) u_m) / (1 + rate * when)
+//   ppmt = pmt - ipmt = -rate (t_k / u_n) (fv + pv) / (1 + rate * when)
+// neither of which cancels unless fv and pv do: a loan's last interest is a
+// small difference of large terms in the definition, not here. The ratios
+// come first so that nothing overflows where the result does not.
+// t_n is t_k t_m, not a power of its own: the errors of t_k and t_m then
+// cancel in the ratios (t_k u_m / u_n is 1 - 1 / t_m + ... whatever t_k's),
+// and one power fewer is computed.
+struct Periods {
+  Growth k, m;
+  Value u_n;
+};
+
+Periods periods(double rate, double per, double nper) {
+  const double base = growth_base(rate);
+  const double k = per - 1.0;
+  const double m = nper - k;
+  Periods p{growth(rate, k, power(base, k)), growth(rate, m, power(base, m)), {}};
+  p.u_n = dd::add(dd::mul(p.k.t, p.m.t), -1.0);
+  return p;
+}
+
+Value interest_value(double rate, double per, double nper, double pv, double fv, int when) {
+  const Periods p = periods(rate, per, nper);
+  const Value owed_fv = dd::mul(dd::div(p.k.u, p.u_n), fv);
+  const Value owed_pv = dd::mul(dd::mul(dd::div(p.k.t, p.u_n), p.m.u), pv);
+  const Value i = dd::mul(dd::add(owed_fv, dd::negate(owed_pv)), rate);
+  return when == 1 ? dd::div(i, p.k.base) : i;
+}
+
+Value principal_value(double rate, double per, double nper, double pv, double fv, int when) {
+  const Periods p = periods(rate, per, nper);
+  // rate / u_n first: u_n is as small as the rate (e.g. 1e-300) when t_n is near 1.
+  const Value v = dd::mul(dd::mul(dd::div(Value{-rate, 0.0}, p.u_n), p.k.t), dd::two_sum(fv, pv));
+  return when == 1 ? dd::div(v, p.k.base) : v;
+}
+
+void plain_parts(double rate, double per, double nper, double pv, double fv, int when, double *payment,
+                 double *interest) {
+  const double base = growth_base(rate);
+  *payment = plain_pmt(rate, nper, pv, fv, when, power(base, nper));
+  if (per == 1.0 && when == 1) {
+    *interest = 0.0;
+    return;
+  }
+  const double done = per - 1.0;
+  double i = plain_fv(rate, done, *payment, pv, when, power(base, done)) * rate;
+  if (when == 1) {
+    i = i / (1.0 + rate);
+  }
+  *interest = i;
+}
+
+// The sign of the exact sum of four doubles: the sum is turned into a
+// nonoverlapping expansion by 2Sum (Shewchuk's grow-expansion, which is
+// exact), whose largest nonzero component carries the sign.
+int sign_of_sum(double a, double b, double c, double d) {
+  double parts[4] = {0.0, 0.0, 0.0, 0.0};
+  int count = 0;
+  const double terms[4] = {a, b, c, d};
+  for (const double x : terms) {
+    double q = x;
+    int kept = 0;
+    for (int j = 0; j < count; ++j) {
+      const Value s = dd::two_sum(q, parts[j]);
+      q = s.hi;
+      if (s.lo != 0.0) {
+        parts[kept++] = s.lo;
+      }
+    }
+    parts[kept++] = q;
+    count = kept;
+  }
+  for (int j = count - 1; j >= 0; --j) {
+    if (parts[j] != 0.0) {
+      return parts[j] > 0.0 ? 1 : -1;
+    }
+  }
+  return 0;
+}
+
+// x1 + x2 + x3 + x4 (exactly, not rounded) to the nearest integer, halves
+// away from zero, into *result; false if |x1| >= 2^53 or a term is not
+// finite. x2, x3 and x4 must each be at most ulp(x1) / 2 + ulp(x1) / 2^40
+// in size (the low parts of exact products with x1 their high part).
+// Why it is exact: with k = floor(x1) and f = x1 - k (both exact, |x1| <
+// 2^53), the sum is k + r with r = f + x2 + x3 + x4 in (-1, 2), and the
+// rounded integer is k plus a step from -1 to 2 decided by which of the
+// half-integers -1/2, 1/2, 3/2 r lies above; each comparison is the sign of
+// an exact sum of four doubles ((f - c) is exact), never a rounded value,
+// so no double rounding can move a value across a half.
+bool round_half_away(double x1, double x2, double x3, double x4, std::int64_t *result) {
+  if (!(std::fabs(x1) < kTwo53) || !std::isfinite(x2) || !std::isfinite(x3) || !std::isfinite(x4)) {
+    return false;
+  }
+  const double k = std::floor(x1);
+  const double f = x1 - k;
+  const int sign = sign_of_sum(x1, x2, x3, x4);
+  // At or above a half counts for a positive sum, strictly above for a negative one.
+  const int at_least = sign >= 0 ? 0 : 1;
+  int step = -1;
+  const double halves[3] = {-0.5, 0.5, 1.5};
+  for (const double c : halves) {
+    if (sign_of_sum(f - c, x2, x3, x4) >= at_least) {
+      ++step;
+    }
+  }
+  *result = static_cast<std::int64_t>(k) + step;
+  return true;
+}
+
+// Whole cents of a value held as the exact pair hi + lo.
+bool to_cents(Value v, std::int64_t *cents) {
+  const Value a = dd::two_prod(100.0, v.hi);
+  const Value b = dd::two_prod(100.0, v.lo);
+  return round_half_away(a.hi, a.lo, b.hi, b.lo, cents);
+}
+
+// The double nearest cents / 100: cents is exact as a double below 2^53, and
+// a division is correctly rounded.
+double from_cents(std::int64_t cents) { return static_cast<double>(cents) / 100.0; }
+
+bool fits(std::int64_t cents) { return cents > -9007199254740992LL && cents < 9007199254740992LL; }
+
+void put(double *array, std::size_t k, double value) {
+  if (array != nullptr) {
+    array[k] = value;
+  }
+}
+
+bool cents_schedule(double rate, std::size_t nper, double pv, int when, double *payment, double *interest,
+                    double *principal, double *balance) {
+  const double n = static_cast<double>(nper);
+  const double exact_payment = pmt(rate, n, pv, 0.0, when);
+  std::int64_t owed = 0;
+  std::int64_t each = 0;
+  if (!to_cents({pv, 0.0}, &owed) || !to_cents({exact_payment, 0.0}, &each)) {
+    return false;
+  }
+  for (std::size_t k = 0; k < nper; ++k) {
+    std::int64_t accrued = 0;
+    if (k != 0 || when != 1) {
+      // rate * owed is exact as a pair of doubles, owed being a whole number
+      // of cents below 2^53.
+      const Value v = dd::two_prod(-rate, static_cast<double>(owed));
+      if (!round_half_away(v.hi, v.lo, 0.0, 0.0, &accrued)) {
+        return false;
+      }
+    }
+    // The last payment takes whatever is left, so that nothing is owed.
+    const std::int64_t repaid = k + 1 == nper ? -owed : each - accrued;
+    const std::int64_t paid = repaid + accrued;
+    owed += repaid;
+    if (!fits(paid) || !fits(repaid) || !fits(owed)) {
+      return false;
+    }
+    put(payment, k, from_cents(paid));
+    put(interest, k, from_cents(accrued));
+    put(principal, k, from_cents(repaid));
+    put(balance, k, from_cents(owed));
+  }
+  return true;
+}
+
+}  // namespace
+
+double growth_base(double rate) { return 1.0 + rate; }
+
+double fv_with_power(double rate, double nper, double pmt, double pv, int when, double power_of_growth) {
+  if (!valid_when(when)) {
+    return kNaN;
+  }
+  const double result = fv_value(rate, nper, {pmt, 0.0}, pv, when, power_of_growth).hi;
+  return std::isfinite(result) ? result : plain_fv(rate, nper, pmt, pv, when, power_of_growth);
+}
+
+double pv_with_power(double rate, double nper, double pmt, double fv, int when, double power_of_growth) {
+  if (!valid_when(when)) {
+    return kNaN;
+  }
+  double result;
+  if (rate == 0.0) {
+    result = -dd::add(dd::two_prod(pmt, nper), fv).hi;
+  } else {
+    const Growth g = growth(rate, nper, power_of_growth);
+    if (std::fabs(power_of_growth) > kLargeGrowth) {
+      const Scaled sc = scaled(g, rate, nper, when, power_of_growth);
+      result = -dd::add(dd::mul(sc.v, fv), dd::mul(sc.factor, pmt)).hi;
+    } else {
+      const Value sum = dd::add(dd::mul(annuity_factor(g, rate, when), pmt), fv);
+      result = -dd::div(sum, g.t).hi;
+    }
+  }
+  return std::isfinite(result) ? result : plain_pv(rate, nper, pmt, fv, when, power_of_growth);
+}
+
+double pmt_with_power(double rate, double nper, double pv, double fv, int when, double power_of_growth) {
+  if (!valid_when(when)) {
+    return kNaN;
+  }
+  const double result = pmt_value(rate, nper, pv, fv, when, power_of_growth).hi;
+  return std::isfinite(result) ? result : plain_pmt(rate, nper, pv, fv, when, power_of_growth);
+}
+
+double fv(double rate, double nper, double pmt, double pv, int when) {
+  return fv_with_power(rate, nper, pmt, pv, when, power(growth_base(rate), nper));
+}
+
+double pv(double rate, double nper, double pmt, double fv, int when) {
+  return pv_with_power(rate, nper, pmt, fv, when, power(growth_base(rate), nper));
+}
+
+double pmt(double rate, double nper, double pv, double fv, int when) {
+  return pmt_with_power(rate, nper, pv, fv, when, power(growth_base(rate), nper));
+}
+
+double nper(double rate, double pmt, double pv, double fv, int when) {
+  if (!valid_when(when)) {
+    return kNaN;
+  }
+  if (rate == 0.0) {
+    const double result = -dd::div(dd::two_sum(fv, pv), pmt).hi;
+    return std::isfinite(result) ? result : -(fv + pv) / pmt;
+  }
+  const Value base = dd::two_sum(1.0, rate);
+  // (z - fv) / (z + pv) = 1 + q, q = -(fv + pv) / (z + pv)
+  //   = -(fv + pv) rate / (pmt (1 + rate * when) + pv rate):
+  // fv + pv is exact as a pair, so an argument near 1 (nper near 0) keeps its
+  // digits, and no z overflows for a tiny rate.
+  const Value zr = when == 1 ? dd::mul(base, pmt) : Value{pmt, 0.0};
+  const Value sum = dd::two_sum(fv, pv);
+  const Value denominator = dd::add(zr, dd::two_prod(pv, rate));
+  const Value q = dd::div(dd::mul(sum, -rate), denominator);
+  const Value x = dd::add(q, 1.0);
+  double result = kNaN;
+  if (x.hi > 0.0 && base.hi > 0.0) {
+    // log(hi + lo) = log(hi) + lo / hi, within (lo / hi)^2 / 2 <= 2^-107.
+    const Value log_base = dd::two_sum(natural_log(base.hi), base.lo / base.hi);
+    if (std::fabs(q.hi) < 0x1p-60) {
+      // log(1 + q) = q within 2^-61 of it; q / log(1 + rate) as
+      // -((fv + pv) / denominator) * (rate / log(1 + rate)), so that a tiny
+      // rate's q, which may be subnormal, is not used.
+      result = -dd::mul(dd::div(sum, denominator), dd::div(Value{rate, 0.0}, log_base)).hi;
+    } else {
+      const Value log_x = dd::two_sum(natural_log(x.hi), x.lo / x.hi);
+      result = dd::div(log_x, log_base).hi;
+    }
+  }
+  if (std::isfinite(result)) {
+    return result;
+  }
+  const double plain_z = (pmt * (1.0 + (rate * when))) / rate;
+  return natural_log((plain_z - fv) / (plain_z + pv)) / natural_log(1.0 + rate);
+}
+
+double ipmt(double rate, double per, double nper, double pv, double fv, int when) {
+  if (!valid_when(when) || !(per >= 1.0 && per <= nper)) {
+    return kNaN;
+  }
+  if (per == 1.0 && when == 1) {
+    return 0.0;  // paid at once: nothing has accrued
+  }
+  if (rate != 0.0) {
+    const double result = interest_value(rate, per, nper, pv, fv, when).hi;
+    if (std::isfinite(result)) {
+      return result;
+    }
+  }
+  double payment = 0.0;
+  double interest = 0.0;
+  plain_parts(rate, per, nper, pv, fv, when, &payment, &interest);
+  return interest;
+}
+
+double ppmt(double rate, double per, double nper, double pv, double fv, int when) {
+  if (!valid_when(when) || !(per >= 1.0 && per <= nper)) {
+    return kNaN;
+  }
+  if (rate == 0.0 || (per == 1.0 && when == 1)) {
+    return pmt(rate, nper, pv, fv, when);  // no interest in this period
+  }
+  const double result = principal_value(rate, per, nper, pv, fv, when).hi;
+  if (std::isfinite(result)) {
+    return result;
+  }
+  double payment = 0.0;
+  double interest = 0.0;
+  plain_parts(rate, per, nper, pv, fv, when, &payment, &interest);
+  return payment - interest;
+}
+
+double round_to_cents(double value) {
+  std::int64_t cents = 0;
+  if (!to_cents({value, 0.0}, &cents)) {
+    return value;
+  }
+  return from_cents(cents);
+}
+
+bool amortization_schedule(double rate, std::size_t nper, double pv, int when, bool cents, double *payment,
+                           double *interest, double *principal, double *balance) {
+  if (cents) {
+    return cents_schedule(rate, nper, pv, when, payment, interest, principal, balance);
+  }
+  // interest = -rate * what was owed after the last payment (nothing in the
+  // first period when paid at once), the balance carried in double-double.
+  const double n = static_cast<double>(nper);
+  const Value each = pmt_value(rate, n, pv, 0.0, when, power(growth_base(rate), n));
+  const double shown = pmt(rate, n, pv, 0.0, when);
+  Value owed{pv, 0.0};
+  for (std::size_t k = 0; k < nper; ++k) {
+    const Value accrued = k == 0 && when == 1 ? Value{0.0, 0.0} : dd::mul(owed, -rate);
+    const Value repaid = dd::add(each, dd::negate(accrued));
+    owed = dd::add(owed, repaid);
+    put(payment, k, shown);
+    put(interest, k, accrued.hi);
+    put(principal, k, repaid.hi);
+    put(balance, k, owed.hi);
+  }
+  return true;
+}
+
+}  // namespace zelkora::formulas::annuity
