@@ -168,8 +168,9 @@ ZF_API double zf_xnpv(double rate, const double *values, const long long *days, 
  * stops only when the root is pinned: the result is a double next to the exact
  * root (the exact function changes sign between it and one neighbour), the
  * one of the two where the function is nearer zero. None loops without bound
- * (at most a few hundred evaluations per root), none returns a guess that is
- * not a root. The result is written through `result` (NaN with any status
+ * (narrowing a bracket to one root takes at most 320 evaluations of the
+ * function; isolating several roots, at most 32,768 pieces on either side of
+ * zero), none returns a guess that is not a root. The result is written through `result` (NaN with any status
  * but ZF_OK; a null `result` gives ZF_BAD_ARGUMENT).
  *
  * Where the flows change sign once (in time order) there is at most one
