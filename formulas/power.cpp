@@ -56,21 +56,33 @@ bool bit_of(const std::uint32_t *w, int n, int pos) {
   return ((w[pos / 32] >> (pos % 32)) & 1u) != 0;
 }
 
+std::uint32_t limb_or_zero(const std::uint32_t *w, int n, int i) { return i >= 0 && i < n ? w[i] : 0u; }
+
+// Bits [pos, pos + 32) of the n-limb integer w (zeros outside it).
+std::uint32_t bits_at(const std::uint32_t *w, int n, int pos) {
+  const int limb = (pos >= 0 ? pos : pos - 31) / 32;  // floor(pos / 32)
+  const int shift = pos - (32 * limb);
+  const std::uint64_t pair = (std::uint64_t{limb_or_zero(w, n, limb + 1)} << 32) | limb_or_zero(w, n, limb);
+  return static_cast<std::uint32_t>(pair >> shift);
+}
+
 struct Rounded {
   double value;
   bool ambiguous;
 };
 
 Rounded round_limbs(const std::uint32_t *w, int n, int unit_exponent, int guard, bool negative) {
-  int length = 32 * n;
-  while (length > 0 && !bit_of(w, n, length - 1)) --length;
-  if (length == 0) return {with_sign(0.0, negative), false};
-  const int top = length - 1 + unit_exponent;  // exponent of the leading bit
+  int top_limb = n - 1;
+  while (top_limb >= 0 && w[top_limb] == 0) --top_limb;
+  if (top_limb < 0) return {with_sign(0.0, negative), false};
+  const int length = (32 * top_limb) + 32 - std::countl_zero(w[top_limb]);  // W < 2^length
+  const int top = length - 1 + unit_exponent;                               // exponent of the leading bit
   const int kept = top >= -1022 ? 53 : top + 1075;
   if (kept < 0) return {with_sign(0.0, negative), false};  // below half the least subnormal
   const int cut = length - kept;                           // bits below the last one kept
-  std::uint64_t q = 0;
-  for (int pos = length - 1; pos >= cut && pos >= 0; --pos) q = (q << 1) | (bit_of(w, n, pos) ? 1u : 0u);
+  // The kept bits: W >> cut, at most 53 of them (shifted up for cut < 0).
+  const int from = cut > 0 ? cut : 0;
+  std::uint64_t q = (std::uint64_t{bits_at(w, n, from + 32)} << 32) | bits_at(w, n, from);
   if (cut < 0) q <<= -cut;
   bool up = false;
   bool ambiguous = false;
@@ -286,13 +298,6 @@ Fixed<N> div_small(const Fixed<N> &a, std::uint32_t n) {
     r[i] = static_cast<std::uint32_t>(cur / n);
     rest = cur % n;
   }
-  return r;
-}
-
-// Bits [pos, pos + 32) of the n-limb integer w (zeros outside it).
-std::uint32_t bits_at(const std::uint32_t *w, int n, int pos) {
-  std::uint32_t r = 0;
-  for (int b = 31; b >= 0; --b) r = (r << 1) | (bit_of(w, n, pos + b) ? 1u : 0u);
   return r;
 }
 
