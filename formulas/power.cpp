@@ -2,7 +2,7 @@
 //
 // 1. A fast path: ln x and t = y ln x in double-double, exp t through a table
 //    of 2^(j/128) and a polynomial, with a proven bound on the relative error
-//    of the result hi + lo (|t| 2^-67.1 + 2^-77.9); when hi + lo +- that bound
+//    of the result hi + lo (|t| 2^-67.35 + 2^-77.85); when hi + lo +- that bound
 //    round to the same double, that double is the answer. Results below
 //    2^-1021 are rounded the same way to the subnormals' grid.
 // 2. The same path with longer double-double series (|t| 2^-82.8 + 2^-87.8).
