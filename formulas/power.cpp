@@ -257,9 +257,38 @@ Fixed<N> with_sign(const Fixed<N> &a, bool negative) {
   return negative ? negated(a) : a;
 }
 
-// a b for a, b >= 0 with a b < 2^31, truncated to 2^-256: error below 2^-256.
+// a b for a, b >= 0 with a b < 2^31, truncated to 2^-F: error below 2^-F.
+// The whole product, then its limbs N - 1 .. 2N - 2; where the compiler has
+// 128-bit integers, in 64-bit limbs (the same product, a third of the
+// multiplications).
 template <std::size_t N>
 Fixed<N> mul(const Fixed<N> &a, const Fixed<N> &b) {
+  Fixed<N> r{};
+#if defined(__SIZEOF_INT128__)
+  __extension__ using Wide = unsigned __int128;
+  constexpr std::size_t kWide = (N + 1) / 2;
+  std::array<std::uint64_t, kWide> a64{};
+  std::array<std::uint64_t, kWide> b64{};
+  for (std::size_t i = 0; i < N; ++i) {
+    a64[i / 2] |= std::uint64_t{a[i]} << (32 * (i % 2));
+    b64[i / 2] |= std::uint64_t{b[i]} << (32 * (i % 2));
+  }
+  std::array<std::uint64_t, 2 * kWide> w{};
+  for (std::size_t i = 0; i < kWide; ++i) {
+    if (a64[i] == 0) continue;  // adds nothing
+    Wide carry = 0;
+    for (std::size_t j = 0; j < kWide; ++j) {
+      const Wide t = (static_cast<Wide>(a64[i]) * b64[j]) + w[i + j] + carry;
+      w[i + j] = static_cast<std::uint64_t>(t);
+      carry = t >> 64;
+    }
+    w[i + kWide] = static_cast<std::uint64_t>(carry);
+  }
+  for (std::size_t i = 0; i < N; ++i) {
+    const std::size_t limb = i + N - 1;
+    r[i] = static_cast<std::uint32_t>(w[limb / 2] >> (32 * (limb % 2)));
+  }
+#else
   std::array<std::uint32_t, 2 * N> w{};
   for (std::size_t i = 0; i < N; ++i) {
     std::uint64_t carry = 0;
@@ -270,8 +299,8 @@ Fixed<N> mul(const Fixed<N> &a, const Fixed<N> &b) {
     }
     w[i + N] = static_cast<std::uint32_t>(carry);
   }
-  Fixed<N> r{};
   for (std::size_t i = 0; i < N; ++i) r[i] = w[i + N - 1];
+#endif
   return r;
 }
 
