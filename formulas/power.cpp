@@ -627,6 +627,9 @@ void power_array(const double *base, const double *exponent, double *result, std
     power_detail::power_array_avx2(base, exponent, result, n);
     return;
   }
+#elif ZELKORA_POWER_NEON_ARRAY
+  power_detail::power_array_neon(base, exponent, result, n);
+  return;
 #endif
   const power_detail::Kernel &k = power_detail::kernel();
   for (std::size_t i = 0; i < n; ++i) {
