@@ -8,6 +8,7 @@
 // Every reply is checked once against the floor's own text before anything is
 // timed, and every result is consumed so that nothing is optimised away.
 #include <ZelkoraCalculatorFinance/command_entry.h>
+#include <ZelkoraCalculatorFinance/line.h>
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -86,6 +87,28 @@ void BM_Floor(benchmark::State &state) {
 
 void BM_Mix(benchmark::State &state) { run_calls(state, mix()); }
 
+// The same lines through zf_calc_line, UTF-8 in and out with the kind, the
+// value and the notes.
+void BM_MixLine(benchmark::State &state) {
+  static const std::vector<std::string> lines = [] {
+    std::vector<std::string> utf8;
+    for (const MixLine &line : mix()) {
+      utf8.emplace_back(line.wide.begin(), line.wide.end());  // ASCII
+    }
+    return utf8;
+  }();
+  const std::size_t mask = lines.size() - 1;
+  std::size_t i = 0;
+  zf_line_reply reply;
+  for (auto _ : state) {
+    const std::size_t length = zf_calc_line(lines[i].data(), lines[i].size(), &reply);
+    benchmark::DoNotOptimize(length);
+    benchmark::DoNotOptimize(reply);
+    i = (i + 1) & mask;
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+
 void BM_Command(benchmark::State &state, std::size_t row) { run_calls(state, command_lines(row)); }
 
 // One fixed line, for the replies that never reach a formula.
@@ -159,6 +182,11 @@ class RatioReporter : public benchmark::ConsoleReporter {
       std::printf("Mix / Floor: %.2fx (%.1f ns against %.1f ns a call)\n", mix_time->second / floor_time->second,
                   mix_time->second, floor_time->second);
     }
+    const auto line_time = times_.find("BM_MixLine");
+    if (line_time != times_.end() && floor_time != times_.end() && floor_time->second > 0) {
+      std::printf("MixLine / Floor: %.2fx (%.1f ns a zf_calc_line call)\n", line_time->second / floor_time->second,
+                  line_time->second);
+    }
   }
 
  private:
@@ -168,6 +196,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
 void register_benchmarks() {
   benchmark::RegisterBenchmark("BM_Floor", BM_Floor);
   benchmark::RegisterBenchmark("BM_Mix", BM_Mix);
+  benchmark::RegisterBenchmark("BM_MixLine", BM_MixLine);
   const std::span<const CommandRow> table = command_table();
   for (std::size_t row = 0; row < table.size(); ++row) {
     const std::string name = "BM_Command/" + std::string(table[row].name);

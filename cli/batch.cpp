@@ -31,7 +31,17 @@ class ReplyBuffer {
       used_ += show_reply(reply.text, reply.length, data_ + used_, true);
       return;
     }
-    std::memcpy(data_ + used_, reply.text, reply.length);
+    // Whole blocks of the reply's storage, which the compiler turns into a
+    // few vector moves: the room has kReplyBytes, more than a short reply's
+    // last block reaches.
+    constexpr std::size_t kBlock = 16;
+    if (reply.length <= kReplyBytes - kBlock) {
+      for (std::size_t i = 0; i < reply.length; i += kBlock) {
+        std::memcpy(data_ + used_ + i, reply.text + i, kBlock);
+      }
+    } else {
+      std::memcpy(data_ + used_, reply.text, reply.length);
+    }
     data_[used_ + reply.length] = '\n';
     used_ += reply.length + 1;
   }

@@ -28,31 +28,11 @@ namespace {
 
 constexpr int kExitError = 2;
 
+// cli/usage.txt, made a string when the program is built; the manual page's
+// synopsis comes from the same file.
 constexpr char kUsage[] =
-    "Usage: zelkora-finance COMMAND NUMBER...   answer one command line\n"
-    "       zelkora-finance [-j N] [-]          answer standard input, one reply line per line\n"
-    "       zelkora-finance                     on a terminal: the interactive calculator\n"
-    "\n"
-    "Options:\n"
-    "  -                 read command lines from standard input, one a line (the\n"
-    "                    default when standard input is not a terminal)\n"
-    "  -j N, --jobs=N    answer standard input on N threads, the replies still in\n"
-    "                    input order; N from 1 to 1024, or 0 or left out for\n"
-    "                    every core\n"
-    "  -q, --quiet       no notes on standard error about how numbers were read\n"
-    "  -h, --help        show this help, then the commands\n"
-    "      --version     show the version\n"
-    "\n"
-    "Interactive calculator (no arguments, a terminal on standard input and\n"
-    "output): type a command line and Enter. Up and Down recall earlier lines,\n"
-    "kept in $XDG_STATE_HOME/zelkora-finance/history (~/.local/state without\n"
-    "it); Tab completes a command's name; an empty line or 'help' shows the\n"
-    "commands; Ctrl-C drops the line; Ctrl-D or 'quit' leaves.\n"
-    "\n"
-    "Exit status: 0 for a result, and for standard input answered to its end;\n"
-    "1 when input could not be read or output written; 2 for a usage line, an\n"
-    "unknown command, ERROR!, or a wrong option.\n"
-    "\n";
+#include "usage.inc"
+    ;
 
 int usage_error(const char *what) {
   std::fprintf(stderr, "zelkora-finance: %s\nTry 'zelkora-finance --help'.\n", what);
@@ -60,7 +40,7 @@ int usage_error(const char *what) {
 }
 
 int help() {
-  if (!write_bytes(stdout, kUsage, sizeof kUsage - 1) || !write_banner()) {
+  if (!write_bytes(stdout, kUsage, sizeof kUsage - 1) || !write_bytes(stdout, "\n", 1) || !write_banner()) {
     return finish(write_failed(errno));
   }
   return finish(0);

@@ -4,7 +4,7 @@
 _zelkora_finance() {
   local cur=${COMP_WORDS[COMP_CWORD]}
   local prev=${COMP_WORDS[COMP_CWORD - 1]}
-  local options="- -j --jobs --help --version"
+  local options="- -j --jobs -q --quiet --help --version --list-commands"
   COMPREPLY=()
   case $prev in
     -j | --jobs)

@@ -1,5 +1,7 @@
 #include "command_table.hpp"
 
+#include <array>
+
 #include "command_names.hpp"
 #include "ratios.hpp"
 #include "time_value.hpp"

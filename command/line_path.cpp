@@ -22,8 +22,9 @@ std::size_t copy(char *text, std::string_view piece) noexcept {
 // block may run past the piece into its zero padding, and past the new length
 // into room that is written later or left unread; never past kLineSize bytes
 // of text, nor past the piece.
+constexpr std::size_t kBlock = 16;
+
 void append(char *text, std::size_t &length, const BytePiece &piece) noexcept {
-  constexpr std::size_t kBlock = 16;
   const std::size_t room = kLineSize - 1 - length;
   const std::size_t take = piece.length < room ? piece.length : room;
   std::size_t i = 0;
@@ -34,6 +35,29 @@ void append(char *text, std::size_t &length, const BytePiece &piece) noexcept {
     text[length + i] = piece.text[i];
   }
   length += take;
+}
+
+// A number token starting at p (not a delimiter), read in one pass where it
+// is wholly a number: its value, and through token_end and whole where the
+// token ends and whether the number took all of it. White space the number
+// may start with (\r, \v, \f) is part of the token; a delimiter after it
+// ends the token there.
+double read_number_token(const char *p, const char *end, const char *&token_end, bool &whole) noexcept {
+  const char *lead = p;
+  while (lead < end && (*lead == '\r' || *lead == '\v' || *lead == '\f')) {
+    ++lead;
+  }
+  ReadNumber number{0.0, lead};
+  if (lead < end && !is_delimiter(*lead)) {
+    number = read_number(lead, end);  // a number holds no delimiter: it ends inside the token
+  }
+  const char *q = number.end;
+  whole = number.end != lead && (q == end || is_delimiter(*q));
+  while (q < end && !is_delimiter(*q)) {
+    ++q;
+  }
+  token_end = q;
+  return number.value;
 }
 
 std::size_t refuse(LineAnswer &answer, zf_reply_kind kind, char *text) noexcept {
@@ -65,21 +89,25 @@ std::size_t answer_line(const char *line, std::size_t length, LineAnswer &answer
   ValueSlots slots{};
   const auto count = static_cast<std::size_t>(command->minimum - 1);
   for (std::size_t i = 0; i < count; ++i) {
-    const Token token = next_token(cursor, end);
-    if (token.text == nullptr) {
+    while (cursor < end && is_delimiter(*cursor)) {
+      ++cursor;
+    }
+    if (cursor == end) {
       answer.kind = ZF_REPLY_USAGE;
       answer.value = std::numeric_limits<double>::quiet_NaN();
       answer.note_count = 0;
       return copy(text, command->usage);
     }
-    const char *const last = token.text + token.length;
-    const ReadNumber number = read_number(token.text, last);
-    slots[i] = number.value;
-    unsigned flags = number.end == last ? 0u : unsigned{ZF_NOTE_NOT_A_NUMBER};
-    if ((command->rate_slots >> i & 1u) != 0 && number.value >= 1.0) {
+    const char *const token = cursor;
+    bool whole = false;
+    const double value = read_number_token(token, end, cursor, whole);
+    slots[i] = value;
+    unsigned flags = whole ? 0u : unsigned{ZF_NOTE_NOT_A_NUMBER};
+    if ((command->rate_slots >> i & 1u) != 0 && value >= 1.0) {
       flags |= ZF_NOTE_RATE_PERCENT;
     }
-    answer.notes[i] = zf_token_note{static_cast<std::size_t>(token.text - line), token.length, number.value, flags};
+    answer.notes[i] =
+        zf_token_note{static_cast<std::size_t>(token - line), static_cast<std::size_t>(cursor - token), value, flags};
   }
   const double result = command->formula(slots);
 
@@ -92,7 +120,11 @@ std::size_t answer_line(const char *line, std::size_t length, LineAnswer &answer
   }
   std::size_t written = 0;
   append(text, written, command->head);
-  std::memcpy(text + written, number, number_length);
+  // In blocks as well: the value fits the line, so its last block stays
+  // within kLineSize + kBlock bytes of text and of number.
+  for (std::size_t i = 0; i < number_length; i += kBlock) {
+    std::memcpy(text + written + i, number + i, kBlock);
+  }
   written += number_length;
   append(text, written, command->tail);
   answer.kind = ZF_REPLY_RESULT;

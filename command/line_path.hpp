@@ -15,6 +15,7 @@ namespace zelkora {
 // Bytes of a reply before the unknown-command reply is cut to a line: the
 // prefix and a whole command line.
 inline constexpr std::size_t kReplyTextBytes = kUnknownPrefix.size() + kLineSize;
+static_assert(kReplyTextBytes >= kLineSize + 16, "a result line is assembled in blocks of 16 bytes");
 static_assert(kReplyTextBytes <= ZF_REPLY_BYTES, "a zf_line_reply holds every reply");
 
 struct LineAnswer {
@@ -22,7 +23,7 @@ struct LineAnswer {
   double value;               // the result for ZF_REPLY_RESULT, NaN otherwise
   const CommandRow *command;  // the row, for a result and a usage reply
   std::size_t note_count;     // the command's numbers, for a result only
-  zf_token_note notes[kValueSlotCount];
+  zf_token_note *notes;       // kValueSlotCount of them, the caller's: written for each number read
 };
 
 // Answers the line [line, line + length): 8-bit text of at most

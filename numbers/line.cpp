@@ -1,6 +1,7 @@
 // The UTF-8 line path, exported for hosts that want the reply's kind and value.
 #include <ZelkoraCalculatorFinance/line.h>
 
+#include <cstdint>
 #include <cstring>
 #include <limits>
 
@@ -12,12 +13,27 @@
 namespace zelkora {
 namespace {
 
-bool is_ascii(const char *text, std::size_t n) noexcept {
-  unsigned char seen = 0;
-  for (std::size_t i = 0; i < n; ++i) {
-    seen |= static_cast<unsigned char>(text[i]);
+// The line's length up to its first zero byte, looking at no more than n
+// bytes, and whether those are all ASCII: eight bytes at a time while no
+// zero byte is among them.
+std::size_t measure(const char *line, std::size_t n, bool &ascii) noexcept {
+  constexpr std::uint64_t kOnes = 0x0101010101010101u;
+  constexpr std::uint64_t kHighs = 0x8080808080808080u;
+  std::uint64_t seen = 0;  // every byte's bits, or'd: no high bit only if all are ASCII
+  std::size_t i = 0;
+  for (; n - i >= 8; i += 8) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, line + i, 8);
+    if (((word - kOnes) & ~word & kHighs) != 0) {
+      break;  // a zero byte in it
+    }
+    seen |= word;
   }
-  return seen < 0x80;
+  for (; i < n && line[i] != '\0'; ++i) {
+    seen |= static_cast<unsigned char>(line[i]);
+  }
+  ascii = (seen & kHighs) == 0;
+  return i;
 }
 
 // "ERROR!" for a line longer than a line may be.
@@ -34,18 +50,16 @@ std::size_t refuse(zf_line_reply &reply) noexcept {
 std::size_t answer_utf8(const char *line, std::size_t length, zf_line_reply &reply) noexcept {
   // The line ends at its first zero byte; past a line's worth of bytes it is
   // refused, and looked at no further.
-  std::size_t n = line == nullptr ? 0 : (length < kLineSize ? length : kLineSize);
-  if (const void *zero = n == 0 ? nullptr : std::memchr(line, 0, n); zero != nullptr) {
-    n = static_cast<std::size_t>(static_cast<const char *>(zero) - line);
-  }
+  bool ascii = true;
+  const std::size_t n = line == nullptr ? 0 : measure(line, length < kLineSize ? length : kLineSize, ascii);
   if (n > ZELKORA_FINANCE_LINE_MAX) {
     return refuse(reply);
   }
   LineAnswer answer;
+  answer.notes = reply.notes;
   std::size_t written = 0;
-  if (is_ascii(line, n)) {
+  if (ascii) {
     written = answer_line(line, n, answer, reply.text);
-    std::memcpy(reply.notes, answer.notes, answer.note_count * sizeof answer.notes[0]);
   } else {
     // Each invalid sequence counts as the U+FFFD it is read as, as it does
     // where a host decodes the line for CalcFinance; the notes point into
@@ -58,10 +72,10 @@ std::size_t answer_utf8(const char *line, std::size_t length, zf_line_reply &rep
     }
     written = answer_line(repaired, m, answer, reply.text);
     for (std::size_t i = 0; i < answer.note_count; ++i) {
-      zf_token_note note = answer.notes[i];
-      note.offset = source[answer.notes[i].offset];
-      note.length = source[answer.notes[i].offset + answer.notes[i].length] - note.offset;
-      reply.notes[i] = note;
+      zf_token_note &note = reply.notes[i];
+      const std::size_t end = source[note.offset + note.length];
+      note.offset = source[note.offset];
+      note.length = end - note.offset;
     }
   }
   if (answer.kind == ZF_REPLY_UNKNOWN) {

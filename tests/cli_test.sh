@@ -27,7 +27,20 @@ expect 2 "" "ERROR!" -- pv 1000 0.05 10 "$(printf '%080d' 0)"
 expect 0 "zelkora-finance 1.0.0.1" "" -- --version
 
 
-# --help: how to use the program, then the library's banner; exit 0.
+# Notes on standard error after the reply, one a number token that is not
+# wholly a number or is a rate of 1 or more, numbers as short as they read
+# back; none with --quiet, none in batch mode; the reply and status unchanged.
+expect 0 "Present Value: 0.00 (Value today of future cash flow)" 'note: "1,000" was read as 1
+note: a rate of 6 means 600 %; write 0.06 for 6 %' -- pv 1,000 6 10
+expect 0 "Mortgage Payment: 18333.33 (Monthly mortgage payment)" \
+  'note: a rate of 1.1 means 110 %; write 0.011 for 1.1 %' -- mortgage 200000 1.1 30
+expect 2 "" "Usage: pv future_value rate periods" -- pv 1,000 6
+expect 0 "Present Value: 0.00 (Value today of future cash flow)" "" -- --quiet pv 1,000 6 10
+expect 0 "Present Value: 0.00 (Value today of future cash flow)" "" -- -q pv 1,000 6 10
+printf 'pv 1,000 6 10\n' | "$program" - >"$work/out" 2>"$work/err"
+[ ! -s "$work/err" ] && pass || fail "batch mode wrote notes: '$(cat "$work/err")'"
+
+
 "$program" --help >"$work/help" 2>"$work/err"
 status=$?
 sed -n '/^Zelkora Financial Calculator - Usage:/,$p' "$work/help" >"$work/banner"
@@ -35,6 +48,12 @@ sed -n '/^Zelkora Financial Calculator - Usage:/,$p' "$work/help" >"$work/banner
   grep -q '^Available functions:$' "$work/banner" &&
   [ "$(tail -n 1 "$work/help")" = "Example: program pv 1000 0.05 10" ] && pass ||
   fail "--help: exit $status, or not the program's usage then the banner"
+
+# "help" shows the banner, as the calculator does.
+"$program" help >"$work/out" 2>"$work/err"
+status=$?
+[ "$status" -eq 0 ] && [ ! -s "$work/err" ] && cmp -s "$work/out" "$work/banner" && pass ||
+  fail "help: exit $status, or not the banner"
 
 # One name a line, for completion scripts: the commands the banner lists, in
 # its order, each one the program knows.

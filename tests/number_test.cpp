@@ -35,8 +35,14 @@ double strtod_value(const char *text) {
 
 double parse_number(const std::string &text) { return zelkora::parse_number(text.data(), text.data() + text.size()); }
 
+// The same value, and the number ends where strtod stops (at the start when
+// there is none).
 void expect_parses_as_strtod(const std::string &text) {
   expect_same_double(parse_number(text), strtod_value(text.c_str()), text);
+  char *end = nullptr;
+  std::strtod(text.c_str(), &end);
+  const ReadNumber read = read_number(text.data(), text.data() + text.size());
+  EXPECT_EQ(read.end - text.data(), end - text.c_str()) << "where \"" << text << "\" ends";
 }
 
 class ParseLikeStrtod : public ::testing::TestWithParam<const char *> {};
@@ -85,6 +91,28 @@ TEST(Parse, SeededRandomDecimalTextsMatchStrtod) {
     }
     expect_parses_as_strtod(text);
     if (HasFailure()) return;
+  }
+}
+
+// Short plain decimals, the numbers command lines mostly hold, are read on a
+// path of their own: up to 19 digits, the point anywhere or nowhere, near
+// 2^53 and with up to 22 decimals and beyond.
+TEST(Parse, SeededShortPlainDecimalsMatchStrtod) {
+  std::mt19937_64 rng(20261218);
+  for (int i = 0; i < 200000; ++i) {
+    const int digits = 1 + static_cast<int>(rng() % 19);
+    std::string text = std::to_string(rng() % 10);
+    for (int n = 1; n < digits; ++n) text += static_cast<char>('0' + rng() % 10);
+    const auto point = static_cast<std::size_t>(rng() % (text.size() + 2));
+    if (point <= text.size()) text = text.substr(0, point) + "." + text.substr(point);
+    if (text == ".") text = "0";
+    expect_parses_as_strtod(text);
+    if (HasFailure()) return;
+  }
+  for (const char *text : {"9007199254740992", "9007199254740993", "900719925474099.3", "9007199254740993.0",
+                           "0.0000000000000000000001", "0.00000000000000000000001", "1234567890123456789",
+                           "123456789012345678", "1.5.5", "3.e5", "3.E", "0.1e"}) {
+    expect_parses_as_strtod(text);
   }
 }
 

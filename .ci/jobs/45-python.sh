@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The Python package zelkora_finance: pip install from a fresh clone,
 # offline, into a venv over Debian's packages, then its suite (pytest with
-# hypothesis, the Dask recipe on a local cluster, 100,000 seeded command
+# hypothesis, mypy over the stubs, the Dask recipe on a local cluster, 100,000 seeded command
 # lines against the program built by tools/test.sh); then `cmake --install`
 # of the python component and the Debian package python3-zelkora-finance.
 set -euo pipefail
@@ -10,7 +10,7 @@ root=$PWD
 
 bash tools/bootstrap.sh python3-dev python3-venv python3-pip python3-setuptools python3-wheel python3-pybind11 \
   pybind11-dev python3-numpy python3-pytest python3-hypothesis python3-dask python3-distributed python3-pandas \
-  dpkg-dev file
+  mypy dpkg-dev file
 # Debian's interpreter, which sees Debian's packages, whatever else is first on PATH.
 python=/usr/bin/python3
 export PYTHONDONTWRITEBYTECODE=1
@@ -48,6 +48,9 @@ case "$installed" in
 esac
 [ -f "$installed/py.typed" ] && [ -f "$installed/__init__.pyi" ] || fail "no type stubs or py.typed in the install"
 
+echo "--- the stubs as a type checker sees them (PEP 561: py.typed in the installed package)"
+(cd "$root/python/tests/typing" && "$venv_python" -m mypy --strict --no-incremental --cache-dir=/dev/null uses.py)
+
 echo "--- the suite against the installed package"
 # Exit status 5 (no test collected) is a failure like any other.
 status=0
@@ -60,11 +63,12 @@ echo "$reply"
 
 echo "--- cmake --install --component python, and the Debian package"
 build=build/python-packaging
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr -DZELKORA_BUILD_TESTS=OFF \
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr -DZELKORA_BUILD_TESTS=OFF -DZELKORA_BUILD_CLI=OFF \
   -DZELKORA_BUILD_PYTHON=ON -DPython3_EXECUTABLE="$python" >/dev/null
 cmake --build "$build" -j "$jobs" >/dev/null
 DESTDIR="$work/staged" cmake --install "$build" --component python >/dev/null
 DESTDIR="$work/staged" cmake --install "$build" --component library >/dev/null
+DESTDIR="$work/staged" cmake --install "$build" --component numbers_library >/dev/null
 find "$work/staged" -path '*zelkora_finance*' -type f | sed "s|$work/staged||" | sort
 numbers_lib=$(find "$work/staged" -name 'libZelkoraFinanceNumbers.so.1' | head -n 1)
 if [ -n "$numbers_lib" ]; then

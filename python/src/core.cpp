@@ -2,18 +2,17 @@
 // library (numbers.h, line.h). The Python layer checks types, converts to
 // float64 and broadcasts; this file walks the arrays by their strides, with
 // the GIL released, on one thread or several.
+#include <ZelkoraCalculatorFinance/line.h>
+#include <ZelkoraCalculatorFinance/numbers.h>
 #include <pybind11/numpy.h>
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
-#include <ZelkoraCalculatorFinance/line.h>
-#include <ZelkoraCalculatorFinance/numbers.h>
-
 #include <algorithm>
 #include <array>
-#include <cstddef>
 #include <atomic>
 #include <condition_variable>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -423,9 +422,10 @@ LineBytes bytes_of(PyObject *item, std::size_t index) {
                        ", not a str or bytes");
 }
 
-// Lines are answered in blocks. With threads > 1 the worker threads answer
-// the blocks while the calling thread, which holds the GIL, turns each
-// finished block into str objects, in order.
+// Lines are answered in blocks: `threads` worker threads answer them while
+// the calling thread, which holds the GIL, turns each finished block into str
+// objects, in order, so that the two overlap. A single block is answered and
+// turned into str objects on the calling thread.
 constexpr std::size_t kBlockLines = 8192;
 
 // The replies to one block of lines: their UTF-8 text back to back and where
@@ -499,7 +499,7 @@ py::list calc_lines(const py::list &lines, int threads) {
   std::vector<Block> blocks(block_count);
   const auto bounds = [n](std::size_t k) { return std::pair(k * kBlockLines, std::min(n, (k + 1) * kBlockLines)); };
 
-  if (workers <= 1) {
+  if (block_count <= 1) {
     {
       py::gil_scoped_release release;
       for (std::size_t k = 0; k < block_count; ++k) {
@@ -623,6 +623,7 @@ PYBIND11_MODULE(_core, m) {
   m.def("calc_line", &calc_line, py::arg("line"));
   m.def("help_banner", &help_banner);
   m.def("command_names", &command_names);
-  m.def("status_text", [](int status) { return std::string(zf_status_text(static_cast<zf_status>(status))); },
-        py::arg("status"));
+  m.def(
+      "status_text", [](int status) { return std::string(zf_status_text(static_cast<zf_status>(status))); },
+      py::arg("status"));
 }

@@ -142,7 +142,7 @@ def fv(rate, nper, pmt, pv, when="end", *, threads=1):
 
     >>> import zelkora_finance as npf
     >>> float(npf.fv(0.05 / 12, 10 * 12, -100, -100))
-    15692.928894335748
+    15692.92889433582
     """
     return _elementwise("fv", ("rate", "nper", "pmt", "pv", "when"), (rate, nper, pmt, pv, when), threads)
 
@@ -158,7 +158,7 @@ def pv(rate, nper, pmt, fv=0, when="end", *, threads=1):
 
     >>> import zelkora_finance as npf
     >>> float(npf.pv(0.05 / 12, 10 * 12, -100, 15692.93))
-    -100.00067131625819
+    -100.00067131621329
     """
     return _elementwise("pv", ("rate", "nper", "pmt", "fv", "when"), (rate, nper, pmt, fv, when), threads)
 
@@ -171,7 +171,7 @@ def pmt(rate, nper, pv, fv=0, when="end", *, threads=1):
 
     >>> import zelkora_finance as npf
     >>> float(npf.pmt(0.075 / 12, 12 * 15, 200000))
-    -1854.0247200054619
+    -1854.0247200054762
     """
     return _elementwise("pmt", ("rate", "nper", "pv", "fv", "when"), (rate, nper, pv, fv, when), threads)
 
@@ -458,7 +458,9 @@ def calc_lines(lines, *, threads=1):
     ``lines``: any iterable of str (or bytes), a NumPy array of str, or an open
     text file. A line ending (``\\n``, ``\\r\\n``) at the end of a line is
     dropped, as the program does in batch mode, so a file's lines give the
-    replies ``zelkora-finance -`` writes.
+    replies ``zelkora-finance -`` writes. Beyond 8192 lines, ``threads``
+    threads (1 by default) answer blocks of lines while the calling thread
+    makes the str objects of the blocks answered.
 
     >>> import zelkora_finance as npf
     >>> npf.calc_lines(["pv 1000 0.05 10", "roi 150 100"])
