@@ -1,3 +1,5 @@
+// numpy-financial's closed forms and the amortization schedule, in
+// double-double arithmetic where it counts: see annuity_forms.hpp.
 #include "annuity_forms.hpp"
 
 #include <cmath>
@@ -129,9 +131,9 @@ double plain_pmt(double rate, double nper, double pv, double fv, int when, doubl
 
 // Checked before the division by rate that it avoids: rate == 0 has
 // numpy-financial's own branch in each function.
-Value fv_value(double rate, double nper, Value pmt, double pv, int when, double power_of_growth) {
+Value fv_value(double rate, double nper, double pmt, double pv, int when, double power_of_growth) {
   if (rate == 0.0) {
-    return dd::negate(dd::add(dd::mul(pmt, nper), pv));
+    return dd::negate(dd::add(dd::two_prod(pmt, nper), pv));
   }
   const Growth g = growth(rate, nper, power_of_growth);
   const Value sum = dd::add(dd::mul(g.t, pv), dd::mul(annuity_factor(g, rate, when), pmt));
@@ -351,7 +353,7 @@ double fv_with_power(double rate, double nper, double pmt, double pv, int when, 
   if (!valid_when(when)) {
     return kNaN;
   }
-  const double result = fv_value(rate, nper, {pmt, 0.0}, pv, when, power_of_growth).hi;
+  const double result = fv_value(rate, nper, pmt, pv, when, power_of_growth).hi;
   return std::isfinite(result) ? result : plain_fv(rate, nper, pmt, pv, when, power_of_growth);
 }
 
