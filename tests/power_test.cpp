@@ -5,6 +5,7 @@
 // seeded pairs where MPFR is at hand. NaN results are expected as the
 // default quiet NaN, which power() always returns.
 #include "power.hpp"
+#include "power_detail.hpp"
 
 #include <gtest/gtest.h>
 
@@ -13,8 +14,6 @@
 #include <limits>
 #include <utility>
 #include <vector>
-
-#include "power_detail.hpp"
 
 namespace {
 
@@ -207,7 +206,8 @@ TEST(NaturalLog, CorrectlyRoundedOnTheTable) {
     for (const LogCase &c : kLogCases) {
       const std::uint64_t got = std::bit_cast<std::uint64_t>(kernel.natural_log(c.x));
       EXPECT_EQ(got, c.bits) << name_of(kind) << ", " << c.what << ": natural_log(" << std::hexfloat << c.x
-                             << ") = " << std::bit_cast<double>(got) << ", expected " << std::bit_cast<double>(c.bits);
+                             << ") = " << std::bit_cast<double>(got) << ", expected "
+                             << std::bit_cast<double>(c.bits);
     }
   }
   for (const LogCase &c : kLogCases) {
@@ -270,8 +270,8 @@ TEST(PowerKernels, SameBitsOnSeededPairs) {
     if (std::bit_cast<std::uint64_t>(a) != std::bit_cast<std::uint64_t>(b) ||
         std::bit_cast<std::uint64_t>(la) != std::bit_cast<std::uint64_t>(lb)) {
       if (++differences <= 10) {
-        ADD_FAILURE() << std::hexfloat << "x = " << x << ", y = " << y << ": plain " << a << " / " << la << ", fused "
-                      << b << " / " << lb;
+        ADD_FAILURE() << std::hexfloat << "x = " << x << ", y = " << y << ": plain " << a << " / " << la
+                      << ", fused " << b << " / " << lb;
       }
     }
   }
