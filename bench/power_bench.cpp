@@ -178,9 +178,9 @@ struct Set {
 };
 
 std::vector<Set> &sets() {
-  static std::vector<Set> all = {{"finance", finance_pairs(kPairs, 1)},  {"in-range", in_range_pairs()},
-                                 {"precise-form", precise_pairs()},      {"subnormal", subnormal_pairs()},
-                                 {"hard-normal", hard_pairs()},          {"exact", exact_pairs()}};
+  static std::vector<Set> all = {{"finance", finance_pairs(kPairs, 1)}, {"in-range", in_range_pairs()},
+                                 {"precise-form", precise_pairs()},     {"subnormal", subnormal_pairs()},
+                                 {"hard-normal", hard_pairs()},         {"exact", exact_pairs()}};
   return all;
 }
 
@@ -201,8 +201,8 @@ void register_all() {
   for (Set &set : sets()) {
     if (set.pairs.empty()) continue;
     for (const Way &way : ways()) {
-      benchmark::RegisterBenchmark((std::string(set.name) + "/throughput/" + way.name).c_str(), throughput,
-                                   &set.pairs, way.power);
+      benchmark::RegisterBenchmark((std::string(set.name) + "/throughput/" + way.name).c_str(), throughput, &set.pairs,
+                                   way.power);
       benchmark::RegisterBenchmark((std::string(set.name) + "/latency/" + way.name).c_str(), latency, &set.pairs,
                                    way.power);
     }

@@ -308,7 +308,7 @@ namespace zelkora::cli {
 
 bool has_interactive_mode() noexcept { return false; }
 
-int run_interactive(bool) { return 2; }
+int run_interactive(bool /*quiet*/) { return 2; }
 
 }  // namespace zelkora::cli
 

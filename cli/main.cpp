@@ -89,7 +89,10 @@ int batch(unsigned jobs) {
     case BatchFailure::write:
       return finish(write_failed(status.error));
     case BatchFailure::read:
-      std::fprintf(stderr, "zelkora-finance: cannot read the input: %s\n", std::strerror(status.error));
+      std::fprintf(stderr, "zelkora-finance: cannot read the input: %s\n",
+                   status.error == EBADF ? "standard input is not open"
+                   : status.error != 0   ? std::strerror(status.error)
+                                         : "the system gave no reason");
       return finish(1);
   }
   return finish(1);

@@ -9,7 +9,12 @@
 # Each file belongs to one component, one Debian package each (see
 # ZelkoraPackage.cmake): library (the shared library and its SONAME link),
 # development (header, development link, CMake and pkg-config files) and
-# program (the program, its manual page, its shell completion).
+# program (the program, its manual page, its shell completion). The typed
+# library, ZelkoraFinanceNumbers, has a SONAME of its own and so components
+# of its own, numbers_library and numbers_development: a host that loads one
+# library need not install the other. Its CMake targets are a second export
+# set in the same CMake package (find_package(ZelkoraCalculatorFinance
+# COMPONENTS Numbers)), and it has a pkg-config file of its own.
 
 option(ZELKORA_INSTALL "Generate the install rules" ${PROJECT_IS_TOP_LEVEL})
 if(NOT ZELKORA_INSTALL)
@@ -45,6 +50,21 @@ install(EXPORT ZelkoraCalculatorFinanceTargets
   NAMESPACE ZelkoraCalculatorFinance::
   DESTINATION "${ZELKORA_INSTALL_CMAKEDIR}"
   COMPONENT development)
+
+# The typed library the same way, in an export set of its own, so that the
+# package's main targets file never names a library that is not installed.
+install(TARGETS ZelkoraFinanceNumbers
+  EXPORT ZelkoraFinanceNumbersTargets
+  RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}" COMPONENT numbers_library
+  LIBRARY DESTINATION "${CMAKE_INSTALL_LIBDIR}" COMPONENT numbers_library NAMELINK_COMPONENT numbers_development
+  ARCHIVE DESTINATION "${CMAKE_INSTALL_LIBDIR}" COMPONENT numbers_development
+  PUBLIC_HEADER DESTINATION "${ZELKORA_INSTALL_INCLUDEDIR}" COMPONENT numbers_development
+  INCLUDES DESTINATION "${CMAKE_INSTALL_INCLUDEDIR}")
+
+install(EXPORT ZelkoraFinanceNumbersTargets
+  NAMESPACE ZelkoraCalculatorFinance::
+  DESTINATION "${ZELKORA_INSTALL_CMAKEDIR}"
+  COMPONENT numbers_development)
 
 configure_package_config_file(
   "${CMAKE_CURRENT_LIST_DIR}/ZelkoraCalculatorFinanceConfig.cmake.in"
@@ -82,6 +102,11 @@ configure_file("${CMAKE_CURRENT_LIST_DIR}/ZelkoraCalculatorFinance.pc.in"
 install(FILES "${PROJECT_BINARY_DIR}/ZelkoraCalculatorFinance.pc"
   DESTINATION "${ZELKORA_PC_DIR}"
   COMPONENT development)
+configure_file("${CMAKE_CURRENT_LIST_DIR}/ZelkoraFinanceNumbers.pc.in"
+  "${PROJECT_BINARY_DIR}/ZelkoraFinanceNumbers.pc" @ONLY)
+install(FILES "${PROJECT_BINARY_DIR}/ZelkoraFinanceNumbers.pc"
+  DESTINATION "${ZELKORA_PC_DIR}"
+  COMPONENT numbers_development)
 
 # gzip, for the manual page here and the Debian changelog in ZelkoraPackage.cmake.
 find_program(ZELKORA_GZIP gzip)

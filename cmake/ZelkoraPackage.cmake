@@ -6,6 +6,16 @@
 #                                                pkg-config files
 #   zelkora-finance                 program      the program, its manual page
 #                                                and shell completion
+#   libzelkorafinancenumbers1       numbers_library
+#                                                the typed library (its own
+#                                                SONAME, so its own package)
+#   libzelkorafinancenumbers-dev    numbers_development
+#                                                numbers.h, line.h, .so link,
+#                                                CMake targets, pkg-config
+#                                                file; needs the first -dev
+#                                                (line.h includes
+#                                                command_entry.h, and the
+#                                                CMake package file is there)
 #
 # each with its Debian copyright and changelog files. Configure with
 # -DCMAKE_INSTALL_PREFIX=/usr so the library lands in Debian's multiarch
@@ -25,7 +35,9 @@ set(CPACK_PACKAGE_NAME "zelkora-calculator-finance")
 set(CPACK_PACKAGE_VENDOR "Zelkora")
 set(CPACK_PACKAGE_CONTACT "${ZELKORA_PACKAGE_CONTACT}")
 set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "financial calculations behind one C function")
+# The first line of every package's description (CPack has one for all):
+# true of both libraries and the program.
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "financial calculations, the same bits on every target")
 set(CPACK_RESOURCE_FILE_LICENSE "${PROJECT_SOURCE_DIR}/LICENSE")
 set(CPACK_STRIP_FILES ON)
 if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
@@ -34,16 +46,17 @@ else()
   set(CPACK_GENERATOR "TGZ")
 endif()
 
-set(CPACK_COMPONENTS_ALL library development)
+set(CPACK_COMPONENTS_ALL library development numbers_library numbers_development)
 if(ZELKORA_BUILD_CLI)
   list(APPEND CPACK_COMPONENTS_ALL program)
 endif()
 set(CPACK_COMPONENT_DEVELOPMENT_DEPENDS library)
 set(CPACK_COMPONENT_PROGRAM_DEPENDS library)
+set(CPACK_COMPONENT_NUMBERS_DEVELOPMENT_DEPENDS numbers_library development)
 if(ZELKORA_BUILD_PYTHON)
   list(APPEND CPACK_COMPONENTS_ALL python)
   # The component whose package holds libZelkoraFinanceNumbers.so.1.
-  set(ZELKORA_PYTHON_LIBRARY_COMPONENT "library" CACHE STRING
+  set(ZELKORA_PYTHON_LIBRARY_COMPONENT "numbers_library" CACHE STRING
     "The install component of the typed library, which the python package depends on")
   set(CPACK_COMPONENT_PYTHON_DEPENDS "${ZELKORA_PYTHON_LIBRARY_COMPONENT}")
 endif()
@@ -76,6 +89,14 @@ configure_file("${CMAKE_CURRENT_LIST_DIR}/debian/symbols.in" "${PROJECT_BINARY_D
 set(CPACK_DEBIAN_LIBRARY_PACKAGE_CONTROL_EXTRA
   "${CMAKE_CURRENT_LIST_DIR}/debian/triggers" "${PROJECT_BINARY_DIR}/debian/symbols")
 set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_SECTION "libdevel")
+set(CPACK_DEBIAN_NUMBERS_LIBRARY_PACKAGE_NAME "libzelkorafinancenumbers${PROJECT_VERSION_MAJOR}")
+set(CPACK_DEBIAN_NUMBERS_LIBRARY_PACKAGE_SECTION "libs")
+set(CPACK_DEBIAN_NUMBERS_DEVELOPMENT_PACKAGE_NAME "libzelkorafinancenumbers-dev")
+set(CPACK_DEBIAN_NUMBERS_DEVELOPMENT_PACKAGE_SECTION "libdevel")
+configure_file("${CMAKE_CURRENT_LIST_DIR}/debian/numbers-symbols.in" "${PROJECT_BINARY_DIR}/debian/numbers/symbols"
+  @ONLY)
+set(CPACK_DEBIAN_NUMBERS_LIBRARY_PACKAGE_CONTROL_EXTRA
+  "${CMAKE_CURRENT_LIST_DIR}/debian/triggers" "${PROJECT_BINARY_DIR}/debian/numbers/symbols")
 set(CPACK_DEBIAN_PROGRAM_PACKAGE_NAME "zelkora-finance")
 set(CPACK_DEBIAN_PROGRAM_PACKAGE_SECTION "math")
 # The calculator loads libedit when it starts, so no NEEDED entry names it;
@@ -111,6 +132,18 @@ string(CONCAT CPACK_DEBIAN_DEVELOPMENT_DESCRIPTION "${ZELKORA_DESCRIPTION_COMMON
 string(CONCAT CPACK_DEBIAN_PROGRAM_DESCRIPTION "${ZELKORA_DESCRIPTION_COMMON}"
   "This package holds the zelkora-finance program, which runs the\n"
   "calculations from a shell, one command line or a whole file of them.")
+string(CONCAT ZELKORA_NUMBERS_DESCRIPTION_COMMON
+  "ZelkoraFinanceNumbers is a C library of the time-value and cash-flow\n"
+  "functions as numbers, with numpy-financial's names and signs: fv, pv,\n"
+  "pmt, nper, ipmt, ppmt (each the exact value rounded), rate, npv, irr,\n"
+  "mirr, xnpv and xirr with solvers that say how they end, amortization\n"
+  "schedules exact or in whole cents, and ZelkoraCalculatorFinance's\n"
+  "seventeen commands as doubles. Pure functions, no allocation, the same\n"
+  "bits on every target.\n")
+set(CPACK_DEBIAN_NUMBERS_LIBRARY_DESCRIPTION "${ZELKORA_NUMBERS_DESCRIPTION_COMMON}This package holds the shared library.")
+string(CONCAT CPACK_DEBIAN_NUMBERS_DEVELOPMENT_DESCRIPTION "${ZELKORA_NUMBERS_DESCRIPTION_COMMON}"
+  "This package holds what building against it needs: its C headers, the\n"
+  "development link, its CMake targets and pkg-config file.")
 string(CONCAT CPACK_DEBIAN_PYTHON_DESCRIPTION "${ZELKORA_DESCRIPTION_COMMON}"
   "This package holds the Python package zelkora_finance: numpy-financial's\n"
   "functions (fv, pv, pmt, nper, ipmt, ppmt, rate, npv, irr, mirr) with the\n"

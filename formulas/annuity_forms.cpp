@@ -1,9 +1,12 @@
+// numpy-financial's closed forms and the amortization schedule, in
+// double-double arithmetic where it counts: see annuity_forms.hpp.
 #include "annuity_forms.hpp"
 
 #include <cmath>
 #include <cstdint>
 #include <limits>
 
+#include "double_double.hpp"
 #include "power.hpp"
 
 namespace zelkora::formulas::annuity {
@@ -11,96 +14,6 @@ namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kTwo53 = 9007199254740992.0;
-
-// Double-double arithmetic: a value is the unevaluated sum hi + lo of two
-// doubles, |lo| <= ulp(hi) / 2, from IEEE additions and multiplications only
-// (no fused multiply-add), so the same bits on every target. Bounds are
-// relative, u = 2^-53, away from underflow and overflow (Dekker 1971; Joldes,
-// Muller and Popescu 2017). A value beyond 2^995 overflows the splitting and
-// turns the result into a NaN, which the callers catch.
-namespace dd {
-
-struct Value {
-  double hi;
-  double lo;
-};
-
-// a + b = s + e exactly, when a == 0 or |a| >= |b| (Fast2Sum).
-inline Value fast_two_sum(double a, double b) {
-  const double s = a + b;
-  const double z = s - a;
-  return {s, b - z};
-}
-
-// a + b = s + e exactly (2Sum).
-inline Value two_sum(double a, double b) {
-  const double s = a + b;
-  const double a1 = s - b;
-  const double b1 = s - a1;
-  return {s, (a - a1) + (b - b1)};
-}
-
-// a = hi + lo with 26 significant bits each (Veltkamp's splitting).
-inline Value split(double a) {
-  const double c = 0x1.0000002p+27 * a;  // (2^27 + 1) a
-  const double hi = c - (c - a);
-  return {hi, a - hi};
-}
-
-// a b = p + e exactly, barring underflow of e (Dekker's product).
-inline Value two_prod(double a, double b) {
-  const double p = a * b;
-  const Value as = split(a);
-  const Value bs = split(b);
-  const double e = (((as.hi * bs.hi) - p) + (as.hi * bs.lo) + (as.lo * bs.hi)) + (as.lo * bs.lo);
-  return {p, e};
-}
-
-// x + y, within 3 u^2.
-inline Value add(Value x, Value y) {
-  const Value s = two_sum(x.hi, y.hi);
-  const Value t = two_sum(x.lo, y.lo);
-  const Value v = fast_two_sum(s.hi, s.lo + t.hi);
-  return fast_two_sum(v.hi, t.lo + v.lo);
-}
-
-// x + b, within 2 u^2.
-inline Value add(Value x, double b) {
-  const Value s = two_sum(x.hi, b);
-  return fast_two_sum(s.hi, x.lo + s.lo);
-}
-
-// x b, within 2 u^2.
-inline Value mul(Value x, double b) {
-  const Value c = two_prod(x.hi, b);
-  return fast_two_sum(c.hi, c.lo + (x.lo * b));
-}
-
-// x y, within 5 u^2.
-inline Value mul(Value x, Value y) {
-  const Value c = two_prod(x.hi, y.hi);
-  const double t = (x.hi * y.lo) + (x.lo * y.hi);
-  return fast_two_sum(c.hi, c.lo + t);
-}
-
-// x / b, within 3 u^2.
-inline Value div(Value x, double b) {
-  const double q = x.hi / b;
-  const Value p = two_prod(q, b);
-  const double r = ((x.hi - p.hi) - p.lo) + x.lo;
-  return fast_two_sum(q, r / b);
-}
-
-// x / y, within 15 u^2.
-inline Value div(Value x, Value y) {
-  const double q = x.hi / y.hi;
-  const Value r = add(x, mul(y, -q));
-  return fast_two_sum(q, r.hi / y.hi);
-}
-
-inline Value negate(Value x) { return {-x.hi, -x.lo}; }
-
-}  // namespace dd
 
 using dd::Value;
 
@@ -113,7 +26,38 @@ struct Growth {
   Value u;
 };
 
-// power_of_growth is power(base.hi, nper). See the header for the two ways.
+// e^y - 1 in double-double, within a few u^2 relative, for |y| < 64: y is
+// halved down to 2^-9 or less, where Taylor's series to y^11 / 11! leaves
+// less than 2^-110 out, and e^2s - 1 = (e^s - 1)(e^s - 1 + 2) doubles it back
+// (each step keeps the relative accuracy: no cancellation).
+Value expm1(Value y) {
+  int halvings = 0;
+  while (std::fabs(y.hi) > 0x1p-9 && halvings < 16) {
+    y = {y.hi * 0.5, y.lo * 0.5};
+    ++halvings;
+  }
+  Value p{1.0, 0.0};
+  for (int j = 11; j >= 2; --j) {
+    p = dd::add(dd::div(dd::mul(p, y), static_cast<double>(j)), 1.0);
+  }
+  Value e = dd::mul(p, y);
+  for (int k = 0; k < halvings; ++k) {
+    e = dd::mul(e, dd::add(e, 2.0));
+  }
+  return e;
+}
+
+// log(1 + rate) in double-double, 1 + rate = base.hi + base.lo > 0: the
+// double estimate l = log(hi) + lo / hi, then one Newton step for
+// e^L = 1 + rate, L = l + ((1 + rate) (e^-l - 1) + rate), which squares its
+// relative error (2^-52 or so) away.
+Value log1p(double rate, Value base) {
+  const double l = natural_log(base.hi) + (base.lo / base.hi);
+  const Value correction = dd::add(dd::mul(expm1({-l, 0.0}), base), rate);
+  return dd::add(correction, l);
+}
+
+// power_of_growth is power(base.hi, nper). See the header for the three ways.
 Growth growth(double rate, double nper, double power_of_growth) {
   Growth g;
   g.base = dd::two_sum(1.0, rate);
@@ -135,6 +79,12 @@ Growth growth(double rate, double nper, double power_of_growth) {
       }
     }
     g.t = nper < 0 ? dd::div(Value{1.0, 0.0}, result) : result;
+  } else if (p >= 0.5 && p < 4.0 && g.base.hi > 0.0) {
+    // The same for a fractional nper: t - 1 = e^(nper log(1 + rate)) - 1,
+    // with |nper log(1 + rate)| < log 4.
+    g.u = expm1(dd::mul(log1p(rate, g.base), nper));
+    g.t = dd::add(g.u, 1.0);
+    return g;
   } else if (g.base.lo == 0.0 || p == 0.0 || !std::isfinite(p)) {
     g.t = {p, 0.0};  // 1 + rate is a double: power() is t, rounded once
   } else {
@@ -181,13 +131,36 @@ double plain_pmt(double rate, double nper, double pv, double fv, int when, doubl
 
 // Checked before the division by rate that it avoids: rate == 0 has
 // numpy-financial's own branch in each function.
-Value fv_value(double rate, double nper, Value pmt, double pv, int when, double power_of_growth) {
+Value fv_value(double rate, double nper, double pmt, double pv, int when, double power_of_growth) {
   if (rate == 0.0) {
-    return dd::negate(dd::add(dd::mul(pmt, nper), pv));
+    return dd::negate(dd::add(dd::two_prod(pmt, nper), pv));
   }
   const Growth g = growth(rate, nper, power_of_growth);
   const Value sum = dd::add(dd::mul(g.t, pv), dd::mul(annuity_factor(g, rate, when), pmt));
   return dd::negate(sum);
+}
+
+// Past 2^512, pv * t and pmt * f may overflow where pmt and pv themselves do
+// not: both are then worked out from v = 1 / t and f / t = (1 + rate * when)
+// * (1 - v) / rate instead, with v from power(1 + rate, -nper) if t itself
+// overflowed.
+constexpr double kLargeGrowth = 0x1p512;
+
+struct Scaled {
+  Value v;       // 1 / t
+  Value factor;  // f / t
+};
+
+Scaled scaled(const Growth &g, double rate, double nper, int when, double power_of_growth) {
+  Scaled s;
+  if (std::isfinite(power_of_growth)) {
+    s.v = dd::div(Value{1.0, 0.0}, g.t);
+  } else {
+    s.v = growth(rate, -nper, power(g.base.hi, -nper)).t;
+  }
+  const Value f = dd::div(dd::add(dd::negate(s.v), 1.0), rate);
+  s.factor = when == 1 ? dd::mul(f, g.base) : f;
+  return s;
 }
 
 Value pmt_value(double rate, double nper, double pv, double fv, int when, double power_of_growth) {
@@ -195,31 +168,54 @@ Value pmt_value(double rate, double nper, double pv, double fv, int when, double
     return dd::negate(dd::div(dd::two_sum(fv, pv), nper));
   }
   const Growth g = growth(rate, nper, power_of_growth);
+  if (std::fabs(power_of_growth) > kLargeGrowth) {
+    const Scaled s = scaled(g, rate, nper, when, power_of_growth);
+    return dd::negate(dd::div(dd::add(dd::mul(s.v, fv), pv), s.factor));
+  }
   const Value sum = dd::add(dd::mul(g.t, pv), fv);
   return dd::negate(dd::div(sum, annuity_factor(g, rate, when)));
 }
 
-// The interest and the whole payment of period per, in double-double; false
-// for a per outside 1 .. nper or an invalid when (both then NaN).
-bool payment_parts(double rate, double per, double nper, double pv, double fv, int when, Value *payment,
-                   Value *interest) {
-  if (!valid_when(when) || !(per >= 1.0 && per <= nper)) {
-    return false;
-  }
+// ipmt and ppmt, for rate != 0 and per in 1 .. nper, in closed forms that
+// follow from numpy-financial's definitions. With k = per - 1, m = nper - k
+// and u_j = t_j - 1, the balance fv(rate, k, pmt, pv, when) is
+//   (fv u_k - pv t_k u_m) / u_n
+// (pmt's own expression put in and t_n u_k - t_k u_n = -t_k u_m used), so
+//   ipmt = rate (fv u_k / u_n - pv (t_k / u_n) u_m) / (1 + rate * when)
+//   ppmt = pmt - ipmt = -rate (t_k / u_n) (fv + pv) / (1 + rate * when)
+// neither of which cancels unless fv and pv do: a loan's last interest is a
+// small difference of large terms in the definition, not here. The ratios
+// come first so that nothing overflows where the result does not.
+// t_n is t_k t_m, not a power of its own: the errors of t_k and t_m then
+// cancel in the ratios (t_k u_m / u_n is 1 - 1 / t_m + ... whatever t_k's),
+// and one power fewer is computed.
+struct Periods {
+  Growth k, m;
+  Value u_n;
+};
+
+Periods periods(double rate, double per, double nper) {
   const double base = growth_base(rate);
-  *payment = pmt_value(rate, nper, pv, fv, when, power(base, nper));
-  if (per == 1.0 && when == 1) {
-    *interest = {0.0, 0.0};  // paid at once: nothing has accrued
-    return true;
-  }
-  const double done = per - 1.0;
-  const Value owed = fv_value(rate, done, *payment, pv, when, power(base, done));
-  Value i = dd::mul(owed, rate);
-  if (when == 1) {
-    i = dd::div(i, dd::two_sum(1.0, rate));  // paid a period earlier
-  }
-  *interest = i;
-  return true;
+  const double k = per - 1.0;
+  const double m = nper - k;
+  Periods p{growth(rate, k, power(base, k)), growth(rate, m, power(base, m)), {}};
+  p.u_n = dd::add(dd::mul(p.k.t, p.m.t), -1.0);
+  return p;
+}
+
+Value interest_value(double rate, double per, double nper, double pv, double fv, int when) {
+  const Periods p = periods(rate, per, nper);
+  const Value owed_fv = dd::mul(dd::div(p.k.u, p.u_n), fv);
+  const Value owed_pv = dd::mul(dd::mul(dd::div(p.k.t, p.u_n), p.m.u), pv);
+  const Value i = dd::mul(dd::add(owed_fv, dd::negate(owed_pv)), rate);
+  return when == 1 ? dd::div(i, p.k.base) : i;
+}
+
+Value principal_value(double rate, double per, double nper, double pv, double fv, int when) {
+  const Periods p = periods(rate, per, nper);
+  // rate / u_n first: u_n is as small as the rate (e.g. 1e-300) when t_n is near 1.
+  const Value v = dd::mul(dd::mul(dd::div(Value{-rate, 0.0}, p.u_n), p.k.t), dd::two_sum(fv, pv));
+  return when == 1 ? dd::div(v, p.k.base) : v;
 }
 
 void plain_parts(double rate, double per, double nper, double pv, double fv, int when, double *payment,
@@ -357,7 +353,7 @@ double fv_with_power(double rate, double nper, double pmt, double pv, int when, 
   if (!valid_when(when)) {
     return kNaN;
   }
-  const double result = fv_value(rate, nper, {pmt, 0.0}, pv, when, power_of_growth).hi;
+  const double result = fv_value(rate, nper, pmt, pv, when, power_of_growth).hi;
   return std::isfinite(result) ? result : plain_fv(rate, nper, pmt, pv, when, power_of_growth);
 }
 
@@ -370,8 +366,13 @@ double pv_with_power(double rate, double nper, double pmt, double fv, int when, 
     result = -dd::add(dd::two_prod(pmt, nper), fv).hi;
   } else {
     const Growth g = growth(rate, nper, power_of_growth);
-    const Value sum = dd::add(dd::mul(annuity_factor(g, rate, when), pmt), fv);
-    result = -dd::div(sum, g.t).hi;
+    if (std::fabs(power_of_growth) > kLargeGrowth) {
+      const Scaled sc = scaled(g, rate, nper, when, power_of_growth);
+      result = -dd::add(dd::mul(sc.v, fv), dd::mul(sc.factor, pmt)).hi;
+    } else {
+      const Value sum = dd::add(dd::mul(annuity_factor(g, rate, when), pmt), fv);
+      result = -dd::div(sum, g.t).hi;
+    }
   }
   return std::isfinite(result) ? result : plain_pv(rate, nper, pmt, fv, when, power_of_growth);
 }
@@ -405,17 +406,28 @@ double nper(double rate, double pmt, double pv, double fv, int when) {
     return std::isfinite(result) ? result : -(fv + pv) / pmt;
   }
   const Value base = dd::two_sum(1.0, rate);
-  const Value z = dd::div(when == 1 ? dd::mul(base, pmt) : Value{pmt, 0.0}, rate);
-  // (z - fv) / (z + pv) = 1 + q: fv + pv is exact as a pair, so an argument
-  // near 1 (nper near 0) keeps its digits.
-  const Value q = dd::div(dd::negate(dd::two_sum(fv, pv)), dd::add(z, pv));
+  // (z - fv) / (z + pv) = 1 + q, q = -(fv + pv) / (z + pv)
+  //   = -(fv + pv) rate / (pmt (1 + rate * when) + pv rate):
+  // fv + pv is exact as a pair, so an argument near 1 (nper near 0) keeps its
+  // digits, and no z overflows for a tiny rate.
+  const Value zr = when == 1 ? dd::mul(base, pmt) : Value{pmt, 0.0};
+  const Value sum = dd::two_sum(fv, pv);
+  const Value denominator = dd::add(zr, dd::two_prod(pv, rate));
+  const Value q = dd::div(dd::mul(sum, -rate), denominator);
   const Value x = dd::add(q, 1.0);
   double result = kNaN;
   if (x.hi > 0.0 && base.hi > 0.0) {
     // log(hi + lo) = log(hi) + lo / hi, within (lo / hi)^2 / 2 <= 2^-107.
-    const Value log_x = dd::two_sum(natural_log(x.hi), x.lo / x.hi);
     const Value log_base = dd::two_sum(natural_log(base.hi), base.lo / base.hi);
-    result = dd::div(log_x, log_base).hi;
+    if (std::fabs(q.hi) < 0x1p-60) {
+      // log(1 + q) = q within 2^-61 of it; q / log(1 + rate) as
+      // -((fv + pv) / denominator) * (rate / log(1 + rate)), so that a tiny
+      // rate's q, which may be subnormal, is not used.
+      result = -dd::mul(dd::div(sum, denominator), dd::div(Value{rate, 0.0}, log_base)).hi;
+    } else {
+      const Value log_x = dd::two_sum(natural_log(x.hi), x.lo / x.hi);
+      result = dd::div(log_x, log_base).hi;
+    }
   }
   if (std::isfinite(result)) {
     return result;
@@ -425,34 +437,39 @@ double nper(double rate, double pmt, double pv, double fv, int when) {
 }
 
 double ipmt(double rate, double per, double nper, double pv, double fv, int when) {
-  Value payment{};
-  Value interest{};
-  if (!payment_parts(rate, per, nper, pv, fv, when, &payment, &interest)) {
+  if (!valid_when(when) || !(per >= 1.0 && per <= nper)) {
     return kNaN;
   }
-  if (std::isfinite(interest.hi)) {
-    return interest.hi;
+  if (per == 1.0 && when == 1) {
+    return 0.0;  // paid at once: nothing has accrued
   }
-  double plain_payment = 0.0;
-  double plain_interest = 0.0;
-  plain_parts(rate, per, nper, pv, fv, when, &plain_payment, &plain_interest);
-  return plain_interest;
+  if (rate != 0.0) {
+    const double result = interest_value(rate, per, nper, pv, fv, when).hi;
+    if (std::isfinite(result)) {
+      return result;
+    }
+  }
+  double payment = 0.0;
+  double interest = 0.0;
+  plain_parts(rate, per, nper, pv, fv, when, &payment, &interest);
+  return interest;
 }
 
 double ppmt(double rate, double per, double nper, double pv, double fv, int when) {
-  Value payment{};
-  Value interest{};
-  if (!payment_parts(rate, per, nper, pv, fv, when, &payment, &interest)) {
+  if (!valid_when(when) || !(per >= 1.0 && per <= nper)) {
     return kNaN;
   }
-  const double result = dd::add(payment, dd::negate(interest)).hi;
+  if (rate == 0.0 || (per == 1.0 && when == 1)) {
+    return pmt(rate, nper, pv, fv, when);  // no interest in this period
+  }
+  const double result = principal_value(rate, per, nper, pv, fv, when).hi;
   if (std::isfinite(result)) {
     return result;
   }
-  double plain_payment = 0.0;
-  double plain_interest = 0.0;
-  plain_parts(rate, per, nper, pv, fv, when, &plain_payment, &plain_interest);
-  return plain_payment - plain_interest;
+  double payment = 0.0;
+  double interest = 0.0;
+  plain_parts(rate, per, nper, pv, fv, when, &payment, &interest);
+  return payment - interest;
 }
 
 double round_to_cents(double value) {

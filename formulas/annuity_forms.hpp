@@ -17,15 +17,17 @@
 //     t = power(hi, nper) * (1 + nper * lo / hi + (nper * lo / hi)^2 / 2),
 //     which drops only terms below 2^-100 for nper < 2^26 (a rounded 1 + rate
 //     would be nper ulps off);
-//   - where t lies in [1/2, 4) and nper is a whole number, t - 1 would lose
-//     the bits power() rounded away, so t is instead computed by squaring
-//     hi + lo in double-double arithmetic (about 2 log2(nper) products, each
-//     within 5 * 2^-106): t - 1 then keeps its relative accuracy however
-//     close t is to 1;
+//   - where t lies in [1/2, 4), t - 1 would lose the bits power() rounded
+//     away, so t is instead computed in double-double arithmetic: for a
+//     whole nper by squaring hi + lo (about 2 log2(nper) products, each
+//     within 5 * 2^-106), otherwise as e^(nper log(1 + rate)), log(1 + rate)
+//     from natural_log() and one Newton step, e^y - 1 from its series: t - 1
+//     then keeps its relative accuracy however close t is to 1;
 //   - the rest runs in double-double arithmetic (about 106 bits), and the
 //     sum is rounded to a double at the end.
-// Where the double-double evaluation cannot run (a value beyond 2^995,
-// whose splitting would overflow, or a result that is not finite), the
+// Past t = 2^512, pmt and pv are worked out from 1 / t, so that pv * t
+// overflowing does not stop them. Where the double-double evaluation gives
+// no finite result (an intermediate value overflows), the
 // equation is evaluated in plain double arithmetic instead, one rounded
 // operation at a time as written, so infinities and NaNs are the
 // arithmetic's. x ^ y is power() (formulas/power.hpp) and log is
@@ -65,17 +67,20 @@ double pmt(double rate, double nper, double pv, double fv, int when);
 double nper(double rate, double pmt, double pv, double fv, int when);
 
 // Interest part of the payment of period per (1 .. nper).
-//   p = pmt(rate, nper, pv, fv, when), kept in double-double;
-//   fv(rate, per - 1, p, pv, when) * rate, that is minus the balance after
-//   per - 1 periods times the rate, divided by (1 + rate) when payments fall
-//   at the beginning of each period; 0 for per == 1 with when == 1 (nothing
-//   has accrued yet). NaN for a per outside 1 .. nper.
+//   fv(rate, per - 1, pmt(rate, nper, pv, fv, when), pv, when) * rate, that
+//   is minus the balance after per - 1 periods times the rate, divided by
+//   (1 + rate) when payments fall at the beginning of each period; 0 for
+//   per == 1 with when == 1 (nothing has accrued yet); with rate == 0, 0.
+//   NaN for a per outside 1 .. nper.
+// computed as rate (fv u_k / u_n - pv (t_k / u_n) u_m) / (1 + rate * when),
+// k = per - 1, m = nper - k, u_j = t_j - 1 (the same value: see the .cpp).
 // ipmt(0.0824 / 12, 1, 12, 2500, 0, 0) == -17.166666666666668
 double ipmt(double rate, double per, double nper, double pv, double fv, int when);
 
-// Principal part of the payment of period per: pmt(...) - ipmt(...), from the
-// double-double values of both.
-// ppmt(0.0824 / 12, 1, 12, 2500, 0, 0) == -200.57894098106495
+// Principal part of the payment of period per: pmt(...) - ipmt(...),
+// computed as -rate (t_k / u_n) (fv + pv) / (1 + rate * when) (pmt itself
+// for rate == 0 or the first period paid at once).
+// ppmt(0.0824 / 12, 1, 12, 2500, 0, 0) == -200.5819236867802
 double ppmt(double rate, double per, double nper, double pv, double fv, int when);
 
 // The same three with t's power already computed: power_of_growth must be

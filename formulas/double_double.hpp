@@ -29,9 +29,16 @@ constexpr Value two_sum(double a, double b) {
   return {s, (a - a1) + (b - b1)};
 }
 
-// a = hi + lo with at most 26 significant bits each, for |a| < 2^995
-// (Veltkamp's splitting).
+// a = hi + lo with at most 26 significant bits each (Veltkamp's splitting);
+// above 2^995, where (2^27 + 1) a would overflow, a is split scaled by
+// 2^-28 (exact both ways), so products of values up to DBL_MAX stay exact.
 constexpr Value split(double a) {
+  if (a > 0x1p995 || a < -0x1p995) {
+    const double b = a * 0x1p-28;
+    const double c = 0x1.0000002p+27 * b;
+    const double hi = c - (c - b);
+    return {hi * 0x1p28, (b - hi) * 0x1p28};
+  }
   const double c = 0x1.0000002p+27 * a;  // (2^27 + 1) a
   const double hi = c - (c - a);
   return {hi, a - hi};

@@ -2,30 +2,41 @@
 //
 // 1. A fast path: ln x and t = y ln x in double-double, exp t through a table
 //    of 2^(j/128) and a polynomial, with a proven bound on the relative error
-//    of the result hi + lo (|t| 2^-67.1 + 2^-77.9); when hi + lo +- that bound
-//    round to the same double, that double is the answer.
+//    of the result hi + lo (|t| 2^-67.35 + 2^-77.85); when hi + lo +- that bound
+//    round to the same double, that double is the answer. Results below
+//    2^-1021 are rounded the same way to the subnormals' grid.
 // 2. The same path with longer double-double series (|t| 2^-82.8 + 2^-87.8).
 // 3. Exact cases: when that fails too, x^y may be a double or a midpoint
 //    between two doubles, which no approximation can round; these are
 //    recognised from the operands and answered with integer arithmetic.
 // 4. An accurate path: ln x, y ln x and exp in fixed point with 256 fraction
-//    bits (32-bit limbs), whose error is below 2^-180 of the result, rounded
-//    with integer arithmetic (subnormal results too).
+//    bits (32-bit limbs), good to 2^(13 + b) units of its last bit for
+//    |y| < 2^b (below 2^-178 of the result, and 2^-232 for |y| <= 1000),
+//    rounded with integer arithmetic (subnormal results too) where no
+//    midpoint lies within that error; else again with 512 bits, then 1024.
+//
+// Steps 1 and 2 live in power_kernel.hpp, built twice (power_plain.cpp with
+// Dekker's product, power_fma.cpp with the fused multiply-add where the
+// processor has one); steps 3 and 4, in integer arithmetic, here.
 //
 // The bounds are established by adding up, term by term, the rounding
 // errors of each operation (at most 2^-53 of its result) and the known
 // errors of the exact transformations (2Sum, Fast2Sum, Dekker's product:
-// none) and of the tables (below 2^-106 of each entry, by construction), as
-// the comments beside the arithmetic do. A run of several million seeded
-// pairs against MPFR found the largest error of the fast path at 0.33 of its
-// bound and of the precise one at 0.21; tests/power_mpfr_compare.cpp checks
-// the final results.
+// none) and of the tables (below 2^-106 of each entry), as the comments
+// beside the arithmetic do. The truncation of each series with its rounded
+// coefficients (Sollya), the rounding errors of each tail's evaluation
+// (Gappa) and the tables (MPFR) are proven by the scripts in proofs/, which
+// check that the comments state the figures they find. A run of several
+// million seeded pairs against MPFR found the largest error of the fast path
+// at 0.33 of its bound and of the precise one at 0.21;
+// tests/power_mpfr_compare.cpp checks the final results.
 //
 // Only IEEE additions, subtractions and multiplications of doubles, each
-// rounded once, and integer arithmetic: the same bits on every target.
+// rounded once (fused, in the one kernel, only where Dekker's product was),
+// and integer arithmetic: the same bits on every target.
 #include <array>
-#include <bit>
 #include <atomic>
+#include <bit>
 #include <cstdint>
 
 #include "power_detail.hpp"
@@ -45,21 +56,33 @@ bool bit_of(const std::uint32_t *w, int n, int pos) {
   return ((w[pos / 32] >> (pos % 32)) & 1u) != 0;
 }
 
+std::uint32_t limb_or_zero(const std::uint32_t *w, int n, int i) { return i >= 0 && i < n ? w[i] : 0u; }
+
+// Bits [pos, pos + 32) of the n-limb integer w (zeros outside it).
+std::uint32_t bits_at(const std::uint32_t *w, int n, int pos) {
+  const int limb = (pos >= 0 ? pos : pos - 31) / 32;  // floor(pos / 32)
+  const int shift = pos - (32 * limb);
+  const std::uint64_t pair = (std::uint64_t{limb_or_zero(w, n, limb + 1)} << 32) | limb_or_zero(w, n, limb);
+  return static_cast<std::uint32_t>(pair >> shift);
+}
+
 struct Rounded {
   double value;
   bool ambiguous;
 };
 
 Rounded round_limbs(const std::uint32_t *w, int n, int unit_exponent, int guard, bool negative) {
-  int length = 32 * n;
-  while (length > 0 && !bit_of(w, n, length - 1)) --length;
-  if (length == 0) return {with_sign(0.0, negative), false};
-  const int top = length - 1 + unit_exponent;  // exponent of the leading bit
+  int top_limb = n - 1;
+  while (top_limb >= 0 && w[top_limb] == 0) --top_limb;
+  if (top_limb < 0) return {with_sign(0.0, negative), false};
+  const int length = (32 * top_limb) + 32 - std::countl_zero(w[top_limb]);  // W < 2^length
+  const int top = length - 1 + unit_exponent;                               // exponent of the leading bit
   const int kept = top >= -1022 ? 53 : top + 1075;
   if (kept < 0) return {with_sign(0.0, negative), false};  // below half the least subnormal
   const int cut = length - kept;                           // bits below the last one kept
-  std::uint64_t q = 0;
-  for (int pos = length - 1; pos >= cut && pos >= 0; --pos) q = (q << 1) | (bit_of(w, n, pos) ? 1u : 0u);
+  // The kept bits: W >> cut, at most 53 of them (shifted up for cut < 0).
+  const int from = cut > 0 ? cut : 0;
+  std::uint64_t q = (std::uint64_t{bits_at(w, n, from + 32)} << 32) | bits_at(w, n, from);
   if (cut < 0) q <<= -cut;
   bool up = false;
   bool ambiguous = false;
@@ -175,25 +198,33 @@ bool exact_power(std::uint64_t mx, int ex, double y, bool negative, double *resu
 }
 
 // ---------------------------------------------------------------------------
-// Fixed point for the accurate path: 9 limbs of 32 bits, least significant
-// first, two's complement, value = integer / 2^256 (8 fraction limbs, one
-// integer limb).
+// Fixed<N> point for the accurate path: N limbs of 32 bits, least significant
+// first, two's complement, value = integer / 2^F, F = 32 (N - 1) fraction
+// bits (N - 1 fraction limbs, one integer limb). The path runs with F = 256,
+// and where that cannot decide, with 512, then 1024.
 
-constexpr std::size_t kLimbs = 9;
-using Fixed = std::array<std::uint32_t, kLimbs>;
+template <std::size_t N>
+using Fixed = std::array<std::uint32_t, N>;
+template <std::size_t N>
+constexpr int kFractionBits = 32 * (static_cast<int>(N) - 1);
 
-bool is_negative(const Fixed &a) { return (a[kLimbs - 1] >> 31) != 0; }
-bool is_zero(const Fixed &a) {
+template <std::size_t N>
+bool is_negative(const Fixed<N> &a) {
+  return (a[N - 1] >> 31) != 0;
+}
+template <std::size_t N>
+bool is_zero(const Fixed<N> &a) {
   for (std::uint32_t limb : a) {
     if (limb != 0) return false;
   }
   return true;
 }
 
-Fixed add(const Fixed &a, const Fixed &b) {
-  Fixed r{};
+template <std::size_t N>
+Fixed<N> add(const Fixed<N> &a, const Fixed<N> &b) {
+  Fixed<N> r{};
   std::uint64_t carry = 0;
-  for (std::size_t i = 0; i < kLimbs; ++i) {
+  for (std::size_t i = 0; i < N; ++i) {
     const std::uint64_t s = std::uint64_t{a[i]} + b[i] + carry;
     r[i] = static_cast<std::uint32_t>(s);
     carry = s >> 32;
@@ -201,10 +232,11 @@ Fixed add(const Fixed &a, const Fixed &b) {
   return r;
 }
 
-Fixed negated(const Fixed &a) {
-  Fixed r{};
+template <std::size_t N>
+Fixed<N> negated(const Fixed<N> &a) {
+  Fixed<N> r{};
   std::uint64_t carry = 1;
-  for (std::size_t i = 0; i < kLimbs; ++i) {
+  for (std::size_t i = 0; i < N; ++i) {
     const std::uint64_t s = std::uint64_t{static_cast<std::uint32_t>(~a[i])} + carry;
     r[i] = static_cast<std::uint32_t>(s);
     carry = s >> 32;
@@ -212,32 +244,72 @@ Fixed negated(const Fixed &a) {
   return r;
 }
 
-Fixed sub(const Fixed &a, const Fixed &b) { return add(a, negated(b)); }
-Fixed magnitude(const Fixed &a) { return is_negative(a) ? negated(a) : a; }
-Fixed with_sign(const Fixed &a, bool negative) { return negative ? negated(a) : a; }
+template <std::size_t N>
+Fixed<N> sub(const Fixed<N> &a, const Fixed<N> &b) {
+  return add(a, negated(b));
+}
+template <std::size_t N>
+Fixed<N> magnitude(const Fixed<N> &a) {
+  return is_negative(a) ? negated(a) : a;
+}
+template <std::size_t N>
+Fixed<N> with_sign(const Fixed<N> &a, bool negative) {
+  return negative ? negated(a) : a;
+}
 
-// a b for a, b >= 0 with a b < 2^31, truncated to 2^-256: error below 2^-256.
-Fixed mul(const Fixed &a, const Fixed &b) {
-  std::array<std::uint32_t, 2 * kLimbs> w{};
-  for (std::size_t i = 0; i < kLimbs; ++i) {
+// a b for a, b >= 0 with a b < 2^31, truncated to 2^-F: error below 2^-F.
+// The whole product, then its limbs N - 1 .. 2N - 2; where the compiler has
+// 128-bit integers, in 64-bit limbs (the same product, a third of the
+// multiplications).
+template <std::size_t N>
+Fixed<N> mul(const Fixed<N> &a, const Fixed<N> &b) {
+  Fixed<N> r{};
+#if defined(__SIZEOF_INT128__)
+  __extension__ using Wide = unsigned __int128;
+  constexpr std::size_t kWide = (N + 1) / 2;
+  std::array<std::uint64_t, kWide> a64{};
+  std::array<std::uint64_t, kWide> b64{};
+  for (std::size_t i = 0; i < N; ++i) {
+    a64[i / 2] |= std::uint64_t{a[i]} << (32 * (i % 2));
+    b64[i / 2] |= std::uint64_t{b[i]} << (32 * (i % 2));
+  }
+  std::array<std::uint64_t, 2 * kWide> w{};
+  for (std::size_t i = 0; i < kWide; ++i) {
+    if (a64[i] == 0) continue;  // adds nothing
+    Wide carry = 0;
+    for (std::size_t j = 0; j < kWide; ++j) {
+      const Wide t = (static_cast<Wide>(a64[i]) * b64[j]) + w[i + j] + carry;
+      w[i + j] = static_cast<std::uint64_t>(t);
+      carry = t >> 64;
+    }
+    w[i + kWide] = static_cast<std::uint64_t>(carry);
+  }
+  for (std::size_t i = 0; i < N; ++i) {
+    const std::size_t limb = i + N - 1;
+    r[i] = static_cast<std::uint32_t>(w[limb / 2] >> (32 * (limb % 2)));
+  }
+#else
+  std::array<std::uint32_t, 2 * N> w{};
+  for (std::size_t i = 0; i < N; ++i) {
     std::uint64_t carry = 0;
-    for (std::size_t j = 0; j < kLimbs; ++j) {
+    for (std::size_t j = 0; j < N; ++j) {
       const std::uint64_t t = (std::uint64_t{a[i]} * b[j]) + w[i + j] + carry;
       w[i + j] = static_cast<std::uint32_t>(t);
       carry = t >> 32;
     }
-    w[i + kLimbs] = static_cast<std::uint32_t>(carry);
+    w[i + N] = static_cast<std::uint32_t>(carry);
   }
-  Fixed r{};
-  for (std::size_t i = 0; i < kLimbs; ++i) r[i] = w[i + kLimbs - 1];
+  for (std::size_t i = 0; i < N; ++i) r[i] = w[i + N - 1];
+#endif
   return r;
 }
 
 // a n for a >= 0, exact while a n < 2^31.
-Fixed mul_small(const Fixed &a, std::uint32_t n) {
-  Fixed r{};
+template <std::size_t N>
+Fixed<N> mul_small(const Fixed<N> &a, std::uint32_t n) {
+  Fixed<N> r{};
   std::uint64_t carry = 0;
-  for (std::size_t i = 0; i < kLimbs; ++i) {
+  for (std::size_t i = 0; i < N; ++i) {
     const std::uint64_t t = (std::uint64_t{a[i]} * n) + carry;
     r[i] = static_cast<std::uint32_t>(t);
     carry = t >> 32;
@@ -246,10 +318,11 @@ Fixed mul_small(const Fixed &a, std::uint32_t n) {
 }
 
 // a / n for a >= 0, truncated to 2^-256: error below 2^-256.
-Fixed div_small(const Fixed &a, std::uint32_t n) {
-  Fixed r{};
+template <std::size_t N>
+Fixed<N> div_small(const Fixed<N> &a, std::uint32_t n) {
+  Fixed<N> r{};
   std::uint64_t rest = 0;
-  for (std::size_t i = kLimbs; i-- > 0;) {
+  for (std::size_t i = N; i-- > 0;) {
     const std::uint64_t cur = (rest << 32) | a[i];
     r[i] = static_cast<std::uint32_t>(cur / n);
     rest = cur % n;
@@ -257,16 +330,18 @@ Fixed div_small(const Fixed &a, std::uint32_t n) {
   return r;
 }
 
-// Bits [pos, pos + 32) of the n-limb integer w (zeros outside it).
-std::uint32_t bits_at(const std::uint32_t *w, int n, int pos) {
-  std::uint32_t r = 0;
-  for (int b = 31; b >= 0; --b) r = (r << 1) | (bit_of(w, n, pos + b) ? 1u : 0u);
-  return r;
-}
-
-Fixed ln2_fixed() {
-  Fixed r{};
-  for (int i = 0; i < 8; ++i) r[static_cast<std::size_t>(i)] = tables::kLn2Fixed[static_cast<std::size_t>(i)];
+// ln 2 rounded to 2^-F.
+template <std::size_t N>
+Fixed<N> ln2_fixed() {
+  Fixed<N> r{};
+  if constexpr (N == 9) {
+    for (std::size_t i = 0; i < 8; ++i) r[i] = tables::kLn2Fixed[i];
+  } else if constexpr (N == 17) {
+    for (std::size_t i = 0; i < 16; ++i) r[i] = tables::kLn2Fixed512[i];
+  } else {
+    static_assert(N == 33, "ln 2 is tabulated to 2^-256, 2^-512 and 2^-1024");
+    for (std::size_t i = 0; i < 32; ++i) r[i] = tables::kLn2Fixed1024[i];
+  }
   return r;
 }
 
@@ -274,21 +349,23 @@ Fixed ln2_fixed() {
 // m = mx / 2^q in [1/sqrt 2, sqrt 2).
 //
 // ln m = 2 atanh s, s = (m - 1) / (m + 1), |s| <= 0.1716, s^2 < 2^-5: s by
-// long division (truncated: error < 2^-256), then s + s^3/3 + s^5/5 + ...
-// until a term vanishes (at most 52 terms, the first dropped below 2^-256);
-// each power and quotient is truncated, so each term is off by less than
-// 2 * 2^-256 and the sum by less than 2^-249; doubled, and with the error of
-// s magnified by 2/(1 - s^2) < 2.1, ln m is off by less than 2^-247.
-// e ln 2 is off by |e| 2^-257 < 2^-246 (|e| <= 1075, ln 2 rounded to 2^-256).
-// So |error| < 2^-245.
-Fixed accurate_log(std::uint64_t mx, int q, int e) {
+// long division (truncated: error < 2^-F), then s + s^3/3 + s^5/5 + ...
+// until a term vanishes (at most F/5 + 1 terms, the first dropped below
+// 2^-F); each power and quotient is truncated, so each term is off by less
+// than 2 * 2^-F and the sum by less than 2^-(F - 8) (F = 256: 52 terms,
+// 2^-249; 512: 104, 2^-504.2; 1024: 206, 2^-1016.2); doubled, and with the
+// error of s magnified by 2/(1 - s^2) < 2.1, ln m is off by less than
+// 2^-(F - 9.1). e ln 2 is off by |e| 2^-(F + 1) < 2^-(F - 9.1) (|e| <= 1075,
+// ln 2 rounded to 2^-F). So |error| < 2^-(F - 11) (F = 256: 2^-245).
+template <std::size_t N>
+Fixed<N> accurate_log(std::uint64_t mx, int q, int e) {
   const std::uint64_t one = std::uint64_t{1} << q;
   const bool s_negative = mx < one;
   const std::uint64_t num = s_negative ? one - mx : mx - one;
   const std::uint64_t den = mx + one;  // < 2^54, so rest << 8 fits
-  Fixed s{};
+  Fixed<N> s{};
   std::uint64_t rest = num;
-  for (int i = 7; i >= 0; --i) {
+  for (int i = static_cast<int>(N) - 2; i >= 0; --i) {
     std::uint32_t limb = 0;
     for (int byte = 0; byte < 4; ++byte) {
       rest <<= 8;
@@ -298,29 +375,31 @@ Fixed accurate_log(std::uint64_t mx, int q, int e) {
     }
     s[static_cast<std::size_t>(i)] = limb;
   }
-  const Fixed s2 = mul(s, s);
-  Fixed term = s;
-  Fixed sum = s;
-  for (std::uint32_t n = 3; n < 200; n += 2) {
+  const Fixed<N> s2 = mul(s, s);
+  Fixed<N> term = s;
+  Fixed<N> sum = s;
+  for (std::uint32_t n = 3; n < 1000; n += 2) {
     term = mul(term, s2);
     if (is_zero(term)) break;
     sum = add(sum, div_small(term, n));
   }
-  Fixed ln = with_sign(add(sum, sum), s_negative);
-  const Fixed e_ln2 = mul_small(ln2_fixed(), static_cast<std::uint32_t>(e < 0 ? -e : e));
+  Fixed<N> ln = with_sign(add(sum, sum), s_negative);
+  const Fixed<N> e_ln2 = mul_small(ln2_fixed<N>(), static_cast<std::uint32_t>(e < 0 ? -e : e));
   return add(ln, with_sign(e_ln2, e < 0));
 }
 
 // exp r for |r| < 0.35: 1 + r + r^2/2! + ... until a term vanishes (at most
-// 50 terms); each term is off by less than 2^-254 (its predecessor's error
-// times |r| < 1, plus two truncations), so the sum is off by less than 2^-248.
-Fixed accurate_exp(const Fixed &r) {
+// 50, 83 and 140 terms for F = 256, 512, 1024); each term is off by less than
+// 2^-(F - 2) (its predecessor's error times |r| < 1, plus two truncations),
+// so the sum is off by less than 2^-(F - 10) (F = 256: 2^-248.4).
+template <std::size_t N>
+Fixed<N> accurate_exp(const Fixed<N> &r) {
   const bool negative = is_negative(r);
-  const Fixed a = magnitude(r);
-  Fixed sum{};
-  sum[kLimbs - 1] = 1;
-  Fixed term = sum;
-  for (std::uint32_t n = 1; n < 200; ++n) {
+  const Fixed<N> a = magnitude(r);
+  Fixed<N> sum{};
+  sum[N - 1] = 1;
+  Fixed<N> term = sum;
+  for (std::uint32_t n = 1; n < 400; ++n) {
     term = div_small(mul(term, a), n);
     if (is_zero(term)) break;
     sum = (negative && (n % 2) == 1) ? sub(sum, term) : add(sum, term);
@@ -328,24 +407,29 @@ Fixed accurate_exp(const Fixed &r) {
   return sum;
 }
 
-// x^y for |x| = mx 2^(e - q) as in accurate_log, y finite, |y ln x| < 746.
+// x^y for |x| = mx 2^(e - q) as in accurate_log, y finite, |y ln x| < 746,
+// |y| < 2^b (b >= 0), as E 2^(k - F) with E = exp r < 1.42, E good to 2^g
+// units of 2^-F for g = 13 + b, so rounded with that guard.
 //
-// t = y ln x: ln x off by less than 2^-245, |y| < 2^64 (as |ln x| >= 2^-54),
-// the product exact, then truncated: t off by less than 2^-181. With k ln 2
-// off by |k| 2^-257 and exp r off by 2^-248, the result is off by less than
-// 2^-180 of itself, below 2^77 units of 2^-256 in E = exp r < 1.42: a guard
-// of 2^80 units.
-double accurate_power(std::uint64_t mx, int q, int e, double y, bool negative) {
-  const Fixed ln = accurate_log(mx, q, e);
+// t = y ln x: ln x off by less than 2^-(F - 11), the product with y exact,
+// then truncated: t off by less than |y| 2^-(F - 11) + 2^-F. k ln 2 is off
+// by |k| 2^-(F + 1) < 2^-(F - 9.1) (|k| <= 1077), exp r by 2^-(F - 10). So
+// E is off by less than 1.42 (|y| 2^11 + 1 + 2^9.1) + 2^10 < 2^12 (|y| + 1)
+// <= 2^(13 + b) units. With |y| < 2^64 (as |ln x| >= 2^-54), that is below
+// 2^-178 of the result (E > 0.7) for F = 256; for the finance range
+// (|y| <= 1000) below 2^-232, as measured against MPFR (about 2^-235).
+template <std::size_t N>
+Fixed<N> accurate_scaled_power(std::uint64_t mx, int q, int e, double y, int *k_out) {
+  const Fixed<N> ln = accurate_log<N>(mx, q, e);
   const bool ln_negative = is_negative(ln);
-  const Fixed ln_abs = magnitude(ln);
+  const Fixed<N> ln_abs = magnitude(ln);
   const std::uint64_t yb = to_bits(y) & ~kSignBit;
   const int y_biased = static_cast<int>(yb >> 52);
   const std::uint64_t my = (yb & kMantissaMask) | (y_biased != 0 ? kHiddenBit : 0);
   const int ey = (y_biased != 0 ? y_biased : 1) - 1075;  // |y| = my 2^ey
-  std::array<std::uint32_t, kLimbs + 2> w{};
+  std::array<std::uint32_t, N + 2> w{};
   const std::array<std::uint32_t, 2> my_limbs{static_cast<std::uint32_t>(my), static_cast<std::uint32_t>(my >> 32)};
-  for (std::size_t i = 0; i < kLimbs; ++i) {
+  for (std::size_t i = 0; i < N; ++i) {
     std::uint64_t carry = 0;
     for (std::size_t j = 0; j < 2; ++j) {
       const std::uint64_t t = (std::uint64_t{ln_abs[i]} * my_limbs[j]) + w[i + j] + carry;
@@ -354,21 +438,65 @@ double accurate_power(std::uint64_t mx, int q, int e, double y, bool negative) {
     }
     w[i + 2] = static_cast<std::uint32_t>(carry);
   }
-  Fixed t{};
-  for (std::size_t i = 0; i < kLimbs; ++i)
-    t[i] = bits_at(w.data(), static_cast<int>(kLimbs) + 2, (32 * static_cast<int>(i)) - ey);
+  Fixed<N> t{};
+  for (std::size_t i = 0; i < N; ++i)
+    t[i] = bits_at(w.data(), static_cast<int>(N) + 2, (32 * static_cast<int>(i)) - ey);
   t = with_sign(t, ln_negative != (y < 0.0));
 
   // k near t / ln 2, r = t - k ln 2, |r| < ln 2 / 2 + 2^-30.
   const double t_approx =
-      static_cast<double>(static_cast<std::int32_t>(t[kLimbs - 1])) + (static_cast<double>(t[kLimbs - 2]) * 0x1p-32);
+      static_cast<double>(static_cast<std::int32_t>(t[N - 1])) + (static_cast<double>(t[N - 2]) * 0x1p-32);
   const double kd = (t_approx * 0x1.71547652b82fep+0) + 0.5;  // 1 / ln 2
   int k = static_cast<int>(kd);
   if (static_cast<double>(k) > kd) --k;
-  const Fixed k_ln2 = mul_small(ln2_fixed(), static_cast<std::uint32_t>(k < 0 ? -k : k));
-  const Fixed r = sub(t, with_sign(k_ln2, k < 0));
-  const Fixed big_e = accurate_exp(r);
-  return round_limbs(big_e.data(), static_cast<int>(kLimbs), k - 256, 80, negative).value;
+  const Fixed<N> k_ln2 = mul_small(ln2_fixed<N>(), static_cast<std::uint32_t>(k < 0 ? -k : k));
+  const Fixed<N> r = sub(t, with_sign(k_ln2, k < 0));
+  *k_out = k;
+  return accurate_exp<N>(r);
+}
+
+template <std::size_t N>
+Rounded accurate_power_at(std::uint64_t mx, int q, int e, double y, int guard, bool negative) {
+  int k = 0;
+  const Fixed<N> big_e = accurate_scaled_power<N>(mx, q, e, y, &k);
+  return round_limbs(big_e.data(), static_cast<int>(N), k - kFractionBits<N>, guard, negative);
+}
+
+// Guard of the accurate path for y (accurate_scaled_power): |y| < 2^b.
+int accurate_guard(double y) {
+  const int y_exponent = static_cast<int>((to_bits(y) >> 52) & 0x7FF) - 1022;  // |y| < 2^y_exponent
+  return 13 + (y_exponent > 0 ? y_exponent : 0);
+}
+
+// |a - b / 2^256| in units of 2^-256, for a at 256 fraction bits and b at 512.
+double distance_in_units(const Fixed<9> &a, const Fixed<17> &b) {
+  Fixed<9> b_narrow{};
+  for (std::size_t i = 0; i < 9; ++i) b_narrow[i] = b[i + 8];
+  const Fixed<9> d = magnitude(sub(a, b_narrow));
+  double units = 0.0;
+  for (std::size_t i = 9; i-- > 0;) units = (units * 0x1p32) + static_cast<double>(d[i]);
+  return units;
+}
+
+// The accurate path, in three widths: where E is within its error of a
+// midpoint at F = 256 bits (round_limbs says `ambiguous`), at 512 bits, and
+// then at 1024. x^y is not a midpoint (exact_power has ruled that out), so a
+// wider step decides where the narrower could not; a pair that reached the
+// last step undecided would need x^y within 2^-950 of a midpoint without
+// being one, and none is known (no pair of 36 million adversarial ones
+// comes within 2^-180). `extra_guard` widens the first step's guard, for
+// tests (the first two steps'); *width (when asked) is the width that
+// decided.
+double accurate_power(std::uint64_t mx, int q, int e, double y, bool negative, int extra_guard, int *width) {
+  const int guard = accurate_guard(y);
+  Rounded r = accurate_power_at<9>(mx, q, e, y, guard + extra_guard, negative);
+  if (width != nullptr) *width = 256;
+  if (!r.ambiguous) return r.value;
+  r = accurate_power_at<17>(mx, q, e, y, guard + extra_guard, negative);
+  if (width != nullptr) *width = 512;
+  if (!r.ambiguous) return r.value;
+  if (width != nullptr) *width = 1024;
+  return accurate_power_at<33>(mx, q, e, y, guard, negative).value;
 }
 
 }  // namespace
@@ -381,13 +509,52 @@ double exact_or_accurate_power(const Operand &x, double y, bool negative, PowerP
     return result;
   }
   if (path != nullptr) *path = PowerPath::kAccurate;
-  return accurate_power(x.mx, x.q, x.e, y, negative);
+  return accurate_power(x.mx, x.q, x.e, y, negative, 0, nullptr);
 }
 
 double accurate_natural_log(const Operand &x) noexcept {
-  const Fixed ln = accurate_log(x.mx, x.q, x.e);
   // Good to 2^-245, below 2^11 units of 2^-256: a guard of 2^12 units.
-  return round_limbs(magnitude(ln).data(), static_cast<int>(kLimbs), -256, 12, is_negative(ln)).value;
+  const Fixed<9> ln = accurate_log<9>(x.mx, x.q, x.e);
+  return round_limbs(magnitude(ln).data(), 9, -256, 12, is_negative(ln)).value;
+}
+
+double accurate_power_alone(double x, double y, int extra_guard, int *width) noexcept {
+  const Operand o = decompose(to_bits(x));
+  return accurate_power(o.mx, o.q, o.e, y, false, extra_guard, width);
+}
+
+AccurateErrors accurate_errors(double x, double y) noexcept {
+  const Operand o = decompose(to_bits(x));
+  int k256 = 0;
+  int k512 = 0;
+  const Fixed<9> e256 = accurate_scaled_power<9>(o.mx, o.q, o.e, y, &k256);
+  const Fixed<17> e512 = accurate_scaled_power<17>(o.mx, o.q, o.e, y, &k512);
+  const double exp_units = k256 == k512 ? distance_in_units(e256, e512) : std::numeric_limits<double>::infinity();
+  const double log_units = distance_in_units(accurate_log<9>(o.mx, o.q, o.e), accurate_log<17>(o.mx, o.q, o.e));
+  return {exp_units, log_units, accurate_guard(y)};
+}
+
+double exp_identity_units(std::int64_t j) noexcept {
+  const std::uint64_t a = static_cast<std::uint64_t>(j < 0 ? -j : j);
+  Fixed<9> r{};
+  r[7] = static_cast<std::uint32_t>(a);
+  r[8] = static_cast<std::uint32_t>(a >> 32);
+  r = with_sign(r, j < 0);
+  const Fixed<9> e = accurate_exp<9>(r);
+  const Fixed<9> d = magnitude(sub(mul(e, e), accurate_exp<9>(add(r, r))));
+  double units = 0.0;
+  for (std::size_t i = 9; i-- > 0;) units = (units * 0x1p32) + static_cast<double>(d[i]);
+  return units;
+}
+
+double log_identity_units(double x) noexcept {
+  const Operand o = decompose(to_bits(x));
+  const Operand o2 = decompose(to_bits(x * x));
+  const Fixed<9> ln = accurate_log<9>(o.mx, o.q, o.e);
+  const Fixed<9> d = magnitude(sub(accurate_log<9>(o2.mx, o2.q, o2.e), add(ln, ln)));
+  double units = 0.0;
+  for (std::size_t i = 9; i-- > 0;) units = (units * 0x1p32) + static_cast<double>(d[i]);
+  return units;
 }
 
 bool kernel_available(KernelKind kind) noexcept {
@@ -416,6 +583,20 @@ namespace {
 std::atomic<const Kernel *> chosen_kernel{nullptr};
 }  // namespace
 
+#if ZELKORA_POWER_AVX2_ARRAY
+bool avx2_available() noexcept {
+  // 0: not yet known, 1: no, 2: yes.
+  static std::atomic<int> known{0};
+  int state = known.load(std::memory_order_relaxed);
+  if (state == 0) {
+    __builtin_cpu_init();
+    state = __builtin_cpu_supports("avx2") != 0 && __builtin_cpu_supports("fma") != 0 ? 2 : 1;
+    known.store(state, std::memory_order_relaxed);
+  }
+  return state == 2;
+}
+#endif
+
 const Kernel &kernel() noexcept {
   const Kernel *k = chosen_kernel.load(std::memory_order_relaxed);
   if (k == nullptr) {
@@ -441,6 +622,15 @@ PowerPath power_path(double base, double exponent) noexcept {
 }
 
 void power_array(const double *base, const double *exponent, double *result, std::size_t n) noexcept {
+#if ZELKORA_POWER_AVX2_ARRAY
+  if (power_detail::avx2_available()) {
+    power_detail::power_array_avx2(base, exponent, result, n);
+    return;
+  }
+#elif ZELKORA_POWER_NEON_ARRAY
+  power_detail::power_array_neon(base, exponent, result, n);
+  return;
+#endif
   const power_detail::Kernel &k = power_detail::kernel();
   for (std::size_t i = 0; i < n; ++i) {
     result[i] = k.power(base[i], exponent[i], nullptr);

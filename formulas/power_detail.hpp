@@ -22,8 +22,7 @@
 // Targets with a double-double kernel built on the fused multiply-add: x86-64
 // (chosen at run time, when the processor has it), AArch64 and s390x (whose
 // baseline has it). Never ARM32, 32-bit x86 or WebAssembly.
-#if (defined(__GNUC__) || defined(__clang__)) && \
-    (defined(__x86_64__) || defined(__aarch64__) || defined(__s390x__))
+#if (defined(__GNUC__) || defined(__clang__)) && (defined(__x86_64__) || defined(__aarch64__) || defined(__s390x__))
 #define ZELKORA_POWER_FMA_KERNEL 1
 #else
 #define ZELKORA_POWER_FMA_KERNEL 0
@@ -95,6 +94,26 @@ inline Operand decompose(std::uint64_t xb) {
 // (formulas/power.cpp): the exact cases, then the 256-bit power; *path (when
 // asked) says which decided.
 double exact_or_accurate_power(const Operand &x, double y, bool negative, PowerPath *path) noexcept;
+// The accurate path alone, for tests: x > 0 finite and not 1, y finite and
+// not 0, x^y in range and not exact; extra_guard widens the guard of its
+// 256- and 512-bit steps (so large a one sends every pair to the next
+// width), *width (when asked) is the width that decided: 256, 512 or 1024.
+double accurate_power_alone(double x, double y, int extra_guard, int *width) noexcept;
+// For tests: how far the accurate path's 256-bit values lie from its 512-bit
+// ones, in units of 2^-256: E = exp r (x^y = E 2^(k - 256)), which its guard
+// bounds (below 2^guard units), and ln x (below 2^11 units).
+struct AccurateErrors {
+  double exp_units;
+  double log_units;
+  int guard;
+};
+AccurateErrors accurate_errors(double x, double y) noexcept;
+// For tests, identities at 256 bits, in units of 2^-256, whose two sides
+// have different truncation errors: |exp(r)^2 - exp(2r)| for r = j 2^-32,
+// |j| < 0.17 2^32 (below 2^10 units), and |ln(x^2) - 2 ln x| for x and x^2
+// normal positive doubles, x^2 exact (below 2^13 units).
+double exp_identity_units(std::int64_t j) noexcept;
+double log_identity_units(double x) noexcept;
 // ln x from the 256-bit logarithm, correctly rounded.
 double accurate_natural_log(const Operand &x) noexcept;
 
@@ -110,6 +129,29 @@ extern const Kernel kFmaKernel;  // the fused multiply-add
 
 // The kernel in use: the fused one where the processor has it.
 const Kernel &kernel() noexcept;
+
+// power_array four at a time with AVX2 on x86-64, chosen at run time; not
+// on Windows, where GCC does not align the stack for 32-byte registers.
+#if ZELKORA_POWER_FMA_KERNEL && defined(__x86_64__) && !defined(_WIN32)
+#define ZELKORA_POWER_AVX2_ARRAY 1
+#else
+#define ZELKORA_POWER_AVX2_ARRAY 0
+#endif
+
+#if ZELKORA_POWER_AVX2_ARRAY
+// power_array four elements at a time, for processors with AVX2 and FMA
+// (formulas/power_array_avx2.cpp); whether this one has them.
+void power_array_avx2(const double *base, const double *exponent, double *result, std::size_t n) noexcept;
+bool avx2_available() noexcept;
+#endif
+
+// power_array two at a time with NEON on AArch64, always.
+#if ZELKORA_POWER_FMA_KERNEL && defined(__aarch64__) && defined(__ARM_NEON)
+#define ZELKORA_POWER_NEON_ARRAY 1
+void power_array_neon(const double *base, const double *exponent, double *result, std::size_t n) noexcept;
+#else
+#define ZELKORA_POWER_NEON_ARRAY 0
+#endif
 
 // For tests and measurements: either kernel, where this processor can run it.
 enum class KernelKind { kPlain, kFma };

@@ -97,7 +97,8 @@ template <bool kPrecise>
 ZELKORA_POWER_TARGET Pair double_double_log(const Operand &x) {
   // ln x = e ln 2 - ln c + ln(1 + z), z = m c - 1 exactly: c has 12 bits,
   // m_hi 26 and m - m_hi 27, so both products are exact, and m_hi c - 1 is
-  // exact (Sterbenz: m_hi c is within 2^-7 of 1). |z| < 2^-8.
+  // exact (Sterbenz: m_hi c is within 2^-7 of 1). |z| <= 2^-8, reached at
+  // m = 255/256 (proof log_table_z: 2^-8.0).
   const tables::LogEntry &entry = tables::kLog[static_cast<std::size_t>(x.index)];
   const Pair z = two_sum((x.m_hi * entry.c) - 1.0, (x.m - x.m_hi) * entry.c);
   const double zh = z.hi;
@@ -106,14 +107,15 @@ ZELKORA_POWER_TARGET Pair double_double_log(const Operand &x) {
   Pair p{};
   double p_lo = 0.0;
   if constexpr (!kPrecise) {
-    // ln(1 + z) = z - z^2/2 + z^3 P(z), P(z) = 1/3 - z/4 + ... - z^7/10
-    // (the series cut after z^10: < 2^-75.3 |z|), P by Estrin's scheme.
-    // z^3 P(z) < 2^-17.58 |z| is evaluated in double with a relative error
-    // < 9 * 2^-53 (2 roundings in z^3, 3 in P, whose first coefficient
-    // dominates the rest by 2^8, 1 in the product, 3 * 2^-53 for zl
-    // neglected): < 2^-67.41 |z|. The low parts add < 2^-103 |z|;
-    // |ln(1 + z)| > 0.996 |z|. So:
-    // relative error of ln(1 + z) < 2^-67.35.
+    // ln(1 + z) = z - z^2/2 + z^3 P(z), P(z) = 1/3 - z/4 + ... - z^7/10 in
+    // double coefficients, P by Estrin's scheme. The series cut after z^10,
+    // with those coefficients, is off by less than 2^-71.5 of ln(1 + z)
+    // (proof fast_log_truncation: 2^-71.5): 1/3's rounding decides, exact
+    // coefficients give 2^-83.4. z^3 P(z) < 2^-17.58 |z| is evaluated in
+    // double with a relative error < 2^-50.6 (proof fast_log_evaluation:
+    // 2^-50.6), 3 * 2^-53 more for zl neglected: < 8.3 * 2^-53, so
+    // < 2^-67.53 |z|. The low parts add < 2^-103 |z|; |ln(1 + z)| > 0.996 |z|.
+    // So: relative error of ln(1 + z) < 2^-67.52 + 2^-71.5 < 2^-67.4.
     const double zz = z2.hi;
     const double poly = (((1.0 / 3) - (zh * (1.0 / 4))) + (zz * ((1.0 / 5) - (zh * (1.0 / 6))))) +
                         ((zz * zz) * (((1.0 / 7) - (zh * (1.0 / 8))) + (zz * ((1.0 / 9) - (zh * (1.0 / 10))))));
@@ -125,12 +127,13 @@ ZELKORA_POWER_TARGET Pair double_double_log(const Operand &x) {
     p_lo += zl - (0.5 * z2.lo);
   } else {
     // ln(1 + z) = z - z^2/2 + z^3/3 - z^4/4 + z^5 P(z), P(z) = 1/5 - z/6 + ...
-    // - z^6/11 (the series cut after z^11: < 2^-91 |z|). The terms to z^4 are
-    // double-double products (relative error < 2^-100); z^5 P(z) is below
-    // 2^-34 |z| and evaluated in double with a relative error < 10 * 2^-53
-    // (3 roundings in z^5, 2.1 in P, 1 in the product, 5 * 2^-53 for zl
-    // neglected), so < 2^-84 |z|; the low parts add < 2^-102 |z|. So:
-    // relative error of ln(1 + z) < 2^-83.
+    // - z^6/11 in double coefficients, P by Horner's scheme; cut after z^11,
+    // off by less than 2^-88.1 of ln(1 + z) (proof precise_log_truncation:
+    // 2^-88.1). The terms to z^4 are double-double products (relative error
+    // < 2^-100); z^5 P(z) is below 2^-34.3 |z| and evaluated in double with a
+    // relative error < 2^-50.5 (proof precise_log_evaluation: 2^-50.5), 5 *
+    // 2^-53 more for zl neglected: < 10.7 * 2^-53, so < 2^-83.9 |z|; the low
+    // parts add < 2^-102 |z|. So: relative error of ln(1 + z) < 2^-83.8.
     const Pair z3 = two_prod(z2.hi, zh);
     const double z3_lo = z3.lo + ((z2.hi * zl) + (z2.lo * zh));
     const Pair z3t = two_prod(z3.hi, tables::kThirdHi);  // z^3 / 3
@@ -153,12 +156,13 @@ ZELKORA_POWER_TARGET Pair double_double_log(const Operand &x) {
   }
 
   // ln x: e kLn2Hi is exact (42-bit kLn2Hi, |e| <= 1075), ln 2 - kLn2Hi -
-  // kLn2Lo < 2^-97, -ln c is in the table to 2^-106 of itself, and the
+  // kLn2Lo < 2^-97 (proof ln2_pair: 2^-102.0), -ln c is in the table to
+  // 2^-106 of itself (proof log_table: 2^-107.1), and the
   // roundings of the low parts are below 2^-100 |ln x|. Where e = 0 and c = 1
   // (x near 1) ln x = ln(1 + z); where e = 0 otherwise, |ln x| >= 2^-8 and
   // |ln(1 + z)| < 0.8 |ln x|; where e != 0, |ln x| > 0.34 and |ln(1 + z)| <
   // 2^-8. So the relative error of ln x is below that of ln(1 + z) plus
-  // 2^-95: < 2^-67.3 (fast), < 2^-82.9 (precise).
+  // 2^-95: < 2^-67.4 (fast), < 2^-83.7 (precise).
   // (s1.hi is 0 or at least 2^-7.4 > |ln(1 + z)|, so Fast2Sum is exact;
   // ln x = ln_hi + ln_lo with |ln_lo| < 2^-51 |ln_hi|.)
   const double ef = static_cast<double>(x.e);
@@ -210,8 +214,8 @@ ZELKORA_POWER_TARGET Outcome round_to_subnormal_grid(double hi, double lo, doubl
 }
 
 // The double-double path, in two precisions: the fast one first (relative
-// error of the result < |t| 2^-67.1 + 2^-77.9, t = y ln x), and where its
-// rounding test fails the precise one (< |t| 2^-82.4 + 2^-87.8), which has
+// error of the result < |t| 2^-67.35 + 2^-77.85, t = y ln x), and where its
+// rounding test fails the precise one (< |t| 2^-82.8 + 2^-87.8), which has
 // the terms of the series that the fast one evaluates in double as
 // double-double products. Sets *result when it can round; fails also where
 // the result may be subnormal.
@@ -221,7 +225,7 @@ ZELKORA_POWER_TARGET Outcome double_double_power(const Operand &x, double y, boo
   const double ln_hi = ln.hi;
   const double ln_lo = ln.lo;
 
-  // t = y ln x, relative error that of ln x plus 2^-103: < 2^-67.2 (fast),
+  // t = y ln x, relative error that of ln x plus 2^-103: < 2^-67.4 (fast),
   // < 2^-82.8 (precise).
   // x^y overflows when t >= ln((2 - 2^-53) 2^1023) = 709.7827..., and is
   // 0 when t <= ln 2^-1075 = -745.1332...; t rough is within 2^-50 |t| of t.
@@ -239,7 +243,9 @@ ZELKORA_POWER_TARGET Outcome double_double_power(const Operand &x, double y, boo
   const double tl = tp.lo + (y * ln_lo);
 
   // t = k ln2/128 + r, |r| < 0.00271: th - k A and k B are exact (35-bit A
-  // and B, |k| < 2^18; Sterbenz for the difference), k C is off by < 2^-113.
+  // and B, |k| < 2^18; Sterbenz for the difference), and A + B + C is off
+  // by less than 2^-135.4 (proof ln2_by_128_triple: 2^-135.4), so k C by
+  // less than 2^-117.
   // k = round(128 th / ln 2), by adding and subtracting 1.5 * 2^52.
   const double shifted = (th * tables::k128ByLn2) + 0x1.8p+52;
   const double kf = shifted - 0x1.8p+52;
@@ -257,10 +263,13 @@ ZELKORA_POWER_TARGET Outcome double_double_power(const Operand &x, double y, boo
   Pair ex{};
   double ex_lo = 0.0;
   if constexpr (!kPrecise) {
-    // exp r = 1 + r + r^2/2 + r^3 Q(r), Q(r) = 1/6 + r/24 + ... + r^4/5040
-    // (cut after r^7: < 2^-83.3), Q by Estrin's scheme. r^3 Q(r) < 2^-28.08,
-    // evaluated in double with a relative error < 8.1 * 2^-53: < 2^-78.1.
-    // So the error of exp r is < 2^-78.
+    // exp r = 1 + r + r^2/2 + r^3 Q(r), Q(r) = 1/6 + r/24 + ... + r^4/5040 in
+    // double coefficients, Q by Estrin's scheme; |r| < 0.00271. Cut after
+    // r^7, with those coefficients: < 2^-81.6 (proof fast_exp_truncation:
+    // 2^-81.6), where exact ones give 2^-83.5. r^3 Q(r) < 2^-28.08, evaluated in
+    // double with a relative error < 2^-50.6 (proof fast_exp_evaluation:
+    // 2^-50.6), rl's share in r^3 aside (added below), < 8.1 * 2^-53 in
+    // all: < 2^-78.06. So the error of exp r is < 2^-77.93.
     const double rr = r2p.hi;
     const double qpoly =
         (((1.0 / 6) + (rh * (1.0 / 24))) + (rr * ((1.0 / 120) + (rh * (1.0 / 720))))) + ((rr * rr) * (1.0 / 5040));
@@ -274,9 +283,12 @@ ZELKORA_POWER_TARGET Outcome double_double_power(const Operand &x, double y, boo
     ex_lo += (rl + (0.5 * r2p.lo)) + ((0.5 * rr) * rl);  // the last: r^3/6's term in rl
   } else {
     // exp r = 1 + r + r^2/2 + r^3/6 + r^4 Q(r), Q(r) = 1/24 + r/120 + ... +
-    // r^4/40320 (cut after r^8: < 2^-95). The terms to r^3 are double-double
-    // (< 2^-100); r^4 Q(r) < 2^-38.5 with a relative error < 10 * 2^-53:
-    // < 2^-88. So the error of exp r is < 2^-87.9.
+    // r^4/40320 in double coefficients, Q by Horner's scheme; cut after r^8:
+    // < 2^-92.4 (proof precise_exp_truncation: 2^-92.4). The terms to r^3
+    // are double-double (< 2^-100), 1/3 = kThirdHi + kThirdLo to 2^-109.5
+    // (proof third_pair: 2^-109.5); r^4 Q(r) < 2^-38.5, evaluated with a
+    // relative error < 2^-50.7 (proof precise_exp_evaluation: 2^-50.7), < 10
+    // * 2^-53 with rl's share: < 2^-88.18. So the error of exp r is < 2^-88.
     const Pair r3 = two_prod(r2p.hi, rh);
     const double r3_lo = r3.lo + ((r2p.hi * rl) + (r2p.lo * rh));
     const Pair r3t = two_prod(r3.hi, tables::kThirdHi);  // r^3 / 3
@@ -295,10 +307,12 @@ ZELKORA_POWER_TARGET Outcome double_double_power(const Operand &x, double y, boo
     ex_lo += (rl + (0.5 * r2p.lo)) + (0.5 * r3t_lo);
   }
 
-  // x^y = 2^(k/128) exp r, 2^(j/128) in the table to 2^-106, the product to
+  // x^y = 2^(k/128) exp r, 2^(j/128) in the table to 2^-106 (proof
+  // exp2_table: 2^-107.1), the product to
   // 2^-103: with exp(t + d) = exp t (1 + d + ...), the relative error of the
-  // result is < |t| 2^-67.1 + 2^-77.9 (fast), < |t| 2^-82.8 + 2^-87.8
-  // (precise). The test allows 1.3 times that or more.
+  // result is < |t| 2^-67.35 + 2^-77.85 (fast: ln x to 2^-67.4, r's terms
+  // in rl to |t| 2^-78.4 + 2^-82.8, exp r to 2^-77.93), < |t| 2^-82.8 +
+  // 2^-87.8 (precise). The test allows 1.25 times that or more.
   const int j = k & 127;
   const int scale = k >> 7;  // k = 128 scale + j
   const tables::Exp2Entry &two_j = tables::kExp2[static_cast<std::size_t>(j)];
@@ -306,7 +320,7 @@ ZELKORA_POWER_TARGET Outcome double_double_power(const Operand &x, double y, boo
   const double res_hi = prod.hi;
   const double res_lo = prod.lo + ((two_j.hi * ex_lo) + (two_j.lo * ex.hi));  // < 2^-51 res_hi
   const double abs_t = th < 0.0 ? -th : th;
-  const double relative_bound = kPrecise ? (abs_t * 0x1p-82) + 0x1p-87 : (abs_t * 0x1.4p-67) + 0x1.8p-78;
+  const double relative_bound = kPrecise ? (abs_t * 0x1p-82) + 0x1p-87 : (abs_t * 0x1p-67) + 0x1.8p-78;
   const double bound = res_hi * relative_bound;
   if (scale < -1021) return round_to_subnormal_grid(res_hi, res_lo, bound, scale, negative, result);
   const double up = res_hi + (res_lo + bound);

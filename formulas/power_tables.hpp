@@ -355,4 +355,16 @@ inline constexpr std::array<Exp2Entry, 128> kExp2{{
 inline constexpr std::array<std::uint32_t, 8> kLn2Fixed{
     {0x8baafa2cu, 0x8a0d175bu, 0x7298b62du, 0x40f34326u, 0x03f2f6afu, 0xc9e3b398u, 0xd1cf79abu, 0xb17217f7u}};
 
+// round(ln 2 * 2^512) in 32-bit limbs, least significant first.
+inline constexpr std::array<std::uint32_t, 16> kLn2Fixed512{
+    {0x1169b825u, 0x27573b29u, 0xc1382144u, 0xed2eae35u, 0x4afa1b10u, 0x559552fbu, 0x6debac98u, 0xe7b87620u,
+     0x8baafa2bu, 0x8a0d175bu, 0x7298b62du, 0x40f34326u, 0x03f2f6afu, 0xc9e3b398u, 0xd1cf79abu, 0xb17217f7u}};
+
+// round(ln 2 * 2^1024) in 32-bit limbs, least significant first.
+inline constexpr std::array<std::uint32_t, 32> kLn2Fixed1024{
+    {0x0f3fd5c6u, 0xda2d97c5u, 0x2f20e3a2u, 0x655fa187u, 0x38303248u, 0xf5dfa6bdu, 0x9d6548cau, 0x72ce87b1u,
+     0x7657f74bu, 0x256fa0ecu, 0xb136603bu, 0xb9ea9bc3u, 0x317c387eu, 0x1acbda11u, 0x224ae8c5u, 0x3e96ca16u,
+     0x1169b825u, 0x27573b29u, 0xc1382144u, 0xed2eae35u, 0x4afa1b10u, 0x559552fbu, 0x6debac98u, 0xe7b87620u,
+     0x8baafa2bu, 0x8a0d175bu, 0x7298b62du, 0x40f34326u, 0x03f2f6afu, 0xc9e3b398u, 0xd1cf79abu, 0xb17217f7u}};
+
 }  // namespace zelkora::formulas::power_tables

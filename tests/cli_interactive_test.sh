@@ -182,6 +182,17 @@ else
     fail "the history's own folder lacks the lines: '$(history_of "$shared/moved")'"
 fi
 
+# Backslashes, runs of spaces and text beyond ASCII come back as typed.
+odd="$work/odd"
+calculator "$odd"
+type_line 'nope\\  é' 'Unknown function: nope\\'
+tmux_ send-keys C-d
+exits 0
+calculator "$odd"
+check "odd characters: prompt" "$prompt"
+tmux_ send-keys Up " 1" Enter
+check "odd characters: recalled" "$prompt "'nope\\  é 1'
+
 # Two calculators at once on one history: each line of both is kept.
 both="$work/both"
 calculator "$both"
@@ -273,13 +284,19 @@ big="$work/big"
 history_file "$big" "roe 50 250"
 head -c 100000000 /dev/zero | tr '\0' 7 >>"$big/zelkora-finance/history"
 printf '\nroi\\040150\\040100\n' >>"$big/zelkora-finance/history"
-start "ulimit -v 102400; XDG_STATE_HOME='$big' TERM=xterm NO_COLOR=1 '$program'"
+limit="ulimit -v 102400;"
+if ! bash -c "$limit"' "$0" --version' "$program" >/dev/null 2>&1; then
+  echo "SKIP: the memory limit, under which this build cannot start (a sanitizer's shadow memory)"
+  limit=""
+fi
+start "$limit XDG_STATE_HOME='$big' TERM=xterm NO_COLOR=1 '$program'"
 check "100 MB entry: prompt" "$prompt"
 tmux_ send-keys Up Enter
 check "100 MB entry: the entry after it" "Return on Investment: 50.00"
 tmux_ send-keys Up Up Enter
 check "100 MB entry: the entry before it" "Return on Equity: 20.00"
-type_line "$(printf 'x%.0s' {1..5000})" "ERROR!"
+tmux_ send-keys "$(printf 'x%.0s' {1..5000})" Enter
+check "100 MB entry: a 5000-byte line" "ERROR!"
 tmux_ send-keys C-d
 exits 0
 [ "$(history_of "$big/zelkora-finance" | tr '\n' '|')" = "roe 50 250|roi 150 100|roi 150 100|roe 50 250|" ] && pass ||

@@ -6,8 +6,7 @@ set -eu
 program=$1
 table_lines=$2
 table=$3
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+source "$(dirname "$0")/lib.sh"
 "$table_lines" "$table" "$work/lines" "$work/expected"
 "$program" - <"$work/lines" >"$work/replies"
 if ! cmp -s "$work/expected" "$work/replies"; then

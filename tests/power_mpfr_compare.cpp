@@ -213,8 +213,8 @@ struct Counts {
 
 std::mutex print_mutex;
 
-using zelkora::formulas::power_detail::KernelKind;
 using zelkora::formulas::power_detail::kernel_of;
+using zelkora::formulas::power_detail::KernelKind;
 
 bool fma_too = false;  // set once, before the threads start
 

@@ -5,15 +5,17 @@
 // seeded pairs where MPFR is at hand. NaN results are expected as the
 // default quiet NaN, which power() always returns.
 #include "power.hpp"
-#include "power_detail.hpp"
 
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <utility>
 #include <vector>
+
+#include "power_detail.hpp"
 
 namespace {
 
@@ -206,8 +208,7 @@ TEST(NaturalLog, CorrectlyRoundedOnTheTable) {
     for (const LogCase &c : kLogCases) {
       const std::uint64_t got = std::bit_cast<std::uint64_t>(kernel.natural_log(c.x));
       EXPECT_EQ(got, c.bits) << name_of(kind) << ", " << c.what << ": natural_log(" << std::hexfloat << c.x
-                             << ") = " << std::bit_cast<double>(got) << ", expected "
-                             << std::bit_cast<double>(c.bits);
+                             << ") = " << std::bit_cast<double>(got) << ", expected " << std::bit_cast<double>(c.bits);
     }
   }
   for (const LogCase &c : kLogCases) {
@@ -270,15 +271,99 @@ TEST(PowerKernels, SameBitsOnSeededPairs) {
     if (std::bit_cast<std::uint64_t>(a) != std::bit_cast<std::uint64_t>(b) ||
         std::bit_cast<std::uint64_t>(la) != std::bit_cast<std::uint64_t>(lb)) {
       if (++differences <= 10) {
-        ADD_FAILURE() << std::hexfloat << "x = " << x << ", y = " << y << ": plain " << a << " / " << la
-                      << ", fused " << b << " / " << lb;
+        ADD_FAILURE() << std::hexfloat << "x = " << x << ", y = " << y << ": plain " << a << " / " << la << ", fused "
+                      << b << " / " << lb;
       }
     }
   }
   EXPECT_EQ(differences, 0);
 }
 
-// power_array gives power's bits element by element, in place too.
+// The accurate path alone agrees with the fast path wherever that decides
+// (its rounding test is proven), on seeded finance and in-range pairs: a
+// shortened series or a wrong constant in the 256-bit path shows here. With
+// its guard widened it hands every pair to the 512-bit step, and further to
+// the 1024-bit one, which must agree too.
+TEST(AccuratePath, AgreesWithTheFastPathAtEveryWidth) {
+  using zelkora::formulas::power_detail::accurate_power_alone;
+  struct Width {
+    int extra_guard;
+    int width;
+    std::size_t pairs;
+  };
+  constexpr Width kWidths[] = {{0, 256, 6000}, {300, 512, 600}, {470, 1024, 120}};
+  for (const Width &w : kWidths) {
+    std::size_t checked = 0;
+    for (const auto &[x, y] : seeded_pairs(8 * w.pairs)) {
+      if (!(x > 0.0) || x == 1.0 || std::isinf(x) || y == 0.0 || !std::isfinite(y)) continue;
+      const double want = zelkora::formulas::power(x, y);
+      if (want == 0.0 || std::isinf(want) ||
+          zelkora::formulas::power_path(x, y) != zelkora::formulas::PowerPath::kFast) {
+        continue;
+      }
+      int width = 0;
+      const double got = accurate_power_alone(x, y, w.extra_guard, &width);
+      EXPECT_EQ(std::bit_cast<std::uint64_t>(got), std::bit_cast<std::uint64_t>(want))
+          << std::hexfloat << "x = " << x << ", y = " << y << ", width " << w.width;
+      EXPECT_EQ(width, w.width) << std::hexfloat << "x = " << x << ", y = " << y;
+      if (++checked == w.pairs) break;
+    }
+    EXPECT_EQ(checked, w.pairs);
+  }
+}
+
+// The 256-bit values lie within their stated errors of the 512-bit ones:
+// E within 2^guard units of 2^-256, ln x within 2^11 (a shortened series
+// or a coarser constant shows here, though it may round every pair alike).
+TEST(AccuratePath, WithinItsBoundOfTheWiderOne) {
+  std::size_t checked = 0;
+  for (const auto &[x, y] : seeded_pairs(4000)) {
+    if (!(x > 0.0) || x == 1.0 || std::isinf(x) || y == 0.0 || !std::isfinite(y)) continue;
+    const double p = zelkora::formulas::power(x, y);
+    if (p == 0.0 || std::isinf(p)) continue;
+    const auto errors = zelkora::formulas::power_detail::accurate_errors(x, y);
+    EXPECT_LT(errors.exp_units, std::ldexp(1.0, errors.guard)) << std::hexfloat << "x = " << x << ", y = " << y;
+    EXPECT_LT(errors.log_units, 0x1p11) << std::hexfloat << "x = " << x;
+    ++checked;
+  }
+  EXPECT_GT(checked, 1000u);
+}
+
+// Identities whose sides the 256-bit series truncate differently: a series
+// cut short, at any width, breaks them (exp(2r) needs more terms than
+// exp(r), ln(x^2) than ln x).
+TEST(AccuratePath, SeriesKeepTheirIdentities) {
+  Random rng{7};
+  for (int i = 0; i < 200; ++i) {
+    const auto j = static_cast<std::int64_t>(rng.next() % 730000000u) * (i % 2 == 0 ? 1 : -1);  // |r| < 0.17
+    EXPECT_LT(zelkora::formulas::power_detail::exp_identity_units(j), 0x1p10) << "r = " << j << " 2^-32";
+    const double x = std::ldexp(static_cast<double>((rng.next() >> 38) | (std::uint64_t{1} << 25)),
+                                static_cast<int>(rng.next() % 200) - 100);  // 26 bits: x^2 exact
+    EXPECT_LT(zelkora::formulas::power_detail::log_identity_units(x), 0x1p13) << std::hexfloat << "x = " << x;
+  }
+}
+
+// (1 - 2^-53)^-1 = 1 + 2^-53 + 2^-106 + ...: 2^150 units of 2^-256 above a
+// midpoint. The 256-bit step's guard for |y| < 2 is 2^14 units; widened by
+// 135 bits (2^149) it still decides, by 136 (2^150) it must hand over.
+TEST(AccuratePath, HandsOverExactlyWhenAMidpointIsWithinItsGuard) {
+  using zelkora::formulas::power_detail::accurate_power_alone;
+  constexpr struct {
+    int extra_guard;
+    int width;
+  } kCasesByGuard[] = {{0, 256}, {135, 256}, {136, 512}};
+  for (const auto &c : kCasesByGuard) {
+    int width = 0;
+    const double got = accurate_power_alone(0x1.fffffffffffffp-1, -1.0, c.extra_guard, &width);
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(got), 0x3ff0000000000001u) << c.extra_guard;
+    EXPECT_EQ(width, c.width) << c.extra_guard;
+  }
+}
+
+// power_array gives power's bits element by element, in place too: on the
+// table, and on seeded pairs (where the processor has AVX2, four at a
+// time, the rare lanes finished by the scalar power), lengths not a
+// multiple of four included.
 TEST(PowerArray, SameBitsAsThePower) {
   std::vector<double> base;
   std::vector<double> exponent;
@@ -286,15 +371,31 @@ TEST(PowerArray, SameBitsAsThePower) {
     base.push_back(c.base);
     exponent.push_back(c.exponent);
   }
+  for (const auto &[x, y] : seeded_pairs(100003)) {
+    base.push_back(x);
+    exponent.push_back(y);
+  }
+  // Finance pairs in a row, so that whole groups of four take the fast path.
+  Random rng{3};
+  for (int i = 0; i < 100000; ++i) {
+    base.push_back(1.0 + (1e-6 * std::pow(5e5, rng.unit())));
+    exponent.push_back((rng.unit() * 2000.0) - 1000.0);
+  }
   std::vector<double> result(base.size());
   zelkora::formulas::power_array(base.data(), exponent.data(), result.data(), base.size());
   std::vector<double> in_place = base;
   zelkora::formulas::power_array(in_place.data(), exponent.data(), in_place.data(), base.size());
+  std::size_t differences = 0;
   for (std::size_t i = 0; i < base.size(); ++i) {
     const std::uint64_t want = std::bit_cast<std::uint64_t>(zelkora::formulas::power(base[i], exponent[i]));
-    EXPECT_EQ(std::bit_cast<std::uint64_t>(result[i]), want) << kCases[i].what;
-    EXPECT_EQ(std::bit_cast<std::uint64_t>(in_place[i]), want) << kCases[i].what;
+    if (std::bit_cast<std::uint64_t>(result[i]) != want || std::bit_cast<std::uint64_t>(in_place[i]) != want) {
+      if (++differences <= 10) {
+        ADD_FAILURE() << std::hexfloat << "power_array at " << i << ": x = " << base[i] << ", y = " << exponent[i]
+                      << ": " << result[i] << " / " << in_place[i] << ", power " << std::bit_cast<double>(want);
+      }
+    }
   }
+  EXPECT_EQ(differences, 0u);
 }
 
 }  // namespace

@@ -4,10 +4,12 @@
 set -euo pipefail
 
 # libfast-float-dev: the library reads numbers with it; libmpfr-dev: the
-# oracle's correctly rounded power (tests/oracle); libedit-dev, tmux and
-# parallel: the program's calculator and its tests; pkg-config finds MPFR and
-# libedit.
-packages=(cmake make g++ clang pkg-config libgtest-dev libfast-float-dev libmpfr-dev locales binutils libedit-dev tmux parallel "$@")
+# oracle's correctly rounded power (tests/oracle); python3-mpmath: the typed
+# library's closed forms against 50 digits (tests/numbers_reference);
+# libedit-dev, tmux and parallel: the program's calculator and its tests;
+# pkg-config finds MPFR and libedit.
+packages=(cmake make g++ clang pkg-config libgtest-dev libfast-float-dev libmpfr-dev python3-mpmath locales binutils
+  libedit-dev tmux parallel "$@")
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

@@ -12,8 +12,9 @@ cannot() {
   exit 2
 }
 command -v git >/dev/null 2>&1 || cannot "git not found: cannot list the files to check"
-listing=$(git ls-files -- '*.c' '*.cpp' '*.h' '*.hpp' 2>&1) ||
-  cannot "cannot list the files to check (git ls-files: ${listing})"
+git rev-parse --is-inside-work-tree >/dev/null 2>&1 ||
+  cannot "$PWD is not a git work tree: cannot list the files to check"
+listing=$(git ls-files -- '*.c' '*.cpp' '*.h' '*.hpp') || cannot "git ls-files failed: cannot list the files to check"
 [ -n "$listing" ] || cannot "git lists no C or C++ file to check"
 mapfile -t files <<<"$listing"
 command -v "$clang_format" >/dev/null 2>&1 || cannot "${clang_format} not found"

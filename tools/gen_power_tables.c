@@ -121,16 +121,29 @@ int main(void) {
    * significant first. */
   mpz_t z, limb;
   mpz_inits(z, limb, (mpz_ptr)0);
-  mpfr_mul_2ui(w, ln2, 256, MPFR_RNDN);
-  mpfr_get_z(z, w, MPFR_RNDN);
-  printf("// round(ln 2 * 2^256) in 32-bit limbs, least significant first.\n");
-  printf("inline constexpr std::array<std::uint32_t, 8> kLn2Fixed{{");
-  for (int i = 0; i < 8; ++i) {
-    mpz_fdiv_r_2exp(limb, z, 32);
-    printf("%s0x%08lxu", i ? ", " : "", mpz_get_ui(limb));
-    mpz_fdiv_q_2exp(z, z, 32);
+  /* ln 2 rounded to 2^-256, 2^-512 and 2^-1024 for the accurate path's
+   * three widths, from 1100 bits. */
+  {
+    static const int widths[3] = {256, 512, 1024};
+    static const char *const names[3] = {"kLn2Fixed", "kLn2Fixed512", "kLn2Fixed1024"};
+    mpfr_t wide, scaled;
+    mpfr_inits2(1100, wide, scaled, (mpfr_ptr)0);
+    mpfr_const_log2(wide, MPFR_RNDN);
+    for (int k = 0; k < 3; ++k) {
+      mpfr_mul_2ui(scaled, wide, (unsigned long)widths[k], MPFR_RNDN);
+      mpfr_get_z(z, scaled, MPFR_RNDN);
+      printf("%s// round(ln 2 * 2^%d) in 32-bit limbs, least significant first.\n", k ? "\n" : "", widths[k]);
+      printf("inline constexpr std::array<std::uint32_t, %d> %s{{", widths[k] / 32, names[k]);
+      for (int i = 0; i < widths[k] / 32; ++i) {
+        mpz_fdiv_r_2exp(limb, z, 32);
+        printf("%s0x%08lxu", i ? ", " : "", mpz_get_ui(limb));
+        mpz_fdiv_q_2exp(z, z, 32);
+      }
+      printf("}};\n");
+    }
+    mpfr_clears(wide, scaled, (mpfr_ptr)0);
   }
-  printf("}};\n\n}  // namespace zelkora::formulas::power_tables\n");
+  printf("\n}  // namespace zelkora::formulas::power_tables\n");
   mpz_clears(z, limb, (mpz_ptr)0);
   mpfr_clears(ln2, v, w, (mpfr_ptr)0);
   return 0;

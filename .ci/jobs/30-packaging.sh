@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Packaging: the install tree, its CMake and pkg-config consumers, the Debian
 # packages and the use as a subproject. Each consumer must print exactly the
-# library's reply to "pv 1000 0.05 10". Nothing here sets LD_LIBRARY_PATH but
+# library's reply to "pv 1000 0.05 10", and the typed library's consumer its
+# payment and cents schedule line. Nothing here sets LD_LIBRARY_PATH but
 # the runs from unpacked .deb files, which are meant for /usr.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
@@ -17,6 +18,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 build=build/packaging
 expected='Present Value: 613.91 (Value today of future cash flow)'
+expected_numbers='Payment: -1073.64; last of 3 in cents: -340.03, owing 0.00'
 checks=0
 
 fail() {
@@ -34,7 +36,7 @@ expect_output() {
 }
 
 # The files of each install component under the prefix $1: an install tree
-# holds all three, each Debian package one (see cmake/ZelkoraInstall.cmake).
+# holds all five, each Debian package one (see cmake/ZelkoraInstall.cmake).
 library_files() {
   cat <<EOF
 $1/$libdir/libZelkoraCalculatorFinance.so.1 -> libZelkoraCalculatorFinance.so.$project_version
@@ -52,6 +54,22 @@ $1/$libdir/libZelkoraCalculatorFinance.so -> libZelkoraCalculatorFinance.so.1
 $1/$libdir/pkgconfig/ZelkoraCalculatorFinance.pc
 EOF
 }
+numbers_library_files() {
+  cat <<EOF
+$1/$libdir/libZelkoraFinanceNumbers.so.1 -> libZelkoraFinanceNumbers.so.$project_version
+$1/$libdir/libZelkoraFinanceNumbers.so.$project_version
+EOF
+}
+numbers_development_files() {
+  cat <<EOF
+$1/include/ZelkoraCalculatorFinance/line.h
+$1/include/ZelkoraCalculatorFinance/numbers.h
+$1/$libdir/cmake/ZelkoraCalculatorFinance/ZelkoraFinanceNumbersTargets-release.cmake
+$1/$libdir/cmake/ZelkoraCalculatorFinance/ZelkoraFinanceNumbersTargets.cmake
+$1/$libdir/libZelkoraFinanceNumbers.so -> libZelkoraFinanceNumbers.so.1
+$1/$libdir/pkgconfig/ZelkoraFinanceNumbers.pc
+EOF
+}
 program_files() {
   cat <<EOF
 $1/bin/zelkora-finance
@@ -61,7 +79,8 @@ EOF
 }
 # The list an install tree must hold, nothing more.
 expected_files() {
-  { library_files "$1"; development_files "$1"; program_files "$1"; } | sort
+  { library_files "$1"; development_files "$1"; program_files "$1"; numbers_library_files "$1"
+    numbers_development_files "$1"; } | sort
 }
 # A package's list: its component's files and its own documentation folder.
 # package_files COMPONENT PREFIX PACKAGE
@@ -107,6 +126,7 @@ echo "--- find_package consumer"
 cmake -S tests/consumers/find-package -B "$work/find-package" -DCMAKE_PREFIX_PATH="$prefix" >/dev/null
 cmake --build "$work/find-package" -j"$jobs" >/dev/null
 expect_output "find_package consumer" "$expected" "$("$work/find-package/present_value")"
+expect_output "find_package consumer of the Numbers component" "$expected_numbers" "$("$work/find-package/payment")"
 if cmake -S tests/consumers/find-package -B "$work/find-package-2" -DCMAKE_PREFIX_PATH="$prefix" \
   -DZELKORA_CONSUMER_WANTS=2.0 >"$work/find-package-2.log" 2>&1; then
   fail "find_package accepted version $project_version for a request of 2.0"
@@ -126,6 +146,8 @@ PKG_CONFIG_PATH="$prefix/$libdir/pkgconfig" make -s -C "$work/pkg-config" \
   -f "$root/tests/consumers/pkg-config/Makefile" LDFLAGS="-Wl,-rpath,$prefix/$libdir" >/dev/null
 expect_output "pkg-config consumer (C)" "$expected" "$("$work/pkg-config/present_value")"
 expect_output "pkg-config consumer (C++)" "$expected" "$("$work/pkg-config/present_value_cxx")"
+cat "$prefix/$libdir/pkgconfig/ZelkoraFinanceNumbers.pc"
+expect_output "pkg-config consumer of ZelkoraFinanceNumbers" "$expected_numbers" "$("$work/pkg-config/payment")"
 
 echo "--- Debian packages"
 # The same build reconfigured for /usr: the library in Debian's multiarch
@@ -136,8 +158,10 @@ libdir=$(libdir_of "$build")
 (cd "$build" && cpack -G DEB >/dev/null)
 version=$project_version-1
 library_package=libzelkoracalculatorfinance1
-packages=("library:$library_package" development:libzelkoracalculatorfinance-dev program:zelkora-finance)
-expect_output "three packages" "3" "$(find "$build" -maxdepth 1 -name '*.deb' | wc -l)"
+numbers_package=libzelkorafinancenumbers1
+packages=("library:$library_package" development:libzelkoracalculatorfinance-dev program:zelkora-finance
+  "numbers_library:$numbers_package" numbers_development:libzelkorafinancenumbers-dev)
+expect_output "five packages" "5" "$(find "$build" -maxdepth 1 -name '*.deb' | wc -l)"
 deb_of() { ls "$build/${1}_${version}_"*.deb; }
 for entry in "${packages[@]}"; do
   component=${entry%%:*}
@@ -148,19 +172,26 @@ for entry in "${packages[@]}"; do
   actual=$(dpkg-deb --contents "$deb" | awk '$1 !~ /^d/ { $1 = $2 = $3 = $4 = $5 = ""; sub(/^ +/, ""); print }' | sort)
   expect_output "$package holds exactly its files" "$(package_files "$component" ./usr "$package")" "$actual"
   depends=$(dpkg-deb --field "$deb" Depends)
-  if [ "$component" != library ]; then
+  # Each package but the libraries depends on the exact library it goes with.
+  case "$component" in
+    library | numbers_library) needs=() ;;
+    numbers_development) needs=("$numbers_package" libzelkoracalculatorfinance-dev) ;;
+    *) needs=("$library_package") ;;
+  esac
+  for need in "${needs[@]}"; do
     case "$depends" in
-      *"$library_package (= $version)"*) ;;
-      *) fail "$package does not depend on $library_package (= $version): '$depends'" ;;
+      *"$need (= $version)"*) ;;
+      *) fail "$package does not depend on $need (= $version): '$depends'" ;;
     esac
-  fi
+  done
   checks=$((checks + 1))
   echo "ok: $package Depends: $depends"
   dpkg -x "$deb" "$work/root"
 done
 # The library needs nothing of the C++ runtime (see CMakeLists.txt), so that
 # is a dependency only if a packaged file (the program) loads it.
-for entry in "$library_package:usr/$libdir/libZelkoraCalculatorFinance.so.1" "zelkora-finance:usr/bin/zelkora-finance"; do
+for entry in "$library_package:usr/$libdir/libZelkoraCalculatorFinance.so.1" "zelkora-finance:usr/bin/zelkora-finance" \
+  "$numbers_package:usr/$libdir/libZelkoraFinanceNumbers.so.1"; do
   package=${entry%%:*}
   file=$work/root/${entry#*:}
   depends=$(dpkg-deb --field "$(deb_of "$package")" Depends)
@@ -189,6 +220,15 @@ dpkg-deb --ctrl-tarfile "$(deb_of "$library_package")" | tar -xO ./symbols | gre
   fail "no symbols entry for CalcFinance"
 checks=$((checks + 1))
 echo "ok: symbols entry"
+dpkg-deb --ctrl-tarfile "$(deb_of "$numbers_package")" | tar -xO ./shlibs |
+  grep -q "^libZelkoraFinanceNumbers 1 $numbers_package (>= $version)\$" ||
+  fail "no shlibs entry for libZelkoraFinanceNumbers.so.1"
+checks=$((checks + 1))
+echo "ok: shlibs entry of $numbers_package"
+# The symbols file lists exactly what the library exports.
+expect_output "symbols file of $numbers_package is the library's exports" \
+  "$(nm -D --defined-only "$work/root/usr/$libdir/libZelkoraFinanceNumbers.so.1" | awk '{ print $3 }' | sort)" \
+  "$(dpkg-deb --ctrl-tarfile "$(deb_of "$numbers_package")" | tar -xO ./symbols | sed -n 's/^ \([^@]*\)@Base .*/\1/p' | sort)"
 expect_output "copyright file is machine-readable" \
   "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/" \
   "$(head -n 1 "$work/root/usr/share/doc/$library_package/copyright")"
@@ -214,11 +254,16 @@ PKG_CONFIG_PATH="$work/root/usr/$libdir/pkgconfig" make -s -C "$work/pkg-config-
   -f "$root/tests/consumers/pkg-config/Makefile" present_value >/dev/null
 expect_output "pkg-config consumer against the unpacked .deb" "$expected" \
   "$(LD_LIBRARY_PATH="$work/root/usr/$libdir" "$work/pkg-config-deb/present_value")"
+PKG_CONFIG_PATH="$work/root/usr/$libdir/pkgconfig" make -s -C "$work/pkg-config-deb" \
+  -f "$root/tests/consumers/pkg-config/Makefile" payment >/dev/null
+expect_output "ZelkoraFinanceNumbers pkg-config consumer against the unpacked .deb" "$expected_numbers" \
+  "$(LD_LIBRARY_PATH="$work/root/usr/$libdir" "$work/pkg-config-deb/payment")"
 
 echo "--- subproject"
 cmake -S tests/consumers/subproject -B "$work/subproject" -DZELKORA_SOURCE_DIR="$root" >/dev/null
 cmake --build "$work/subproject" -j"$jobs" >/dev/null
 expect_output "subproject consumer" "$expected" "$("$work/subproject/present_value")"
+expect_output "subproject consumer of the typed library" "$expected_numbers" "$("$work/subproject/payment")"
 expect_output "subproject registers no tests" "Total Tests: 0" \
   "$(cd "$work/subproject" && ctest -N | grep '^Total Tests:')"
 

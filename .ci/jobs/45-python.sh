@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The Python package zelkora_finance: pip install from a fresh clone,
 # offline, into a venv over Debian's packages, then its suite (pytest with
-# hypothesis, the Dask recipe on a local cluster, 100,000 seeded command
+# hypothesis, mypy over the stubs, the Dask recipe on a local cluster, 100,000 seeded command
 # lines against the program built by tools/test.sh); then `cmake --install`
 # of the python component and the Debian package python3-zelkora-finance.
 set -euo pipefail
@@ -10,7 +10,7 @@ root=$PWD
 
 bash tools/bootstrap.sh python3-dev python3-venv python3-pip python3-setuptools python3-wheel python3-pybind11 \
   pybind11-dev python3-numpy python3-pytest python3-hypothesis python3-dask python3-distributed python3-pandas \
-  dpkg-dev file
+  mypy dpkg-dev file
 # Debian's interpreter, which sees Debian's packages, whatever else is first on PATH.
 python=/usr/bin/python3
 export PYTHONDONTWRITEBYTECODE=1
@@ -48,6 +48,9 @@ case "$installed" in
 esac
 [ -f "$installed/py.typed" ] && [ -f "$installed/__init__.pyi" ] || fail "no type stubs or py.typed in the install"
 
+echo "--- the stubs as a type checker sees them (PEP 561: py.typed in the installed package)"
+(cd "$root/python/tests/typing" && "$venv_python" -m mypy --strict --no-incremental --cache-dir=/dev/null uses.py)
+
 echo "--- the suite against the installed package"
 # Exit status 5 (no test collected) is a failure like any other.
 status=0
@@ -60,21 +63,33 @@ echo "$reply"
 
 echo "--- cmake --install --component python, and the Debian package"
 build=build/python-packaging
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr -DZELKORA_BUILD_TESTS=OFF \
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr -DZELKORA_BUILD_TESTS=OFF -DZELKORA_BUILD_CLI=OFF \
   -DZELKORA_BUILD_PYTHON=ON -DPython3_EXECUTABLE="$python" >/dev/null
 cmake --build "$build" -j "$jobs" >/dev/null
+library_component=$(sed -n 's/^ZELKORA_PYTHON_LIBRARY_COMPONENT:[A-Z]*=//p' "$build/CMakeCache.txt")
 DESTDIR="$work/staged" cmake --install "$build" --component python >/dev/null
-DESTDIR="$work/staged" cmake --install "$build" --component library >/dev/null
+DESTDIR="$work/staged" cmake --install "$build" --component "$library_component" >/dev/null
 find "$work/staged" -path '*zelkora_finance*' -type f | sed "s|$work/staged||" | sort
-numbers_lib=$(find "$work/staged" -name 'libZelkoraFinanceNumbers.so.1' | head -n 1)
-if [ -n "$numbers_lib" ]; then
-  (cd "$work" && LD_LIBRARY_PATH=$(dirname "$numbers_lib") PYTHONPATH="$work/staged/usr/lib/python3/dist-packages" \
-    "$python" -c 'import zelkora_finance as z; assert z.commands.pv(1000, 0.05, 10) == 613.9132535407591') ||
-    fail "the installed python component does not import"
-  echo "ok: the python component imports beside the installed library"
-else
-  echo "note: no install component holds libZelkoraFinanceNumbers.so.1 yet; import not checked"
-fi
+# import_from ROOT: the package and the typed library as installed under ROOT/usr.
+import_from() {
+  local lib
+  lib=$(find "$1" -name 'libZelkoraFinanceNumbers.so.1' | head -n 1)
+  [ -n "$lib" ] || return 2
+  (cd "$work" && LD_LIBRARY_PATH=$(dirname "$lib") PYTHONPATH="$1/usr/lib/python3/dist-packages" "$python" -c '
+import zelkora_finance as z
+assert z.__file__.startswith("'"$1"'"), z.__file__
+assert z.commands.pv(1000, 0.05, 10) == 613.9132535407591
+assert z.calc_finance("pv 1000 0.05 10") == "Present Value: 613.91 (Value today of future cash flow)"
+')
+}
+status=0
+import_from "$work/staged" || status=$?
+case "$status" in
+  0) echo "ok: the python component imports beside the $library_component component" ;;
+  2) echo "note: the $library_component component holds no libZelkoraFinanceNumbers.so.1; import not checked" ;;
+  *) fail "the installed python component does not import" ;;
+esac
+
 (cd "$build" && cpack -G DEB >/dev/null)
 deb=$(ls "$build"/python3-zelkora-finance_*.deb)
 dpkg-deb --info "$deb"
@@ -83,8 +98,29 @@ case "$depends" in
   *python3-numpy*) ;;
   *) fail "python3-zelkora-finance does not depend on python3-numpy: $depends" ;;
 esac
-library_component=$(sed -n 's/^ZELKORA_PYTHON_LIBRARY_COMPONENT:[A-Z]*=//p' "$build/CMakeCache.txt")
-echo "ok: python3-zelkora-finance depends on: $depends (typed library component: $library_component)"
-dpkg-deb --contents "$deb" | grep -q 'usr/lib/python3/dist-packages/zelkora_finance/_core' ||
+# Listings are read whole: grep -q closing the pipe early would fail it under pipefail.
+contents=$(dpkg-deb --contents "$deb")
+grep -q 'usr/lib/python3/dist-packages/zelkora_finance/_core' <<<"$contents" ||
   fail "python3-zelkora-finance holds no extension"
+echo "ok: python3-zelkora-finance depends on: $depends"
+# The package the typed library is in, which python3-zelkora-finance must name.
+library_deb=""
+for candidate in "$build"/*.deb; do
+  if grep -q 'libZelkoraFinanceNumbers\.so\.1 ' <<<"$(dpkg-deb --contents "$candidate")"; then
+    library_deb=$candidate
+  fi
+done
+if [ -n "$library_deb" ]; then
+  library_package=$(dpkg-deb --field "$library_deb" Package)
+  case "$depends" in
+    *"$library_package (= "*) ;;
+    *) fail "python3-zelkora-finance does not depend on $library_package: $depends" ;;
+  esac
+  dpkg -x "$deb" "$work/root"
+  dpkg -x "$library_deb" "$work/root"
+  import_from "$work/root" || fail "the unpacked python3-zelkora-finance does not import beside $library_package"
+  echo "ok: python3-zelkora-finance imports beside $library_package, which it depends on"
+else
+  echo "note: no package holds libZelkoraFinanceNumbers.so.1 yet (component $library_component)"
+fi
 echo "python: all checks passed"

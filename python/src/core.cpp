@@ -2,18 +2,17 @@
 // library (numbers.h, line.h). The Python layer checks types, converts to
 // float64 and broadcasts; this file walks the arrays by their strides, with
 // the GIL released, on one thread or several.
+#include <ZelkoraCalculatorFinance/line.h>
+#include <ZelkoraCalculatorFinance/numbers.h>
 #include <pybind11/numpy.h>
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
-#include <ZelkoraCalculatorFinance/line.h>
-#include <ZelkoraCalculatorFinance/numbers.h>
-
 #include <algorithm>
 #include <array>
-#include <cstddef>
 #include <atomic>
 #include <condition_variable>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -183,7 +182,7 @@ void elementwise(const std::string &name, const std::vector<py::array> &operands
   if (operands.size() != e.operands) {
     throw py::value_error(name + " takes " + std::to_string(e.operands) + " operands");
   }
-  const auto nd = static_cast<std::size_t>(out.ndim());
+  auto nd = static_cast<std::size_t>(out.ndim());
   std::vector<std::size_t> shape(nd);
   std::size_t total = 1;
   for (std::size_t a = 0; a < nd; ++a) {
@@ -218,10 +217,27 @@ void elementwise(const std::string &name, const std::vector<py::array> &operands
     }
     status = static_cast<std::uint8_t *>(s.mutable_data());
   }
-  const std::size_t inner = nd == 0 ? 1 : shape[nd - 1];
   if (nd == 0) {
     strides[0].fill(0);
   }
+  // Axes that every operand steps through evenly are one axis (a contiguous
+  // or broadcast array is then one long run), so the kernels get long runs.
+  std::size_t axes = nd;
+  for (std::size_t d = nd; d-- > 1;) {
+    bool even = true;
+    for (std::size_t k = 0; k < e.operands; ++k) {
+      even = even && strides[d - 1][k] == strides[d][k] * static_cast<std::ptrdiff_t>(shape[d]);
+    }
+    if (even) {
+      shape[d - 1] *= shape[d];
+      strides[d - 1] = strides[d];
+      shape.erase(shape.begin() + static_cast<std::ptrdiff_t>(d));
+      strides.erase(strides.begin() + static_cast<std::ptrdiff_t>(d));
+      --axes;
+    }
+  }
+  nd = axes;
+  const std::size_t inner = nd == 0 ? 1 : shape[nd - 1];
   const std::size_t workers = thread_count(threads, total);
   const Kernel kernel = e.kernel;
   const std::size_t count = e.operands;
@@ -250,6 +266,25 @@ void elementwise(const std::string &name, const std::vector<py::array> &operands
       i += g.n;
     }
   });
+}
+
+// One element from plain numbers, without arrays: (result, status).
+py::tuple scalar(const std::string &name, const std::vector<double> &operands) {
+  const Elementwise &e = find_elementwise(name);
+  if (operands.size() != e.operands) {
+    throw py::value_error(name + " takes " + std::to_string(e.operands) + " operands");
+  }
+  Segment g{};
+  g.n = 1;
+  for (std::size_t k = 0; k < e.operands; ++k) {
+    g.p[k] = &operands[k];
+  }
+  double result = kNaN;
+  std::uint8_t status = 0;
+  g.out = &result;
+  g.status = e.has_status ? &status : nullptr;
+  e.kernel(g);
+  return py::make_tuple(result, static_cast<int>(status));
 }
 
 // Rows of flows: a C-contiguous (rows, n) float64 array.
@@ -423,9 +458,10 @@ LineBytes bytes_of(PyObject *item, std::size_t index) {
                        ", not a str or bytes");
 }
 
-// Lines are answered in blocks. With threads > 1 the worker threads answer
-// the blocks while the calling thread, which holds the GIL, turns each
-// finished block into str objects, in order.
+// Lines are answered in blocks: `threads` worker threads answer them while
+// the calling thread, which holds the GIL, turns each finished block into str
+// objects, in order, so that the two overlap. A single block is answered and
+// turned into str objects on the calling thread.
 constexpr std::size_t kBlockLines = 8192;
 
 // The replies to one block of lines: their UTF-8 text back to back and where
@@ -499,7 +535,7 @@ py::list calc_lines(const py::list &lines, int threads) {
   std::vector<Block> blocks(block_count);
   const auto bounds = [n](std::size_t k) { return std::pair(k * kBlockLines, std::min(n, (k + 1) * kBlockLines)); };
 
-  if (workers <= 1) {
+  if (block_count <= 1) {
     {
       py::gil_scoped_release release;
       for (std::size_t k = 0; k < block_count; ++k) {
@@ -611,6 +647,7 @@ PYBIND11_MODULE(_core, m) {
   m.doc() = "The loops of zelkora_finance over the typed library; use the package, not this module.";
   m.def("elementwise", &elementwise, py::arg("name"), py::arg("operands"), py::arg("out"), py::arg("status"),
         py::arg("threads"));
+  m.def("scalar", &scalar, py::arg("name"), py::arg("operands"));
   m.def("npv", &npv, py::arg("rate"), py::arg("values"), py::arg("threads"));
   m.def("xnpv", &xnpv, py::arg("rate"), py::arg("values"), py::arg("days"), py::arg("threads"));
   m.def("irr", &irr, py::arg("values"), py::arg("threads"));
@@ -623,6 +660,7 @@ PYBIND11_MODULE(_core, m) {
   m.def("calc_line", &calc_line, py::arg("line"));
   m.def("help_banner", &help_banner);
   m.def("command_names", &command_names);
-  m.def("status_text", [](int status) { return std::string(zf_status_text(static_cast<zf_status>(status))); },
-        py::arg("status"));
+  m.def(
+      "status_text", [](int status) { return std::string(zf_status_text(static_cast<zf_status>(status))); },
+      py::arg("status"));
 }

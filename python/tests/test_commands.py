@@ -12,7 +12,7 @@ import pytest
 import zelkora_finance as npf
 from zelkora_finance import _core, commands
 
-from conftest import LANDED, ROOT, needs
+from conftest import ROOT
 
 COMMANDS = [(row[0], len(row[1])) for row in commands._TABLE]
 
@@ -24,7 +24,6 @@ def test_the_seventeen_are_the_library_s_commands():
     assert len(COMMANDS) == 17
 
 
-@needs("calc_line")
 @pytest.mark.parametrize("name, arity", COMMANDS)
 def test_command_numbers_are_the_reply_s_value_bit_for_bit(name, arity):
     rng = np.random.default_rng(sum(map(ord, name)))
@@ -66,7 +65,6 @@ def _reply_table():
 REPLIES = _reply_table()
 
 
-@needs("calc_line")
 @pytest.mark.skipif(not REPLIES, reason="no tests/replies.txt in this tree yet")
 def test_the_shared_table_of_replies():
     lines = [line for line, _ in REPLIES]
@@ -74,7 +72,6 @@ def test_the_shared_table_of_replies():
     assert npf.calc_lines(lines, threads=2) == [reply for _, reply in REPLIES]
 
 
-@needs("calc_line", "help_banner")
 def test_calc_finance_never_prints_the_banner(capfd):
     assert npf.calc_finance("") == "ERROR!"
     assert npf.calc_finance("   ") == "ERROR!"
@@ -111,10 +108,6 @@ def _docstring_cases():
 def test_docstring_states_the_equation_and_its_example_runs(module, name, function):
     doc = function.__doc__ or ""
     assert ">>>" in doc
-    if module == "zelkora_finance" and name in LANDED and not LANDED[name]:
-        pytest.skip(f"not in the typed library yet: {name}")
-    if name in ("calc_finance", "calc_lines") and not LANDED["calc_line"]:
-        pytest.skip("not in the typed library yet: zf_calc_line")
     finder = doctest.DocTestFinder(recurse=False)
     runner = doctest.DocTestRunner(optionflags=doctest.ELLIPSIS)
     for test in finder.find(function, name, globs={}):

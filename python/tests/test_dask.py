@@ -7,7 +7,6 @@ import pytest
 
 import zelkora_finance as npf
 
-from conftest import needs
 
 dd = pytest.importorskip("dask.dataframe")
 db = pytest.importorskip("dask.bag")
@@ -28,7 +27,6 @@ def payments(loans):
     return pd.Series(npf.pmt(loans["rate"] / 12, loans["years"] * 12, loans["principal"]), index=loans.index)
 
 
-@needs("pmt")
 def test_loans_dataframe_on_the_cluster_matches_one_process(client):
     rng = np.random.default_rng(19)
     loans = pd.DataFrame({"rate": rng.uniform(0.01, 0.12, 20_000), "years": rng.integers(5, 31, 20_000),

@@ -10,7 +10,7 @@ import pytest
 
 import zelkora_finance as npf
 
-from conftest import needs, native_program
+from conftest import native_program
 
 PROGRAM = native_program()
 NAMES = [row[0] for row in npf.commands._TABLE]
@@ -48,15 +48,21 @@ def seeded_lines(count, seed=20261218):
     return lines
 
 
-@needs("calc_line")
-@pytest.mark.skipif(PROGRAM is None, reason="no zelkora-finance program built")
-def test_calc_lines_answers_as_the_program_s_batch_mode():
+@pytest.fixture(scope="module")
+def seeded_replies():
     lines = seeded_lines(LINE_COUNT)
     native = subprocess.run([PROGRAM, "-"], input="\n".join(lines).encode() + b"\n", capture_output=True,
                             check=True).stdout.decode("utf-8").split("\n")
     assert native[-1] == ""
-    ours = npf.calc_lines(lines, threads=2)
-    assert len(ours) == len(native) - 1
+    return lines, native[:-1]
+
+
+@pytest.mark.skipif(PROGRAM is None, reason="no zelkora-finance program built")
+@pytest.mark.parametrize("threads", [1, 3])
+def test_calc_lines_answers_as_the_program_s_batch_mode(seeded_replies, threads):
+    lines, native = seeded_replies
+    ours = npf.calc_lines(lines, threads=threads)
+    assert len(ours) == len(native)
     mismatches = [(line, a, b) for line, a, b in zip(lines, ours, native) if a != b]
     assert mismatches[:5] == []
 
@@ -66,7 +72,6 @@ def _run(*args, stdin=b""):
                           env={**os.environ, "PYTHONPATH": os.pathsep.join(sys.path)})
 
 
-@needs("calc_line")
 @pytest.mark.parametrize("args", [["pv", "1000", "0.05", "10"], ["pv", "1000"], ["nosuch", "1"], ["roi", "150", "100"],
                                   ["pv", "1" * 100], ["pv", "1,000", "6", "10"], ["-q", "pv", "1,000", "6", "10"],
                                   ["ci", "1e300", "abc", "0.5e-7", "x"], ["help"], [""]])
@@ -83,15 +88,21 @@ def test_module_behaves_like_the_program(args):
         assert (ours.returncode, ours.stdout, ours.stderr) == (native.returncode, native.stdout, native.stderr)
 
 
-@needs("calc_line")
-def test_module_answers_standard_input_line_by_line():
-    lines = seeded_lines(500, seed=5)
-    ours = _run("-", stdin="\r\n".join(lines).encode() + b"\r\n")
+@pytest.mark.parametrize("options", [["-"], [], ["-j", "3"], ["-j2", "-"], ["--jobs=0"]])
+def test_module_answers_standard_input_line_by_line(options):
+    lines = seeded_lines(20000, seed=5)
+    text = "\ufeff" + "\r\n".join(lines) + "\r\n"
+    ours = _run(*options, stdin=text.encode())
     assert ours.returncode == 0
     assert ours.stdout.decode().split("\n")[:-1] == npf.calc_lines(lines)
     if PROGRAM is not None:
-        native = subprocess.run([PROGRAM, "-"], input="\r\n".join(lines).encode() + b"\r\n", capture_output=True)
+        native = subprocess.run([PROGRAM, *options], input=text.encode(), capture_output=True)
         assert ours.stdout == native.stdout
+
+
+def test_module_refuses_a_bad_job_count():
+    assert _run("-j", "x").returncode == 2
+    assert _run("--jobs=2000").returncode == 2
 
 
 def test_module_options():

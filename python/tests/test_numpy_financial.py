@@ -10,14 +10,14 @@ import pytest
 
 import zelkora_finance as npf
 
-from conftest import LANDED, needs
 
 # numpy-financial prints its results with 8 decimals (arrays) or in full
-# (scalars); a scalar printed in full is numpy's own double, which rounds
-# (1 + rate) before raising it to nper and sums npv's terms in plain double,
-# so rows agree to 1e-13 relative (nper * 2**-53 at most) or 1e-12 absolute
-# (npv(0.281, ...) cancels to -0.008478591638430656, numpy prints
-# -0.0084785916384548798), not to the bit.
+# (scalars). A scalar printed in full is numpy's own double, which rounds
+# 1 + rate before raising it to nper and then cancels terms in plain double;
+# ours is the exact value rounded. So rows printed in full agree to 1e-12
+# relative or 1e-12 absolute, not to the bit: pv(0.05 / 12, 120, -100,
+# 15692.93) is -100.00067131621329, numpy prints -100.00067131625819;
+# npv(0.281, ...) is -0.008478591638430656, numpy prints -0.0084785916384548798.
 DOCUMENTED = [
     # function, arguments, printed result, decimals printed (None: in full)
     ("fv", (0.05 / 12, 10 * 12, -100, -100), 15692.928894335748, None),
@@ -70,7 +70,7 @@ def expect_documented(function, args, printed, decimals):
     result = getattr(npf, function)(*args)
     if decimals is None:
         assert isinstance(result, np.float64)
-        np.testing.assert_allclose(result, printed, rtol=1e-13, atol=1e-12)
+        np.testing.assert_allclose(result, printed, rtol=1e-12, atol=1e-12)
     else:
         np.testing.assert_array_equal(np.round(result, decimals), np.round(printed, decimals))
 
@@ -78,17 +78,13 @@ def expect_documented(function, args, printed, decimals):
 @pytest.mark.parametrize("function, args, printed, decimals", DOCUMENTED,
                          ids=[f"{row[0]}-{i}" for i, row in enumerate(DOCUMENTED)])
 def test_documented_example(function, args, printed, decimals):
-    if not LANDED[function]:
-        pytest.skip(f"not in the typed library yet: {function}")
     expect_documented(function, args, printed, decimals)
 
 
-@needs("ipmt")
 def test_ipmt_total_interest_as_documented():
     assert np.round(np.sum(npf.ipmt(0.0824 / 12, np.arange(1, 13), 12, 2500)), 2) == -112.98
 
 
-@needs("xnpv", "xirr")
 @pytest.mark.parametrize("dates", [SPREADSHEET_DATES, np.array(SPREADSHEET_DATES, dtype="datetime64[D]"),
                                    np.array(SPREADSHEET_DATES, dtype="datetime64[D]").astype(np.int64)])
 def test_dated_flows_as_spreadsheets_document(dates):
@@ -97,14 +93,12 @@ def test_dated_flows_as_spreadsheets_document(dates):
     assert round(float(npf.xirr(SPREADSHEET_FLOWS, dates)), 8) == 0.37336253
 
 
-@needs("irr_all")
 def test_irr_all_lists_every_root_in_order():
     np.testing.assert_allclose(npf.irr_all([-100, 230, -132]), [0.1, 0.2], rtol=1e-15)
     assert npf.irr_all([-100, 50]).tolist() == [-0.5]
     assert npf.irr_all([100, 100]).size == 0
 
 
-@needs("fv")
 @pytest.mark.parametrize("when", ["begin", 1, "b", "start", np.array(1)])
 def test_when_begin_spelled_any_way(when):
     assert npf.fv(0.05, 10, -100, 0, when) == npf.fv(0.05, 10, -100, 0, "begin")
@@ -117,7 +111,6 @@ def test_when_neither_end_nor_begin_is_a_value_error(when):
         npf.pmt(0.05, 10, 1000, 0, when)
 
 
-@needs("fv")
 def test_when_broadcasts_as_an_array():
     out = npf.fv(0.05, 10, -100, 0, [[0], [1]])
     assert out.shape == (2, 1)
@@ -164,7 +157,6 @@ def test_threads_must_be_a_positive_int():
         npf.pmt(0.05, 10, 1000, threads=2.0)
 
 
-@needs("pmt")
 def test_int_float32_bool_and_0d_inputs_give_float64_as_float64_would():
     expected = npf.pmt(np.float64(np.float32(0.05)), 10.0, 1000.0)
     for args in [(np.float32(0.05), 10, 1000), (np.array(np.float32(0.05)), np.int8(10), np.array(1000)),
@@ -174,18 +166,19 @@ def test_int_float32_bool_and_0d_inputs_give_float64_as_float64_would():
     assert npf.pmt(0.0, True, 1000) == -1000.0
 
 
-@needs("fv", "pv", "pmt")
 def test_strided_and_reversed_views_give_the_same_bits():
     rng = np.random.default_rng(11)
     rate = rng.uniform(-0.5, 0.5, (6, 8))
     nper = rng.uniform(0, 400, (6, 8))
+    fortran = np.asfortranarray(rng.uniform(1, 100, (3, 4, 5)))
     for function in (npf.fv, npf.pv, npf.pmt):
         view = function(rate[::-2, 1::3], nper.T[1::3, ::-2].T, 100, -5)
         copy = function(rate[::-2, 1::3].copy(), nper.T[1::3, ::-2].T.copy(), 100, -5)
         np.testing.assert_array_equal(view, copy)
+        np.testing.assert_array_equal(function(0.01, fortran, rate[:4, :5], 7),
+                                      function(0.01, fortran.copy(order="C"), rate[:4, :5].copy(), 7))
 
 
-@needs("fv", "pv", "pmt", "nper", "ipmt", "ppmt")
 @pytest.mark.parametrize("threads", [2, 3, 8])
 def test_threads_give_the_same_bits(threads):
     rng = np.random.default_rng(3)
@@ -197,7 +190,6 @@ def test_threads_give_the_same_bits(threads):
         np.testing.assert_array_equal(function(*args, threads=threads), function(*args))
 
 
-@needs("fv", "pmt", "ipmt")
 def test_nan_and_inf_pass_through_as_nan_or_inf():
     assert math.isnan(npf.fv(np.nan, 10, -100, 0))
     assert math.isnan(npf.pmt(0.05, np.nan, 1000))
@@ -206,7 +198,6 @@ def test_nan_and_inf_pass_through_as_nan_or_inf():
     assert np.isinf(npf.fv(0.05, np.inf, -100, -100))
 
 
-@needs("irr", "rate")
 def test_solvers_answer_nan_or_raise_naming_the_status():
     for flows in ([100, 100], [1], [], [-100, np.nan, 50]):
         assert math.isnan(npf.irr(flows))
@@ -219,7 +210,6 @@ def test_solvers_answer_nan_or_raise_naming_the_status():
         npf.rate(10, 0, 1000, 1000, raise_on_error=True)
 
 
-@needs("irr")
 def test_irr_of_rows_is_the_irr_of_each_row():
     rows = np.array([[-100, 39, 59, 55, 20], [-100, 0, 0, 74, 0], [100, 100, 1, 1, 1]], dtype=float)
     out = npf.irr(rows, threads=2)
@@ -238,7 +228,6 @@ def test_schedule_has_its_fields():
         npf.amortization_schedule(0.01, 12.5, 1000)
 
 
-@needs("amortization_schedule")
 def test_cents_schedule_is_whole_cents_and_ends_at_zero():
     s = npf.amortization_schedule(0.0824 / 12, 12, 2500, cents=True)
     for field in ("payment", "interest", "principal", "balance"):
@@ -253,3 +242,21 @@ def test_dates_of_wrong_type_or_shape_are_refused():
         npf.xnpv(0.1, [1, 2], ["2020-01-01", "2021-01-01"])
     with pytest.raises(ValueError):
         npf.xnpv(0.1, [1, 2, 3], [0, 1])
+
+
+@pytest.mark.parametrize("function, args", [
+    (npf.fv, (0.05, 10, -100, -100, "begin")), (npf.pv, (0.05, 10, -100, 1000)), (npf.pmt, (0.0, 10, 1000)),
+    (npf.nper, (0.07 / 12, -150, 8000)), (npf.ipmt, (0.01, 3, 12, 1000)), (npf.ppmt, (0.01, 3, 12, 1000, 0, 1)),
+    (npf.rate, (10, 0, -3500, 10000)), (npf.commands.bond_price, (1000, 0.05, 0.06, 10))])
+def test_plain_numbers_and_0d_arrays_give_the_same_bits(function, args):
+    plain = function(*args)
+    arrays = function(*(np.asarray(a) for a in args))
+    assert isinstance(plain, np.float64) and isinstance(arrays, np.float64)
+    assert np.asarray(plain).tobytes() == np.asarray(arrays).tobytes()
+
+
+def test_rows_of_dated_flows_share_one_row_of_dates():
+    rows = np.array([SPREADSHEET_FLOWS, [-5000, 1000, 2000, 1000, 2000]], dtype=float)
+    np.testing.assert_array_equal(npf.xirr(rows, SPREADSHEET_DATES),
+                                  [npf.xirr(rows[0], SPREADSHEET_DATES), npf.xirr(rows[1], SPREADSHEET_DATES)])
+    assert npf.xnpv([0.05, 0.09], rows, SPREADSHEET_DATES).shape == (2, 2)

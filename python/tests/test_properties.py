@@ -3,22 +3,24 @@ values undo each other, fv and pv are inverse, irr's rate zeroes npv, a
 schedule's principal adds up to the loan."""
 
 import math
+import os
+import sys
 
 import numpy as np
-from hypothesis import given, settings
+from hypothesis import assume, given, settings
 from hypothesis import strategies as st
 
 import zelkora_finance as npf
 
-from conftest import needs
 
 EPS = 2.0 ** -52
 rates = st.floats(-0.9, 1.0).filter(lambda r: abs(r) > 1e-9)
 periods = st.integers(1, 1000)
 amounts = st.floats(1.0, 1e12) | st.floats(-1e12, -1.0)
 when = st.sampled_from(["end", "begin"])
-settings.register_profile("ci", max_examples=300, deadline=None, database=None)
-settings.load_profile("ci")
+settings.register_profile("ci", max_examples=300, deadline=None, database=None, derandomize=True)
+settings.register_profile("long", max_examples=20000, deadline=None, database=None)
+settings.load_profile(os.environ.get("ZELKORA_HYPOTHESIS_PROFILE", "ci"))
 
 
 def ulps(a, b):
@@ -26,25 +28,24 @@ def ulps(a, b):
     return abs(a - b) / math.ulp(b)
 
 
-@needs("pv", "pmt")
 @given(rates, periods, amounts, when)
 def test_present_value_of_the_payment_is_the_loan(r, n, p, w):
+    # Money received (p) is repaid by payments paid out: pmt is -p's annuity,
+    # and pv of those payments is p again.
     payment = npf.pmt(r, n, p, 0, w)
-    if math.isfinite(payment) and payment != 0:
-        # The same (1 + r) ** n and annuity factor in both directions: two
-        # roundings each way, so at most 4 ulps.
-        assert ulps(-npf.pv(r, n, payment, 0, w), p) <= 4
+    # A subnormal payment has lost its low bits already.
+    if math.isfinite(payment) and abs(payment) >= sys.float_info.min:
+        # Each is the exact value rounded: one rounding each way, 2 ulps at most.
+        assert ulps(npf.pv(r, n, payment, 0, w), p) <= 2
 
 
-@needs("fv", "pv")
 @given(rates, periods, amounts)
 def test_fv_and_pv_are_inverse(r, n, p):
     future = npf.fv(r, n, 0, p)
-    if math.isfinite(future) and future != 0 and abs(future) > 1e-300:
+    if math.isfinite(future) and abs(future) >= sys.float_info.min:
         assert ulps(npf.pv(r, n, 0, future), p) <= 2
 
 
-@needs("npv", "irr")
 @given(st.lists(st.floats(-1e6, 1e6), min_size=2, max_size=30), st.floats(-1e6, -1))
 def test_irr_makes_npv_zero(flows, first):
     values = [first, *flows]
@@ -55,10 +56,11 @@ def test_irr_makes_npv_zero(flows, first):
     # ulp of r times its slope, plus the rounding of the sum itself.
     scale = sum(abs(v) / (1 + r) ** t for t, v in enumerate(values))
     slope = sum(abs(t * v) / (1 + r) ** (t + 1) for t, v in enumerate(values))
+    # A root so near -1 that the terms overflow a double: npv there is not a number.
+    assume(math.isfinite(scale) and math.isfinite(slope))
     assert abs(npf.npv(r, values)) <= 2 * slope * math.ulp(r) + 64 * len(values) * EPS * scale
 
 
-@needs("amortization_schedule")
 @given(st.floats(0.0, 0.05), st.integers(1, 480), st.floats(100, 1e7), st.booleans())
 def test_schedule_principal_adds_up_to_the_loan(r, n, loan, cents):
     s = npf.amortization_schedule(r, n, loan, cents=cents)

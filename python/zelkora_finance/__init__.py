@@ -111,7 +111,21 @@ def _result(out):
     return out[()] if out.ndim == 0 else out
 
 
+# Plain numbers take a path without arrays: what a loop over scalars calls.
+_SCALAR_TYPES = (float, int, np.float64)
+
+
 def _elementwise(function, names, values, threads, status=False):
+    if all(type(v) in _SCALAR_TYPES or (n == "when" and type(v) is str) for n, v in zip(names, values)):
+        try:
+            operands = [float(_when_operand(v)) if n == "when" else float(v) for n, v in zip(names, values)]
+        except OverflowError:  # an int beyond the doubles: the array path says what it makes of it
+            pass
+        else:
+            _threads(threads)
+            value, code = _core.scalar(function, operands)
+            value = np.float64(value)
+            return (np.asarray(value), np.asarray(code, np.uint8)) if status else value
     arrays = [_when_operand(v) if n == "when" else _operand(v, n) for n, v in zip(names, values)]
     shape, arrays = _broadcast(names, [np.asarray(a, np.float64) for a in arrays])
     out = np.empty(shape)
@@ -142,7 +156,7 @@ def fv(rate, nper, pmt, pv, when="end", *, threads=1):
 
     >>> import zelkora_finance as npf
     >>> float(npf.fv(0.05 / 12, 10 * 12, -100, -100))
-    15692.928894335748
+    15692.92889433582
     """
     return _elementwise("fv", ("rate", "nper", "pmt", "pv", "when"), (rate, nper, pmt, pv, when), threads)
 
@@ -158,7 +172,7 @@ def pv(rate, nper, pmt, fv=0, when="end", *, threads=1):
 
     >>> import zelkora_finance as npf
     >>> float(npf.pv(0.05 / 12, 10 * 12, -100, 15692.93))
-    -100.00067131625819
+    -100.00067131621329
     """
     return _elementwise("pv", ("rate", "nper", "pmt", "fv", "when"), (rate, nper, pmt, fv, when), threads)
 
@@ -171,7 +185,7 @@ def pmt(rate, nper, pv, fv=0, when="end", *, threads=1):
 
     >>> import zelkora_finance as npf
     >>> float(npf.pmt(0.075 / 12, 12 * 15, 200000))
-    -1854.0247200054619
+    -1854.0247200054762
     """
     return _elementwise("pmt", ("rate", "nper", "pv", "fv", "when"), (rate, nper, pv, fv, when), threads)
 
@@ -332,8 +346,9 @@ def _days(dates, shape):
         days = array.astype(np.int64)
     else:
         raise TypeError(f"dates must be datetime.date, numpy.datetime64 or whole day numbers, not {array.dtype}")
-    if days.shape != shape:
-        raise ValueError(f"dates {days.shape} and values {shape} must have the same shape")
+    if days.ndim > len(shape) or days.shape != shape[len(shape) - days.ndim:]:
+        raise ValueError(f"dates {days.shape} must have the shape of values {shape} (or of one row of them)")
+    days = np.broadcast_to(days, shape)
     return np.ascontiguousarray(days.reshape(_math.prod(shape[:-1]), shape[-1]))
 
 
@@ -342,7 +357,8 @@ def xnpv(rate, values, dates, *, threads=1):
 
         xnpv = sum over i of values[i] / (1 + rate) ** ((dates[i] - dates[0]) / 365)
 
-    ``dates`` are datetime.date, numpy.datetime64 or whole day numbers.
+    ``dates`` are datetime.date, numpy.datetime64 or whole day numbers, of
+    the shape of ``values`` or of one row of them (shared by every row).
 
     >>> import datetime, zelkora_finance as npf
     >>> d = [datetime.date(2008, 1, 1), datetime.date(2008, 3, 1), datetime.date(2008, 10, 30),
@@ -458,7 +474,9 @@ def calc_lines(lines, *, threads=1):
     ``lines``: any iterable of str (or bytes), a NumPy array of str, or an open
     text file. A line ending (``\\n``, ``\\r\\n``) at the end of a line is
     dropped, as the program does in batch mode, so a file's lines give the
-    replies ``zelkora-finance -`` writes.
+    replies ``zelkora-finance -`` writes. Beyond 8192 lines, ``threads``
+    threads (1 by default) answer blocks of lines while the calling thread
+    makes the str objects of the blocks answered.
 
     >>> import zelkora_finance as npf
     >>> npf.calc_lines(["pv 1000 0.05 10", "roi 150 100"])

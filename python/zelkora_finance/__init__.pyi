@@ -1,4 +1,5 @@
-from collections.abc import Iterable
+import datetime
+from collections.abc import Iterable, Sequence
 from typing import Any, Literal, overload
 
 import numpy as np
@@ -11,7 +12,7 @@ __version__: str
 _When = Literal["end", "begin", "finish", "start", "beginning", "e", "b", 0, 1] | npt.ArrayLike
 _Number = float | int | np.floating[Any] | np.integer[Any]
 _Result = np.float64 | npt.NDArray[np.float64]
-_Dates = npt.ArrayLike
+_Dates = npt.ArrayLike | Sequence[datetime.date]
 
 SCHEDULE_DTYPE: np.dtype[np.void]
 

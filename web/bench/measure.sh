@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Figures for the WebAssembly build: the gzipped size of the module and its
-# loader, the package's load time and calls per second in Node, and the
-# native call and batch mode on the same lines.
+# loader, the package's load time and calls per second in Node, the native
+# call and batch mode on the same lines, then the typed functions against
+# `financial` and @formulajs/formulajs (typed.mjs; installed from the npm
+# registry into the build folder, web/bench/package-lock.json's versions).
 #
 #   web/bench/measure.sh [WASM_BUILD_DIR [NATIVE_BUILD_DIR]]
 set -euo pipefail
@@ -28,6 +30,14 @@ echo "tarball: $(size "$(ls "$build"/web/zelkora-calculator-finance-*.tgz)") byt
 bash "$root/tests/oracle/build-case-lines.sh" "$work/case_lines"
 "$work/case_lines" 200000 20261218 >"$work/lines"
 node "$here/calls.mjs" "$module" "$work/lines"
+peers="$build/web/bench"
+mkdir -p "$peers"
+cp "$here/package.json" "$here/package-lock.json" "$peers/"
+if (cd "$peers" && npm_config_cache="$PWD/npm-cache" npm ci --no-audit --no-fund --loglevel=error >/dev/null); then
+  node "$here/typed.mjs" "$module" "$wasm" "$peers"
+else
+  echo "typed functions: financial and @formulajs/formulajs could not be installed from npm: skipped"
+fi
 if [ -x "$native" ]; then
   g++ -std=c++20 -O2 -I"$root/include" -I"$root/command/utf8" -o "$work/native_calls" "$here/native_calls.cpp" \
     "$root/command/utf8/utf8.cpp" \

@@ -22,7 +22,14 @@ const schedule = document.getElementById('schedule');
 const scheduleBody = schedule.querySelector('tbody');
 const csvLink = document.getElementById('schedule-csv');
 
-document.getElementById('banner').textContent = helpBanner();
+// The banner a line to a block, so that a line too wide for a phone wraps
+// under its own indent; its text stays the banner's, line feeds included.
+document.getElementById('banner').replaceChildren(...helpBanner().replace(/\n$/, '').split('\n').map((text) => {
+  const line = document.createElement('span');
+  line.className = 'banner-line';
+  line.textContent = `${text}\n`;
+  return line;
+}));
 // The suggestions: each command with its usage line, both from the library.
 const commands = document.getElementById('commands');
 for (const name of commandNames()) {
@@ -80,7 +87,8 @@ function showLoan(loan) {
   hideLoan();
   const { rows, reason } = scheduleRows(loan);
   document.getElementById('schedule-note').textContent = reason ?? `${loan.terms}, in whole cents: each payment `
-    + 'and each period\'s interest rounded to the cent, the last payment adjusted so the balance ends at 0.00.';
+    + 'and each period\'s interest rounded to the cent, the last payment adjusted so the balance ends at 0.00'
+    + (loan.marked === null ? '.' : '; a balance here can differ by some cents from loan_balance\'s exact one.');
   scheduleBody.replaceChildren();
   csvLink.hidden = !rows;
   schedule.querySelector('.table-region').hidden = !rows;

@@ -35,6 +35,7 @@ function ticks(low, high, count) {
 
 const amount = new Intl.NumberFormat('en-US', { maximumFractionDigits: 2 });
 const compact = new Intl.NumberFormat('en-US', { notation: 'compact', maximumFractionDigits: 1 });
+const inCents = new Intl.NumberFormat('en-US', { minimumFractionDigits: 2, maximumFractionDigits: 2, useGrouping: false });
 
 // points: [{ payment, balance }], in order of payment; marked: a payment
 // number to single out, or null; width: in CSS pixels.
@@ -98,7 +99,7 @@ export function balanceChart(points, marked, width) {
     svg.append(element('text', {
       class: 'mark-label', x: x(point.payment) + (right ? -10 : 10), y: y(point.balance) - 10,
       'text-anchor': right ? 'end' : 'start',
-    }, `after ${amount.format(point.payment)}: ${amount.format(point.balance)}`));
+    }, `after ${amount.format(point.payment)}: ${inCents.format(point.balance)}`));
   }
   return svg;
 }

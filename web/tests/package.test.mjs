@@ -7,6 +7,7 @@ import { execFileSync } from 'node:child_process';
 import { readFileSync } from 'node:fs';
 import { test } from 'node:test';
 
+import * as z from 'zelkora-calculator-finance';
 import { calcFinance, calcLine, commandNames, commands, helpBanner } from 'zelkora-calculator-finance';
 
 // Skipped while the library's line path is not built yet (it answers every
@@ -38,6 +39,16 @@ test('the package README\'s examples get their replies', { skip: pending }, () =
   assert.ok(examples.length >= 5, `only ${examples.length} examples found in the package README`);
   for (const [, line, reply] of examples) {
     assert.equal(calcFinance(line), reply, line);
+  }
+});
+
+test('the package README\'s numbers are what the functions give', () => {
+  const readme = readFileSync('node_modules/zelkora-calculator-finance/README.md', 'utf8');
+  const examples = [...readme.matchAll(/^z\.([\w.]+)\((.*)\); *\/\/ (-?[\d.]+)$/gm)];
+  assert.ok(examples.length >= 5, `only ${examples.length} examples found in the package README`);
+  for (const [, name, args, value] of examples) {
+    const fn = name.split('.').reduce((o, key) => o[key], z);
+    assert.equal(String(fn(...new Function(`return [${args}];`)())), value, `${name}(${args})`);
   }
 });
 

@@ -286,7 +286,9 @@ def main():
             driver.find_element(By.ID, "schedule-csv").click()
         csv_path = os.path.join(downloads, "amortization-schedule.csv")
         deadline = time.monotonic() + (10 if rows else 0)
-        while not os.path.exists(csv_path) and time.monotonic() < deadline:
+        # Chromium reserves the name, writes a .crdownload beside it, then renames.
+        while time.monotonic() < deadline and (not os.path.exists(csv_path) or os.path.getsize(csv_path) == 0
+                                               or any(n.endswith(".crdownload") for n in os.listdir(downloads))):
             time.sleep(0.05)
         if os.path.exists(csv_path):
             with open(csv_path, encoding="utf-8", newline="") as f:
@@ -337,7 +339,8 @@ def main():
         page.run("mortgage 200000 6 30")
         page.run("mortgage 200000 0.06 30")
         page.run("pv 1,000 0.05 10")
-        page.run("loan_balance 200000 0.005 360 120")
+        page.run("loan_balance 200000 0.005 360 120x")
+        check(page.notes() == ["120x was read as 120"], f"notes {page.notes()}")
         if axe_source:
             driver.execute_script(axe_source)
         for layout, (width, height) in LAYOUTS.items():

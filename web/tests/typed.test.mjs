@@ -193,12 +193,14 @@ test('every function gives the native typed library\'s bits', { skip: !casesProg
 });
 
 // The documented examples of numpy-financial's and the spreadsheets' help
-// pages (numbers.h repeats them), each to the digits the page prints; each
-// skipped while the native function behind it still answers NaN.
+// pages (numbers.h repeats them), each to the digits the page prints (at
+// most 8 decimals: the pages' last digits carry their pow's error; ours are
+// the exact value's); each skipped while the native function behind it
+// still answers NaN.
 const examples = [
-  ['fv(0.05 / 12, 10 * 12, -100, -100)', () => z.fv(0.05 / 12, 10 * 12, -100, -100), '15692.9288943357'],
-  ['pv(0.05 / 12, 10 * 12, -100, 15692.93)', () => z.pv(0.05 / 12, 10 * 12, -100, 15692.93), '-100.000671316258'],
-  ['pmt(0.075 / 12, 12 * 15, 200000)', () => z.pmt(0.075 / 12, 12 * 15, 200000), '-1854.02472000546'],
+  ['fv(0.05 / 12, 10 * 12, -100, -100)', () => z.fv(0.05 / 12, 10 * 12, -100, -100), '15692.92889434'],
+  ['pv(0.05 / 12, 10 * 12, -100, 15692.93)', () => z.pv(0.05 / 12, 10 * 12, -100, 15692.93), '-100.00067132'],
+  ['pmt(0.075 / 12, 12 * 15, 200000)', () => z.pmt(0.075 / 12, 12 * 15, 200000), '-1854.02472001'],
   ['nper(0.07 / 12, -150, 8000)', () => z.nper(0.07 / 12, -150, 8000), '64.07334877'],
   ['ipmt(0.0824 / 12, 1, 12, 2500)', () => z.ipmt(0.0824 / 12, 1, 12, 2500), '-17.17'],
   ['ppmt(0.0824 / 12, 1, 12, 2500)', () => z.ppmt(0.0824 / 12, 1, 12, 2500), '-200.58'],
@@ -252,6 +254,31 @@ test('a closed form over arrays broadcasts numbers and fills `out`', () => {
   const got = z.fvArray(0.05, long, -100, long, 'begin');
   long.forEach((x, i) => assert.equal(hex(got[i]), hex(z.fv(0.05, x, -100, x, 'begin'))));
   assert.equal(z.pmtArray(new Float64Array(0), 1, 1).length, 0);
+});
+
+test('long arrays: the module\'s memory grows, a batch past one call\'s 2^20 elements, and lines still answer', () => {
+  const ones = new Float64Array(300000).fill(1);
+  assert.equal(z.npv(0, ones), 300000);
+  const n = (1 << 20) + 5;
+  const nper = Float64Array.from({ length: n }, (_, i) => i % 480);
+  const got = z.pmtArray(0.004, nper, 100000);
+  for (const i of [0, 1, 479, (1 << 20) - 1, 1 << 20, n - 1]) {
+    assert.equal(hex(got[i]), hex(z.pmt(0.004, nper[i], 100000)), `element ${i}`);
+  }
+  assert.equal(z.calcFinance('pv 1000 0.05 10'), 'Present Value: 613.91 (Value today of future cash flow)');
+  assert.equal(z.calcLine('pv 1,000 0.05 10').notes[0].token, '1,000');
+});
+
+test('the declarations name the library\'s commands', async () => {
+  const { readFile } = await import('node:fs/promises');
+  const declarations = await readFile('node_modules/zelkora-calculator-finance/zelkora-calculator-finance.d.ts', 'utf8');
+  const block = declarations.slice(declarations.indexOf('export const commands'));
+  const declared = [...block.matchAll(/^ {2}(\w+)\(/gm)].map((m) => m[1]);
+  assert.deepEqual(declared, z.commandNames());
+  for (const name of declared) {
+    const arity = [...block.match(new RegExp(`^  ${name}\\((.*)\\): number;$`, 'm'))[1].matchAll(/: number/g)].length;
+    assert.throws(() => z.commands[name](...Array(arity - 1).fill(1)), TypeError, name);
+  }
 });
 
 // Wrong arguments: a TypeError or a RangeError that says what is wrong.

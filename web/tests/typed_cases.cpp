@@ -42,8 +42,9 @@ bool one_in(long n) { return whole(1, n) == 1; }
 
 // Values where the formulas change branch, and values past the finance range.
 constexpr double kInf = std::numeric_limits<double>::infinity();
-const double kEdges[] = {0.0, -0.0, 1.0, -1.0, 0.5, 1e-300, -1e-300, 1e300, -1e300, kInf, -kInf,
-                         std::numeric_limits<double>::quiet_NaN(), 1e-17, -0.99, 12.0, 360.0};
+const double kEdges[] = {0.0,     -0.0,  1.0,    -1.0, 0.5,   1e-300,
+                         -1e-300, 1e300, -1e300, kInf, -kInf, std::numeric_limits<double>::quiet_NaN(),
+                         1e-17,   -0.99, 12.0,   360.0};
 
 double edge() { return kEdges[whole(0, sizeof kEdges / sizeof kEdges[0] - 1)]; }
 
@@ -77,8 +78,8 @@ void put(double x) {
 
 // Flows with sign changes: an outlay, then mostly returns, now and then a
 // negative one; sometimes all of one sign or a non-finite value.
-std::vector<double> flows() {
-  const std::size_t n = static_cast<std::size_t>(one_in(30) ? whole(0, 1) : whole(2, 100));
+std::vector<double> flows(long most = 100) {
+  const std::size_t n = static_cast<std::size_t>(one_in(30) ? whole(0, 1) : whole(2, most));
   std::vector<double> values(n);
   const double scale = std::pow(10.0, uniform(0, 9));
   for (std::size_t i = 0; i < n; ++i) {
@@ -168,12 +169,27 @@ void period_form(const char *name, double (*f)(double, double, double, double, d
 void one_case(long i) {
   double r = 0;
   switch (i % 20) {
-    case 0: case 1: closed_form("fv", zf_fv, true, true); break;
-    case 2: case 3: closed_form("pv", zf_pv, true, true); break;
-    case 4: case 5: closed_form("pmt", zf_pmt, true, true); break;
-    case 6: closed_form("nper", zf_nper, true, false); break;
-    case 7: period_form("ipmt", zf_ipmt); break;
-    case 8: period_form("ppmt", zf_ppmt); break;
+    case 0:
+    case 1:
+      closed_form("fv", zf_fv, true, true);
+      break;
+    case 2:
+    case 3:
+      closed_form("pv", zf_pv, true, true);
+      break;
+    case 4:
+    case 5:
+      closed_form("pmt", zf_pmt, true, true);
+      break;
+    case 6:
+      closed_form("nper", zf_nper, true, false);
+      break;
+    case 7:
+      period_form("ipmt", zf_ipmt);
+      break;
+    case 8:
+      period_form("ppmt", zf_ppmt);
+      break;
     case 9: {
       const double nper = a_count(), pmt = an_amount(), pv = an_amount(), fv = an_amount();
       const double guess = one_in(3) ? uniform(-0.5, 0.5) : 0.1;
@@ -188,7 +204,8 @@ void one_case(long i) {
       std::printf("\n");
       break;
     }
-    case 10: case 11: {
+    case 10:
+    case 11: {
       const std::vector<double> values = flows();
       const zf_status status = zf_irr(values.data(), values.size(), &r);
       std::printf("irr");
@@ -211,7 +228,13 @@ void one_case(long i) {
       break;
     }
     case 13: {
-      const std::vector<double> values = flows();
+      if (i % 40 == 33) {  // every other one: pmt, the other xirr's slot
+        closed_form("pmt", zf_pmt, true, true);
+        break;
+      }
+      // Up to 30 flows: xirr's paths are the same as with more, and a case
+      // of 100 dated flows costs a few milliseconds.
+      const std::vector<double> values = flows(30);
       const std::vector<long long> days = dates(values.size());
       const double guess = one_in(3) ? uniform(-0.5, 0.5) : 0.1;
       const zf_status status = zf_xirr(values.data(), days.data(), values.size(), guess, &r);
@@ -282,9 +305,7 @@ void one_case(long i) {
     default: {
       const Command &command = kCommands[whole(0, sizeof kCommands / sizeof kCommands[0] - 1)];
       const double a = an_amount(), b = a_rate(), c = a_count(), d = one_in(2) ? a_count() : a_rate();
-      const double result = command.f4   ? command.f4(a, b, c, d)
-                            : command.f3 ? command.f3(a, b, c)
-                                         : command.f2(a, b);
+      const double result = command.f4 ? command.f4(a, b, c, d) : command.f3 ? command.f3(a, b, c) : command.f2(a, b);
       std::printf("command %s", command.name);
       put(a), put(b), put(c), put(d);
       std::printf(" =");

@@ -1,0 +1,218 @@
+// The typed library's closed forms against the same equations written
+// plainly in C with the C library's pow and log, one rounded operation at a
+// time (numpy-financial's way), in one run:
+//
+//   zelkora-closed-forms-bench   # ns a call for each, then a table of ratios
+//
+// Inputs are 4096 seeded cases of loans and savings (rates per period from
+// 1e-4 to 0.03, 12 to 480 whole periods, amounts with cents, payments at
+// either end), the same for both; every result is consumed. The array forms
+// run over the same cases through power_array. Before timing, both sides are
+// run once over the cases and compared (they may differ in the last bits,
+// never by more than 1e-9 of the amounts involved: a check that the plain
+// forms are the same equations).
+#include <ZelkoraCalculatorFinance/numbers.h>
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+// splitmix64, as bench/mix.hpp's.
+class Generator {
+ public:
+  explicit Generator(std::uint64_t seed) : state_(seed) {}
+  std::uint64_t next() {
+    std::uint64_t z = (state_ += 0x9E3779B97F4A7C15u);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9u;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBu;
+    return z ^ (z >> 31);
+  }
+  double unit() { return static_cast<double>(next() >> 11) * 0x1p-53; }
+
+ private:
+  std::uint64_t state_;
+};
+
+struct Case {
+  double rate, nper, per, pmt, pv, fv;
+  int when;
+};
+
+constexpr std::size_t kCases = 4096;
+
+const std::vector<Case> &cases() {
+  static const std::vector<Case> all = [] {
+    Generator rng(20261218);
+    std::vector<Case> v;
+    for (std::size_t i = 0; i < kCases; ++i) {
+      Case c{};
+      c.rate = 1e-4 * std::pow(300.0, rng.unit());
+      c.nper = std::floor(12.0 + (rng.unit() * 469.0));
+      c.per = std::floor(1.0 + (rng.unit() * c.nper));
+      c.pv = std::round(rng.unit() * 5e7) / 100.0;
+      c.fv = i % 4 == 0 ? -c.pv * 0.1 : 0.0;
+      c.pmt = -std::round(rng.unit() * 2e5) / 100.0;
+      c.when = static_cast<int>(i % 2);
+      v.push_back(c);
+    }
+    return v;
+  }();
+  return all;
+}
+
+// ---- The plain forms ------------------------------------------------------
+
+double plain_factor(double rate, double t, int when) { return (1.0 + rate * when) * (t - 1.0) / rate; }
+
+double plain_fv(double rate, double nper, double pmt, double pv, int when) {
+  if (rate == 0.0) return -(pv + pmt * nper);
+  const double t = std::pow(1.0 + rate, nper);
+  return -(pv * t + pmt * plain_factor(rate, t, when));
+}
+
+double plain_pv(double rate, double nper, double pmt, double fv, int when) {
+  if (rate == 0.0) return -(fv + pmt * nper);
+  const double t = std::pow(1.0 + rate, nper);
+  return -(fv + pmt * plain_factor(rate, t, when)) / t;
+}
+
+double plain_pmt(double rate, double nper, double pv, double fv, int when) {
+  if (rate == 0.0) return -(fv + pv) / nper;
+  const double t = std::pow(1.0 + rate, nper);
+  return -(fv + pv * t) / plain_factor(rate, t, when);
+}
+
+double plain_nper(double rate, double pmt, double pv, double fv, int when) {
+  if (rate == 0.0) return -(fv + pv) / pmt;
+  const double z = pmt * (1.0 + rate * when) / rate;
+  return std::log((-fv + z) / (pv + z)) / std::log(1.0 + rate);
+}
+
+double plain_ipmt(double rate, double per, double nper, double pv, double fv, int when) {
+  if (!(per >= 1.0 && per <= nper)) return NAN;
+  if (when == 1 && per == 1.0) return 0.0;
+  const double total = plain_pmt(rate, nper, pv, fv, when);
+  double i = plain_fv(rate, per - 1.0, total, pv, when) * rate;
+  if (when == 1) i = i / (1.0 + rate);
+  return i;
+}
+
+double plain_ppmt(double rate, double per, double nper, double pv, double fv, int when) {
+  return plain_pmt(rate, nper, pv, fv, when) - plain_ipmt(rate, per, nper, pv, fv, when);
+}
+
+// ---- One call shape for all ------------------------------------------------
+
+using Call = double (*)(const Case &);
+
+struct Pair {
+  const char *name;
+  Call ours;
+  Call plain;
+};
+
+const Pair kPairs[] = {
+    {"fv", [](const Case &c) { return zf_fv(c.rate, c.nper, c.pmt, c.pv, c.when); },
+     [](const Case &c) { return plain_fv(c.rate, c.nper, c.pmt, c.pv, c.when); }},
+    {"pv", [](const Case &c) { return zf_pv(c.rate, c.nper, c.pmt, c.fv, c.when); },
+     [](const Case &c) { return plain_pv(c.rate, c.nper, c.pmt, c.fv, c.when); }},
+    {"pmt", [](const Case &c) { return zf_pmt(c.rate, c.nper, c.pv, c.fv, c.when); },
+     [](const Case &c) { return plain_pmt(c.rate, c.nper, c.pv, c.fv, c.when); }},
+    // a payment that repays pv: pmt's own, so that nper has an answer
+    {"nper", [](const Case &c) { return zf_nper(c.rate, c.pmt - c.pv * c.rate, c.pv, 0.0, c.when); },
+     [](const Case &c) { return plain_nper(c.rate, c.pmt - c.pv * c.rate, c.pv, 0.0, c.when); }},
+    {"ipmt", [](const Case &c) { return zf_ipmt(c.rate, c.per, c.nper, c.pv, c.fv, c.when); },
+     [](const Case &c) { return plain_ipmt(c.rate, c.per, c.nper, c.pv, c.fv, c.when); }},
+    {"ppmt", [](const Case &c) { return zf_ppmt(c.rate, c.per, c.nper, c.pv, c.fv, c.when); },
+     [](const Case &c) { return plain_ppmt(c.rate, c.per, c.nper, c.pv, c.fv, c.when); }},
+};
+
+void run(benchmark::State &state, Call call) {
+  const std::vector<Case> &all = cases();
+  std::size_t i = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(call(all[i]));
+    i = (i + 1) & (kCases - 1);
+  }
+  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()));
+}
+
+// fv over all cases at once, per element.
+void fv_array(benchmark::State &state) {
+  const std::vector<Case> &all = cases();
+  std::vector<double> out(kCases);
+  for (auto _ : state) {
+    zf_fv_array(kCases, &all[0].rate, sizeof(Case) / sizeof(double), &all[0].nper, sizeof(Case) / sizeof(double),
+                &all[0].pmt, sizeof(Case) / sizeof(double), &all[0].pv, sizeof(Case) / sizeof(double), 0, out.data());
+    benchmark::DoNotOptimize(out.data());
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(kCases));
+}
+
+bool same_equations() {
+  bool ok = true;
+  for (const Pair &p : kPairs) {
+    for (const Case &c : cases()) {
+      const double a = p.ours(c);
+      const double b = p.plain(c);
+      // Relative to the amounts: where they cancel, the plain forms lose
+      // digits that ours keep.
+      const double scale = std::fabs(c.pv) + std::fabs(c.fv) + std::fabs(c.pmt) * c.nper;
+      if (!(std::fabs(a - b) <= 1e-9 * (std::fabs(b) + scale)) && !(std::isnan(a) && std::isnan(b))) {
+        std::fprintf(stderr, "%s differs: %.17g against %.17g\n", p.name, a, b);
+        ok = false;
+        break;
+      }
+    }
+  }
+  return ok;
+}
+
+// ns per call, from each run's items per second, for the table at the end.
+class Table : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run> &runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run &r : runs) {
+      const auto it = r.counters.find("items_per_second");
+      if (it != r.counters.end() && it->second.value > 0) ns_[r.benchmark_name()] = 1e9 / it->second.value;
+    }
+  }
+  void Finalize() override {
+    ConsoleReporter::Finalize();
+    std::printf("\n%-6s %10s %10s %7s\n", "", "ours ns", "plain ns", "ratio");
+    for (const Pair &p : kPairs) {
+      const double ours = ns_[std::string("ours/") + p.name];
+      const double plain = ns_[std::string("plain/") + p.name];
+      std::printf("%-6s %10.1f %10.1f %7.2f\n", p.name, ours, plain, plain > 0 ? ours / plain : 0.0);
+    }
+    std::printf("%-6s %10.1f %10.1f %7.2f  (zf_fv_array, per element)\n", "fv[]", ns_["ours/fv_array"], ns_["plain/fv"],
+                ns_["plain/fv"] > 0 ? ns_["ours/fv_array"] / ns_["plain/fv"] : 0.0);
+  }
+
+ private:
+  std::map<std::string, double> ns_;
+};
+
+}  // namespace
+
+int main(int argc, char **argv) {
+  if (!same_equations()) return 1;
+  for (const Pair &p : kPairs) {
+    benchmark::RegisterBenchmark((std::string("ours/") + p.name).c_str(), run, p.ours);
+    benchmark::RegisterBenchmark((std::string("plain/") + p.name).c_str(), run, p.plain);
+  }
+  benchmark::RegisterBenchmark("ours/fv_array", fv_array);
+  benchmark::Initialize(&argc, argv);
+  Table table;
+  benchmark::RunSpecifiedBenchmarks(&table);
+  benchmark::Shutdown();
+  return 0;
+}
