@@ -18,17 +18,17 @@ std::size_t copy(char *text, std::string_view piece) noexcept {
   return piece.size();
 }
 
+// Values below this are at most 1 + 40 + 3 characters as "%.2f" writes
+// them.
+constexpr double kDirectLimit = 1e40;
+constexpr std::size_t kDirectLength = 44;
+
 // Copies a fixed piece in blocks of a constant size, which the compiler turns
 // into a few vector moves rather than a call into the C library. The last
 // block may run past the piece into its zero padding, and past the new length
 // into room that is written later or left unread; never past kLineSize bytes
 // of text, nor past the piece.
 constexpr std::size_t kBlock = 16;
-
-// Values below this are at most 1 + 40 + 3 characters as "%.2f" writes
-// them.
-constexpr double kDirectLimit = 1e40;
-constexpr std::size_t kDirectLength = 44;
 
 void append(char *text, std::size_t &length, const BytePiece &piece) noexcept {
   const std::size_t room = kLineSize - 1 - length;
