@@ -406,30 +406,27 @@ Fixed<N> accurate_log(std::uint64_t mx, int q, int e) {
   Fixed<N> s{};
   std::uint64_t rest = num;
 #if defined(__SIZEOF_INT128__)
-  // Each digit from a product with m = floor((2^64 - 1) / den), as in
-  // div_small: the quotient or one less (cur < 2^62), then corrected.
+  // Two limbs at a time: rest < den, so each quotient is below 2^64.
   __extension__ using Wide = unsigned __int128;
-  const std::uint64_t m = ~std::uint64_t{0} / den;
-#endif
+  for (int i = static_cast<int>(N) - 2; i >= 1; i -= 2) {
+    const Wide cur = static_cast<Wide>(rest) << 64;
+    const auto quotient = static_cast<std::uint64_t>(cur / den);
+    rest = static_cast<std::uint64_t>(cur - (static_cast<Wide>(quotient) * den));
+    s[static_cast<std::size_t>(i)] = static_cast<std::uint32_t>(quotient >> 32);
+    s[static_cast<std::size_t>(i - 1)] = static_cast<std::uint32_t>(quotient);
+  }
+#else
   for (int i = static_cast<int>(N) - 2; i >= 0; --i) {
     std::uint32_t limb = 0;
     for (int byte = 0; byte < 4; ++byte) {
       rest <<= 8;
-#if defined(__SIZEOF_INT128__)
-      std::uint64_t digit = static_cast<std::uint64_t>((static_cast<Wide>(rest) * m) >> 64);
-      rest -= digit * den;
-      if (rest >= den) {
-        ++digit;
-        rest -= den;
-      }
-#else
       const std::uint64_t digit = rest / den;
       rest -= digit * den;
-#endif
       limb = (limb << 8) | static_cast<std::uint32_t>(digit);
     }
     s[static_cast<std::size_t>(i)] = limb;
   }
+#endif
   const Fixed<N> s2 = mul(s, s);
   Fixed<N> term = s;
   Fixed<N> sum = s;
@@ -444,8 +441,9 @@ Fixed<N> accurate_log(std::uint64_t mx, int q, int e) {
 }
 
 // exp r for |r| < 0.35: 1 + r + r^2/2! + ... until a term vanishes (at most
-// 30, 50, 83 and 140 terms for F = 128, 256, 512, 1024); each term is off by less than
-// 2^-(F - 2) (its predecessor's error times |r| < 1, plus two truncations),
+// 30, 50, 83 and 140 terms for F = 128, 256, 512, 1024); each term is off by
+// less than 2^-(F - 2) (its predecessor's error times |r| < 1, plus two
+// truncations),
 // so the sum is off by less than 2^-(F - 10) (F = 256: 2^-248.4).
 template <std::size_t N>
 Fixed<N> accurate_exp(const Fixed<N> &r) {
@@ -453,8 +451,11 @@ Fixed<N> accurate_exp(const Fixed<N> &r) {
   const Fixed<N> a = magnitude(r);
   Fixed<N> sum{};
   sum[N - 1] = 1;
-  Fixed<N> term = sum;
-  for (std::uint32_t n = 1; n < 400; ++n) {
+  // The first term, 1 a / 1, is a exactly.
+  if (is_zero(a)) return sum;
+  Fixed<N> term = a;
+  sum = negative ? sub(sum, a) : add(sum, a);
+  for (std::uint32_t n = 2; n < 400; ++n) {
     term = div_small(mul(term, a), n);
     if (is_zero(term)) break;
     sum = (negative && (n % 2) == 1) ? sub(sum, term) : add(sum, term);
