@@ -518,6 +518,11 @@ Rounded accurate_power_at(std::uint64_t mx, int q, int e, double y, int guard, b
   return round_limbs(big_e.data(), static_cast<int>(N), k - kFractionBits<N>, guard, negative);
 }
 
+// The 128-bit step with every helper inlined (a tenth faster).
+[[gnu::flatten]] Rounded accurate_power_128(std::uint64_t mx, int q, int e, double y, int guard, bool negative) {
+  return accurate_power_at<5>(mx, q, e, y, guard, negative);
+}
+
 // Guard of the accurate path for y (accurate_scaled_power): |y| < 2^b.
 int accurate_guard(double y) {
   const int y_exponent = static_cast<int>((to_bits(y) >> 52) & 0x7FF) - 1022;  // |y| < 2^y_exponent
@@ -550,7 +555,7 @@ double distance_in_units(const Fixed<NA> &a, const Fixed<NB> &b) {
 // steps'); *width (when asked) is the width that decided.
 double accurate_power(std::uint64_t mx, int q, int e, double y, bool negative, int extra_guard, int *width) {
   const int guard = accurate_guard(y);
-  Rounded r = accurate_power_at<5>(mx, q, e, y, guard + extra_guard, negative);
+  Rounded r = accurate_power_128(mx, q, e, y, guard + extra_guard, negative);
   if (width != nullptr) *width = 128;
   if (!r.ambiguous) return r.value;
   r = accurate_power_at<9>(mx, q, e, y, guard + extra_guard, negative);
