@@ -317,16 +317,34 @@ Fixed<N> mul_small(const Fixed<N> &a, std::uint32_t n) {
   return r;
 }
 
-// a / n for a >= 0, truncated to 2^-256: error below 2^-256.
+// a / n for a >= 0, n >= 1, truncated to 2^-F: error below 2^-F. Where the
+// compiler has 128-bit integers, each limb's quotient comes from a product
+// with m = floor((2^64 - 1) / n) <= 2^64 / n, which is the quotient or one
+// less (m > 2^64 / n - 1 and cur < 2^64), then corrected: the same digits.
 template <std::size_t N>
 Fixed<N> div_small(const Fixed<N> &a, std::uint32_t n) {
   Fixed<N> r{};
   std::uint64_t rest = 0;
+#if defined(__SIZEOF_INT128__)
+  __extension__ using Wide = unsigned __int128;
+  const std::uint64_t m = ~std::uint64_t{0} / n;
+  for (std::size_t i = N; i-- > 0;) {
+    const std::uint64_t cur = (rest << 32) | a[i];
+    std::uint64_t q = static_cast<std::uint64_t>((static_cast<Wide>(cur) * m) >> 64);
+    rest = cur - (q * n);
+    if (rest >= n) {
+      ++q;
+      rest -= n;
+    }
+    r[i] = static_cast<std::uint32_t>(q);
+  }
+#else
   for (std::size_t i = N; i-- > 0;) {
     const std::uint64_t cur = (rest << 32) | a[i];
     r[i] = static_cast<std::uint32_t>(cur / n);
     rest = cur % n;
   }
+#endif
   return r;
 }
 

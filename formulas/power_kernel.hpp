@@ -94,7 +94,7 @@ ZELKORA_POWER_TARGET bool rounds_alike(Pair v, double relative, double *result) 
 // the terms of the series that the fast one evaluates in double as
 // double-double products. The power and natural_log share it.
 template <bool kPrecise>
-ZELKORA_POWER_TARGET Pair double_double_log(const Operand &x) {
+[[gnu::always_inline]] inline ZELKORA_POWER_TARGET Pair double_double_log(const Operand &x) {
   // ln x = e ln 2 - ln c + ln(1 + z), z = m c - 1 exactly: c has 12 bits,
   // m_hi 26 and m - m_hi 27, so both products are exact, and m_hi c - 1 is
   // exact (Sterbenz: m_hi c is within 2^-7 of 1). |z| <= 2^-8, reached at
@@ -373,6 +373,10 @@ ZELKORA_POWER_TARGET double power_by_path(double base, double exponent, PowerPat
   const std::uint64_t yb = to_bits(exponent);
   const std::uint64_t xa = xb & ~kSignBit;
   const std::uint64_t ya = yb & ~kSignBit;
+  // The common case first: x > 0 finite and not 1, y finite and not 0.
+  if (xb - 1 < kInfBits - 1 && ya - 1 < kInfBits - 1 && xb != kOneBits) {
+    return positive_power(xb, exponent, false, path);
+  }
   if (ya == 0 || xb == kOneBits) return 1.0;  // x^0 = 1 and 1^y = 1, even for a NaN
   if (xa > kInfBits || ya > kInfBits) return std::numeric_limits<double>::quiet_NaN();
   const bool x_negative = xb != xa;

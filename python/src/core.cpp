@@ -522,6 +522,8 @@ bool add_replies(Block &block, py::list &out, std::size_t first) {
   return true;
 }
 
+// lines: a list no other code holds (the package passes a copy), whose str
+// and bytes objects stay alive while their bytes are read without the GIL.
 py::list calc_lines(const py::list &lines, int threads) {
   const auto n = static_cast<std::size_t>(lines.size());
   std::vector<LineBytes> input(n);

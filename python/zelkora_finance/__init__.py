@@ -484,10 +484,9 @@ def calc_lines(lines, *, threads=1):
     """
     if isinstance(lines, (str, bytes)):
         raise TypeError("calc_lines takes an iterable of lines; use calc_finance for one line")
-    if isinstance(lines, np.ndarray):
-        lines = lines.ravel().tolist()
-    elif not isinstance(lines, list):
-        lines = list(lines)
+    # A list of our own: the lines' bytes are read with the GIL released, so
+    # no other thread may drop them from the caller's list meanwhile.
+    lines = lines.ravel().tolist() if isinstance(lines, np.ndarray) else list(lines)
     return _core.calc_lines(lines, _threads(threads))
 
 
