@@ -52,8 +52,8 @@ typedef struct zf_token_note {
 
 typedef struct zf_line_reply {
   zf_reply_kind kind;
-  double value;   /* the result for ZF_REPLY_RESULT, NaN otherwise */
-  size_t length;  /* bytes of text before its zero byte */
+  double value;  /* the result for ZF_REPLY_RESULT, NaN otherwise */
+  size_t length; /* bytes of text before its zero byte */
   char text[ZF_REPLY_BYTES];
   size_t note_count; /* number tokens of the command read (0 .. ZF_LINE_NUMBERS), for a result only */
   zf_token_note notes[ZF_LINE_NUMBERS];
