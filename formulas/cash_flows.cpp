@@ -129,7 +129,9 @@ double split_point(double a, double b) {
 double scale_for(double largest) {
   int e = 0;
   (void)std::frexp(largest, &e);
-  return std::ldexp(1.0, 1 - e);
+  // Subnormal flows come up to above 2^-74 only: 2^1022 is the largest
+  // power of two.
+  return std::ldexp(1.0, 1 - e < 1000 ? 1 - e : 1000);
 }
 
 // ---- Double-double exp and log (for dated flows) ------------------------
