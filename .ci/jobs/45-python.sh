@@ -89,6 +89,7 @@ case "$depends" in
 esac
 library_component=$(sed -n 's/^ZELKORA_PYTHON_LIBRARY_COMPONENT:[A-Z]*=//p' "$build/CMakeCache.txt")
 echo "ok: python3-zelkora-finance depends on: $depends (typed library component: $library_component)"
-dpkg-deb --contents "$deb" | grep -q 'usr/lib/python3/dist-packages/zelkora_finance/_core' ||
+# grep reads the whole listing (no -q): dpkg-deb fails on a pipe closed early.
+dpkg-deb --contents "$deb" | grep 'usr/lib/python3/dist-packages/zelkora_finance/_core' >/dev/null ||
   fail "python3-zelkora-finance holds no extension"
 echo "python: all checks passed"
