@@ -1,3 +1,5 @@
+// numpy-financial's closed forms and the amortization schedule, in
+// double-double arithmetic where it counts: see annuity_forms.hpp.
 #include "annuity_forms.hpp"
 
 #include <cmath>
@@ -129,19 +131,19 @@ double plain_pmt(double rate, double nper, double pv, double fv, int when, doubl
 
 // Checked before the division by rate that it avoids: rate == 0 has
 // numpy-financial's own branch in each function.
-Value fv_value(double rate, double nper, Value pmt, double pv, int when, double power_of_growth) {
+Value fv_value(double rate, double nper, double pmt, double pv, int when, double power_of_growth) {
   if (rate == 0.0) {
-    return dd::negate(dd::add(dd::mul(pmt, nper), pv));
+    return dd::negate(dd::add(dd::two_prod(pmt, nper), pv));
   }
   const Growth g = growth(rate, nper, power_of_growth);
   const Value sum = dd::add(dd::mul(g.t, pv), dd::mul(annuity_factor(g, rate, when), pmt));
   return dd::negate(sum);
 }
 
-// Past 2^512, pv * t and pmt * f may overflow where pmt and pv themselves do
-// not: both are then worked out from v = 1 / t and f / t = (1 + rate * when)
-// * (1 - v) / rate instead, with v from power(1 + rate, -nper) if t itself
-// overflowed.
+// Past 2^512, pv * t and pmt * f may overflow where fv, pmt and pv
+// themselves do not: these are then worked out from v = 1 / t and f / t =
+// (1 + rate * when) * (1 - v) / rate instead, with v from
+// power(1 + rate, -nper) if t itself overflowed.
 constexpr double kLargeGrowth = 0x1p512;
 
 struct Scaled {
@@ -347,11 +349,31 @@ bool cents_schedule(double rate, std::size_t nper, double pv, int when, double *
 
 double growth_base(double rate) { return 1.0 + rate; }
 
+// x * y for a result that may overflow: the double-double product where it
+// is finite, else the plain product of the high parts (an infinity of the
+// right sign: the double-double one would be a NaN).
+namespace {
+double product(Value x, Value y) {
+  const double p = dd::mul(x, y).hi;
+  return std::isfinite(p) ? p : x.hi * y.hi;
+}
+}  // namespace
+
 double fv_with_power(double rate, double nper, double pmt, double pv, int when, double power_of_growth) {
   if (!valid_when(when)) {
     return kNaN;
   }
-  const double result = fv_value(rate, nper, {pmt, 0.0}, pv, when, power_of_growth).hi;
+  if (rate != 0.0 && std::fabs(power_of_growth) > kLargeGrowth) {
+    // -(pv + pmt f / t) t: the two terms may overflow where fv does not, or
+    // overflow to infinities of opposite signs where fv is one infinity.
+    const Growth g = growth(rate, nper, power_of_growth);
+    const Scaled sc = scaled(g, rate, nper, when, power_of_growth);
+    const double result = -product(dd::add(dd::mul(sc.factor, pmt), pv), g.t);
+    if (!std::isnan(result)) {
+      return result;
+    }
+  }
+  const double result = fv_value(rate, nper, pmt, pv, when, power_of_growth).hi;
   return std::isfinite(result) ? result : plain_fv(rate, nper, pmt, pv, when, power_of_growth);
 }
 
@@ -367,6 +389,21 @@ double pv_with_power(double rate, double nper, double pmt, double fv, int when, 
     if (std::fabs(power_of_growth) > kLargeGrowth) {
       const Scaled sc = scaled(g, rate, nper, when, power_of_growth);
       result = -dd::add(dd::mul(sc.v, fv), dd::mul(sc.factor, pmt)).hi;
+    } else if (std::fabs(power_of_growth) < 1.0 / kLargeGrowth) {
+      // t tiny, perhaps subnormal (and so short of digits): times 1 / t,
+      // from power(1 + rate, -nper), rather than divided by t.
+      const Value sum = dd::add(dd::mul(annuity_factor(g, rate, when), pmt), fv);
+      const Value v = growth(rate, -nper, power(g.base.hi, -nper)).t;
+      if (std::isfinite(v.hi)) {
+        result = -product(sum, v);
+      } else {  // 1 / t beyond DBL_MAX: in two halves
+        const double half = -nper * 0.5;
+        const Value w = growth(rate, half, power(g.base.hi, half)).t;
+        result = -product(dd::mul(sum, w), w);
+      }
+      if (std::isinf(result)) {
+        return result;
+      }
     } else {
       const Value sum = dd::add(dd::mul(annuity_factor(g, rate, when), pmt), fv);
       result = -dd::div(sum, g.t).hi;
