@@ -36,9 +36,8 @@ const wchar_t *run(const wchar_t *command_line) noexcept {
     }
   }
 
-  zf_token_note notes[kValueSlotCount];
   LineAnswer answer;
-  answer.notes = notes;
+  answer.notes = nullptr;  // CalcFinance's reply has no notes
   char text[kReplyTextBytes];
   const std::size_t text_length = answer_line(line, length, answer, text);
   switch (answer.kind) {

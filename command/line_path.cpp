@@ -108,12 +108,14 @@ std::size_t answer_line(const char *line, std::size_t length, LineAnswer &answer
     bool whole = false;
     const double value = read_number_token(token, end, cursor, whole);
     slots[i] = value;
-    unsigned flags = whole ? 0u : unsigned{ZF_NOTE_NOT_A_NUMBER};
-    if ((command->rate_slots >> i & 1u) != 0 && value >= 1.0) {
-      flags |= ZF_NOTE_RATE_PERCENT;
+    if (answer.notes != nullptr) {
+      unsigned flags = whole ? 0u : unsigned{ZF_NOTE_NOT_A_NUMBER};
+      if ((command->rate_slots >> i & 1u) != 0 && value >= 1.0) {
+        flags |= ZF_NOTE_RATE_PERCENT;
+      }
+      answer.notes[i] =
+          zf_token_note{static_cast<std::size_t>(token - line), static_cast<std::size_t>(cursor - token), value, flags};
     }
-    answer.notes[i] =
-        zf_token_note{static_cast<std::size_t>(token - line), static_cast<std::size_t>(cursor - token), value, flags};
   }
   const double result = command->formula(slots);
 

@@ -62,7 +62,11 @@ Growth growth(double rate, double nper, double power_of_growth) {
   Growth g;
   g.base = dd::two_sum(1.0, rate);
   const double p = power_of_growth;
-  if (p >= 0.5 && p < 4.0 && nper == std::floor(nper) && std::fabs(nper) <= 2147483648.0) {
+  const bool near_one = p >= 0.5 && p < 4.0;
+  // Squaring gives t to about 2^-98 of it, so t - 1 to 2^-98 / |t - 1|:
+  // enough unless t is within 2^-30 of 1, where e^y - 1 below is cheap (no
+  // halving) and keeps t - 1's relative accuracy however small it is.
+  if (near_one && std::fabs(p - 1.0) >= 0x1p-30 && nper == std::floor(nper) && std::fabs(nper) <= 2147483648.0) {
     // t - 1 keeps its relative accuracy only if t is known to well below an
     // ulp: square base in double-double, at most 31 squarings and 32 products
     // (each within 5 u^2, so t within 320 u^2).
@@ -79,9 +83,9 @@ Growth growth(double rate, double nper, double power_of_growth) {
       }
     }
     g.t = nper < 0 ? dd::div(Value{1.0, 0.0}, result) : result;
-  } else if (p >= 0.5 && p < 4.0 && g.base.hi > 0.0) {
-    // The same for a fractional nper: t - 1 = e^(nper log(1 + rate)) - 1,
-    // with |nper log(1 + rate)| < log 4.
+  } else if (near_one && g.base.hi > 0.0) {
+    // The same for a fractional nper, or t near 1:
+    // t - 1 = e^(nper log(1 + rate)) - 1, with |nper log(1 + rate)| < log 4.
     g.u = expm1(dd::mul(log1p(rate, g.base), nper));
     g.t = dd::add(g.u, 1.0);
     return g;

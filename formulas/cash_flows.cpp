@@ -129,7 +129,9 @@ double split_point(double a, double b) {
 double scale_for(double largest) {
   int e = 0;
   (void)std::frexp(largest, &e);
-  return std::ldexp(1.0, 1 - e);
+  // Subnormal flows come up to above 2^-74 only: 2^1022 is the largest
+  // power of two.
+  return std::ldexp(1.0, 1 - e < 1000 ? 1 - e : 1000);
 }
 
 // ---- Double-double exp and log (for dated flows) ------------------------
@@ -148,17 +150,40 @@ constexpr double kInverseFactorialTail[] = {1.0 / 720.0, 1.0 / 5040.0, 1.0 / 403
 // e^z for -745.5 <= z <= 709 (0 below), relative error below 2^-96: z = k ln 2 + s, |s| <= ln 2 / 2,
 // e^(s / 256) by its Taylor series to s^10 (the rest is below 2^-110), squared
 // eight times (each squaring doubles the relative error), times 2^k.
+// exp_precise on kLanes arguments at once, step by step across them, so
+// that their chains of dependent operations overlap; the same operations on
+// each, so the same bits as one at a time.
+constexpr std::size_t kLanes = 4;
+template <std::size_t N>
+void exp_precise_lanes(const dd::Value (&z)[N], dd::Value (&out)[N]) {
+  double k[N];
+  dd::Value s[N];
+  dd::Value sum[N];
+  for (std::size_t j = 0; j < N; ++j) {
+    const bool below = z[j].hi < -745.5;
+    k[j] = below ? 0.0 : std::floor(z[j].hi / kLn2.hi + 0.5);
+    s[j] = below ? dd::Value{0.0, 0.0} : dd::mul(dd::add(z[j], dd::negate(dd::mul(kLn2, k[j]))), 0x1p-8);
+    double tail = kInverseFactorialTail[4];
+    for (int i = 3; i >= 0; --i) tail = tail * s[j].hi + kInverseFactorialTail[i];
+    sum[j] = {tail, 0.0};
+  }
+  for (int i = 5; i >= 0; --i) {
+    for (std::size_t j = 0; j < N; ++j) sum[j] = dd::add(dd::mul(sum[j], s[j]), kInverseFactorial[i]);
+  }
+  for (int i = 0; i < 8; ++i) {
+    for (std::size_t j = 0; j < N; ++j) sum[j] = dd::mul(sum[j], sum[j]);
+  }
+  for (std::size_t j = 0; j < N; ++j) {
+    const int e = static_cast<int>(k[j]);
+    out[j] = z[j].hi < -745.5 ? dd::Value{0.0, 0.0} : dd::Value{std::ldexp(sum[j].hi, e), std::ldexp(sum[j].lo, e)};
+  }
+}
+
 dd::Value exp_precise(dd::Value z) {
-  if (z.hi < -745.5) return {0.0, 0.0};
-  const double k = std::floor(z.hi / kLn2.hi + 0.5);
-  const dd::Value s = dd::mul(dd::add(z, dd::negate(dd::mul(kLn2, k))), 0x1p-8);
-  double tail = kInverseFactorialTail[4];
-  for (int i = 3; i >= 0; --i) tail = tail * s.hi + kInverseFactorialTail[i];
-  dd::Value sum{tail, 0.0};
-  for (int i = 5; i >= 0; --i) sum = dd::add(dd::mul(sum, s), kInverseFactorial[i]);
-  for (int i = 0; i < 8; ++i) sum = dd::mul(sum, sum);
-  const int e = static_cast<int>(k);
-  return {std::ldexp(sum.hi, e), std::ldexp(sum.lo, e)};
+  const dd::Value in[1] = {z};
+  dd::Value out[1];
+  exp_precise_lanes(in, out);
+  return out[0];
 }
 
 // ln y for y > 0 as a double-double: two Newton steps l += y e^-l - 1 from
@@ -631,14 +656,32 @@ class Dated {
     const dd::Value l = log_precise(dd::two_sum(1.0, r));
     dd::Value f{0.0, 0.0};
     double a = 0.0;
+    // The nonzero flows kLanes at a time through exp_precise_lanes, summed
+    // in their order.
+    double v[kLanes];
+    dd::Value z[kLanes];
+    dd::Value t[kLanes];
+    std::size_t lanes = 0;
+    auto flush = [&] {
+      exp_precise_lanes(z, t);
+      for (std::size_t j = 0; j < lanes; ++j) {
+        f = dd::add(f, dd::mul(t[j], v[j]));
+        a += std::fabs(v[j]) * t[j].hi;
+      }
+      lanes = 0;
+    };
     for (std::size_t i = 0; i < n_; ++i) {
-      const double v = values_[i] * scale_;
-      if (v == 0.0) continue;
+      const double value = values_[i] * scale_;
+      if (value == 0.0) continue;
       const double days =
           above ? -static_cast<double>(days_[i] - first_day_) : static_cast<double>(last_day_ - days_[i]);
-      const dd::Value t = exp_precise(dd::div(dd::mul(l, days), 365.0));
-      f = dd::add(f, dd::mul(t, v));
-      a += std::fabs(v) * t.hi;
+      v[lanes] = value;
+      z[lanes] = dd::div(dd::mul(l, days), 365.0);
+      if (++lanes == kLanes) flush();
+    }
+    if (lanes > 0) {
+      for (std::size_t j = lanes; j < kLanes; ++j) z[j] = z[0];
+      flush();
     }
     return {f.hi, gamma_precise_ * a + floor_};
   }
