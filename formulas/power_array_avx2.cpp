@@ -27,8 +27,9 @@ ZELKORA_AVX2 inline __m256d set(double v) { return _mm256_set1_pd(v); }
 ZELKORA_AVX2 inline __m256d add(__m256d a, __m256d b) { return _mm256_add_pd(a, b); }
 ZELKORA_AVX2 inline __m256d sub(__m256d a, __m256d b) { return _mm256_sub_pd(a, b); }
 ZELKORA_AVX2 inline __m256d mul(__m256d a, __m256d b) { return _mm256_mul_pd(a, b); }
+ZELKORA_AVX2 inline __m256d fused(__m256d a, __m256d b, __m256d c) { return _mm256_fmadd_pd(a, b, c); }  // a b + c
 
-// As fast_two_sum, two_sum and two_prod of power_kernel.hpp.
+// As fast_two_sum, two_sum and two_prod of power_kernel.hpp's fused kernel.
 ZELKORA_AVX2 inline Pd fast_two_sum(__m256d a, __m256d b) {
   const __m256d s = add(a, b);
   const __m256d z = sub(s, a);
@@ -104,10 +105,10 @@ ZELKORA_AVX2 inline __m256d fast_power4(__m256d x, __m256d y, int *decided) {
   const __m256d zl = z.lo;
   const Pd z2 = square(zh, zl);
   const __m256d zz = z2.hi;
-  const __m256d poly =
-      add(add(sub(set(1.0 / 3), mul(zh, set(1.0 / 4))), mul(zz, sub(set(1.0 / 5), mul(zh, set(1.0 / 6))))),
-          mul(mul(zz, zz),
-              add(sub(set(1.0 / 7), mul(zh, set(1.0 / 8))), mul(zz, sub(set(1.0 / 9), mul(zh, set(1.0 / 10)))))));
+  const __m256d poly = fused(
+      mul(zz, zz),
+      fused(zz, _mm256_fnmadd_pd(zh, set(1.0 / 10), set(1.0 / 9)), _mm256_fnmadd_pd(zh, set(1.0 / 8), set(1.0 / 7))),
+      fused(zz, _mm256_fnmadd_pd(zh, set(1.0 / 6), set(1.0 / 5)), _mm256_fnmadd_pd(zh, set(1.0 / 4), set(1.0 / 3))));
   const __m256d cubic = mul(mul(z2.hi, zh), poly);
   Pd p = fast_two_sum(zh, mul(set(-0.5), z2.hi));
   __m256d p_lo = p.lo;
@@ -138,8 +139,8 @@ ZELKORA_AVX2 inline __m256d fast_power4(__m256d x, __m256d y, int *decided) {
   const Pd r2p = square(rh, rl);
   const __m256d rr = r2p.hi;
   const __m256d qpoly =
-      add(add(add(set(1.0 / 6), mul(rh, set(1.0 / 24))), mul(rr, add(set(1.0 / 120), mul(rh, set(1.0 / 720))))),
-          mul(mul(rr, rr), set(1.0 / 5040)));
+      fused(mul(rr, rr), set(1.0 / 5040),
+            fused(rr, fused(rh, set(1.0 / 720), set(1.0 / 120)), fused(rh, set(1.0 / 24), set(1.0 / 6))));
   const __m256d ecubic = mul(mul(r2p.hi, rh), qpoly);
   Pd ex = fast_two_sum(set(1.0), rh);
   __m256d ex_lo = ex.lo;

@@ -39,6 +39,9 @@ ZELKORA_POWER_TARGET Pair two_sum(double a, double b) {
 }
 
 #if ZELKORA_POWER_USE_FMA
+// a b + c, rounded once.
+ZELKORA_POWER_TARGET double fused(double a, double b, double c) { return __builtin_fma(a, b, c); }
+
 // a b = p + e exactly, barring underflow of e: e = a b - p is a double
 // (the error of a rounded product, when a b does not underflow), and the
 // fused multiply-add rounds it once, exactly. Where Dekker's product below is
@@ -116,9 +119,16 @@ template <bool kPrecise>
     // 2^-50.6), 3 * 2^-53 more for zl neglected: < 8.3 * 2^-53, so
     // < 2^-67.53 |z|. The low parts add < 2^-103 |z|; |ln(1 + z)| > 0.996 |z|.
     // So: relative error of ln(1 + z) < 2^-67.52 + 2^-71.5 < 2^-67.4.
+    // The fused kernel evaluates each a + b c of P by one fused multiply-add,
+    // with the same bound (proof fast_log_evaluation_fma: 2^-50.6).
     const double zz = z2.hi;
+#if ZELKORA_POWER_USE_FMA
+    const double poly = fused(zz * zz, fused(zz, fused(-zh, 1.0 / 10, 1.0 / 9), fused(-zh, 1.0 / 8, 1.0 / 7)),
+                              fused(zz, fused(-zh, 1.0 / 6, 1.0 / 5), fused(-zh, 1.0 / 4, 1.0 / 3)));
+#else
     const double poly = (((1.0 / 3) - (zh * (1.0 / 4))) + (zz * ((1.0 / 5) - (zh * (1.0 / 6))))) +
                         ((zz * zz) * (((1.0 / 7) - (zh * (1.0 / 8))) + (zz * ((1.0 / 9) - (zh * (1.0 / 10))))));
+#endif
     const double cubic = (z2.hi * zh) * poly;
     p = fast_two_sum(zh, -0.5 * z2.hi);
     p_lo = p.lo;
@@ -270,9 +280,16 @@ ZELKORA_POWER_TARGET Outcome double_double_power(const Operand &x, double y, boo
     // double with a relative error < 2^-50.6 (proof fast_exp_evaluation:
     // 2^-50.6), rl's share in r^3 aside (added below), < 8.1 * 2^-53 in
     // all: < 2^-78.06. So the error of exp r is < 2^-77.93.
+    // The fused kernel evaluates each a + b c of Q by one fused multiply-add,
+    // with the same bound (proof fast_exp_evaluation_fma: 2^-50.6).
     const double rr = r2p.hi;
+#if ZELKORA_POWER_USE_FMA
+    const double qpoly =
+        fused(rr * rr, 1.0 / 5040, fused(rr, fused(rh, 1.0 / 720, 1.0 / 120), fused(rh, 1.0 / 24, 1.0 / 6)));
+#else
     const double qpoly =
         (((1.0 / 6) + (rh * (1.0 / 24))) + (rr * ((1.0 / 120) + (rh * (1.0 / 720))))) + ((rr * rr) * (1.0 / 5040));
+#endif
     const double cubic = (r2p.hi * rh) * qpoly;
     ex = fast_two_sum(1.0, rh);
     ex_lo = ex.lo;
