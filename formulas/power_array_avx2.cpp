@@ -100,7 +100,7 @@ ZELKORA_AVX2 inline __m256d fast_power4(__m256d x, __m256d y, int *decided) {
       _mm256_set_pd(log_table[at[3] + 1], log_table[at[2] + 1], log_table[at[1] + 1], log_table[at[0] + 1]);
   const __m256d neg_ln_lo =
       _mm256_set_pd(log_table[at[3] + 2], log_table[at[2] + 2], log_table[at[1] + 2], log_table[at[0] + 2]);
-  const Pd z = two_sum(sub(mul(m_hi, c), set(1.0)), mul(sub(m, m_hi), c));
+  const Pd z = two_sum(_mm256_fmsub_pd(m_hi, c, set(1.0)), mul(sub(m, m_hi), c));
   const __m256d zh = z.hi;
   const __m256d zl = z.lo;
   const Pd z2 = square(zh, zl);
@@ -114,7 +114,7 @@ ZELKORA_AVX2 inline __m256d fast_power4(__m256d x, __m256d y, int *decided) {
   __m256d p_lo = p.lo;
   p = fast_two_sum(p.hi, cubic);
   p_lo = add(p_lo, p.lo);
-  p_lo = add(p_lo, sub(zl, mul(set(0.5), z2.lo)));
+  p_lo = add(p_lo, _mm256_fnmadd_pd(set(0.5), z2.lo, zl));
   const __m256d ef = sub(as_double(_mm256_add_epi64(as_bits(set(0x1.8p+52)), e)), set(0x1.8p+52));
   const Pd s1 = two_sum(mul(ef, set(tables::kLn2Hi)), neg_ln_hi);
   const Pd s2 = fast_two_sum(s1.hi, p.hi);
@@ -131,8 +131,8 @@ ZELKORA_AVX2 inline __m256d fast_power4(__m256d x, __m256d y, int *decided) {
   const __m256d shifted = add(mul(th, set(tables::k128ByLn2)), set(0x1.8p+52));
   const __m256d kf = sub(shifted, set(0x1.8p+52));
   const __m256i k_bits = _mm256_and_si256(as_bits(shifted), mantissa_mask);  // 2^51 + k
-  const Pd r2 =
-      two_sum(sub(th, mul(kf, set(tables::kLn2By128A))), _mm256_xor_pd(mul(kf, set(tables::kLn2By128B)), set(-0.0)));
+  const Pd r2 = two_sum(_mm256_fnmadd_pd(kf, set(tables::kLn2By128A), th),
+                        _mm256_xor_pd(mul(kf, set(tables::kLn2By128B)), set(-0.0)));
   const __m256d rl0 = add(r2.lo, sub(tl, mul(kf, set(tables::kLn2By128C))));
   const __m256d rh = r2.hi;
   const __m256d rl = rl0;
@@ -148,7 +148,7 @@ ZELKORA_AVX2 inline __m256d fast_power4(__m256d x, __m256d y, int *decided) {
   ex_lo = add(ex_lo, ex.lo);
   ex = fast_two_sum(ex.hi, ecubic);
   ex_lo = add(ex_lo, ex.lo);
-  ex_lo = add(ex_lo, add(add(rl, mul(set(0.5), r2p.lo)), mul(mul(set(0.5), rr), rl)));
+  ex_lo = add(ex_lo, add(fused(set(0.5), r2p.lo, rl), mul(mul(set(0.5), rr), rl)));
 
   const __m256i j = _mm256_and_si256(k_bits, set64(127));
   const __m256i scale = _mm256_sub_epi64(_mm256_srli_epi64(k_bits, 7), set64(std::int64_t{1} << 44));

@@ -42,6 +42,11 @@ ZELKORA_POWER_TARGET Pair two_sum(double a, double b) {
 // a b + c, rounded once.
 ZELKORA_POWER_TARGET double fused(double a, double b, double c) { return __builtin_fma(a, b, c); }
 
+// a b + c where a b is a double: rounded once either way, so one
+// instruction here and two in the other kernel give the same bits (where
+// a b underflows, within 2^-1074 of each other, far below every bound).
+ZELKORA_POWER_TARGET double exact_product_plus(double a, double b, double c) { return __builtin_fma(a, b, c); }
+
 // a b = p + e exactly, barring underflow of e: e = a b - p is a double
 // (the error of a rounded product, when a b does not underflow), and the
 // fused multiply-add rounds it once, exactly. Where Dekker's product below is
@@ -51,6 +56,9 @@ ZELKORA_POWER_TARGET Pair two_prod(double a, double b) {
   return {p, __builtin_fma(a, b, -p)};
 }
 #else
+// a b + c where a b is a double (as above).
+ZELKORA_POWER_TARGET double exact_product_plus(double a, double b, double c) { return (a * b) + c; }
+
 // a = hi + lo with hi and lo of at most 26 significant bits each, for
 // |a| < 2^995 (Veltkamp's splitting).
 ZELKORA_POWER_TARGET Pair split(double a) {
@@ -103,7 +111,7 @@ template <bool kPrecise>
   // exact (Sterbenz: m_hi c is within 2^-7 of 1). |z| <= 2^-8, reached at
   // m = 255/256 (proof log_table_z: 2^-8.0).
   const tables::LogEntry &entry = tables::kLog[static_cast<std::size_t>(x.index)];
-  const Pair z = two_sum((x.m_hi * entry.c) - 1.0, (x.m - x.m_hi) * entry.c);
+  const Pair z = two_sum(exact_product_plus(x.m_hi, entry.c, -1.0), (x.m - x.m_hi) * entry.c);
   const double zh = z.hi;
   const double zl = z.lo;
   const Pair z2 = square(zh, zl);
@@ -134,7 +142,7 @@ template <bool kPrecise>
     p_lo = p.lo;
     p = fast_two_sum(p.hi, cubic);
     p_lo += p.lo;
-    p_lo += zl - (0.5 * z2.lo);
+    p_lo += exact_product_plus(-0.5, z2.lo, zl);
   } else {
     // ln(1 + z) = z - z^2/2 + z^3/3 - z^4/4 + z^5 P(z), P(z) = 1/5 - z/6 + ...
     // - z^6/11 in double coefficients, P by Horner's scheme; cut after z^11,
@@ -260,7 +268,7 @@ ZELKORA_POWER_TARGET Outcome double_double_power(const Operand &x, double y, boo
   const double shifted = (th * tables::k128ByLn2) + 0x1.8p+52;
   const double kf = shifted - 0x1.8p+52;
   const int k = static_cast<int>(static_cast<std::int32_t>(to_bits(shifted) & 0xFFFFFFFFu));
-  const Pair r2 = two_sum(th - (kf * tables::kLn2By128A), -(kf * tables::kLn2By128B));
+  const Pair r2 = two_sum(exact_product_plus(-kf, tables::kLn2By128A, th), -(kf * tables::kLn2By128B));
   // r = rh + rl. The precise path renormalises (|rl| <= 2^-53 |rh|); the
   // fast one keeps rh = r2.hi, known before tl, and |rl| < 2^-50.4 |t|:
   // its terms in rl are those of r, r^2 and r^3, the rest (rl^2/2 and
@@ -297,7 +305,7 @@ ZELKORA_POWER_TARGET Outcome double_double_power(const Operand &x, double y, boo
     ex_lo += ex.lo;
     ex = fast_two_sum(ex.hi, cubic);
     ex_lo += ex.lo;
-    ex_lo += (rl + (0.5 * r2p.lo)) + ((0.5 * rr) * rl);  // the last: r^3/6's term in rl
+    ex_lo += exact_product_plus(0.5, r2p.lo, rl) + ((0.5 * rr) * rl);  // the last: r^3/6's term in rl
   } else {
     // exp r = 1 + r + r^2/2 + r^3/6 + r^4 Q(r), Q(r) = 1/24 + r/120 + ... +
     // r^4/40320 in double coefficients, Q by Horner's scheme; cut after r^8:
@@ -352,8 +360,10 @@ ZELKORA_POWER_TARGET Outcome double_double_power(const Operand &x, double y, boo
 }
 
 // The precise double-double path, then the steps in integer arithmetic;
-// *path (when asked) says which decided.
-[[gnu::noinline]] ZELKORA_POWER_TARGET double slow_power(const Operand &x, double y, bool negative, PowerPath *path) {
+// *path (when asked) says which decided. (It takes |x|'s bits, not the fast
+// path's Operand, so that the fast path need not keep that in memory.)
+[[gnu::noinline]] ZELKORA_POWER_TARGET double slow_power(std::uint64_t xb, double y, bool negative, PowerPath *path) {
+  const Operand x = decompose(xb);
   double result = 0.0;
   if (path != nullptr) *path = PowerPath::kPrecise;
   if (double_double_power<true>(x, y, negative, &result) == Outcome::kDecided) return result;
@@ -366,7 +376,7 @@ ZELKORA_POWER_TARGET double positive_power(std::uint64_t xb, double y, bool nega
   const Operand x = decompose(xb);
   double result = 0.0;
   if (double_double_power<false>(x, y, negative, &result) == Outcome::kDecided) return result;
-  return slow_power(x, y, negative, path);
+  return slow_power(xb, y, negative, path);
 }
 
 enum class Parity { kNotInteger, kOdd, kEven };
