@@ -175,14 +175,17 @@ bool same_equations() {
   return ok;
 }
 
-// ns per call, from each run's items per second, for the table at the end.
+// ns per call, from each run's items per second, for the table at the end
+// (with --benchmark_repetitions, their median).
 class Table : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run> &runs) override {
     ConsoleReporter::ReportRuns(runs);
+    // With repetitions, the median of them; otherwise the one run.
     for (const Run &r : runs) {
+      if (r.run_type == Run::RT_Aggregate && r.aggregate_name != "median") continue;
       const auto it = r.counters.find("items_per_second");
-      if (it != r.counters.end() && it->second.value > 0) ns_[r.benchmark_name()] = 1e9 / it->second.value;
+      if (it != r.counters.end() && it->second.value > 0) ns_[r.run_name.function_name] = 1e9 / it->second.value;
     }
   }
   void Finalize() override {

@@ -1,3 +1,5 @@
+// numpy-financial's closed forms and the amortization schedule, in
+// double-double arithmetic where it counts: see annuity_forms.hpp.
 #include "annuity_forms.hpp"
 
 #include <cmath>
@@ -60,7 +62,11 @@ Growth growth(double rate, double nper, double power_of_growth) {
   Growth g;
   g.base = dd::two_sum(1.0, rate);
   const double p = power_of_growth;
-  if (p >= 0.5 && p < 4.0 && nper == std::floor(nper) && std::fabs(nper) <= 2147483648.0) {
+  const bool near_one = p >= 0.5 && p < 4.0;
+  // Squaring gives t to about 2^-98 of it, so t - 1 to 2^-98 / |t - 1|:
+  // enough unless t is within 2^-30 of 1, where e^y - 1 below is cheap (no
+  // halving) and keeps t - 1's relative accuracy however small it is.
+  if (near_one && std::fabs(p - 1.0) >= 0x1p-30 && nper == std::floor(nper) && std::fabs(nper) <= 2147483648.0) {
     // t - 1 keeps its relative accuracy only if t is known to well below an
     // ulp: square base in double-double, at most 31 squarings and 32 products
     // (each within 5 u^2, so t within 320 u^2).
@@ -77,9 +83,9 @@ Growth growth(double rate, double nper, double power_of_growth) {
       }
     }
     g.t = nper < 0 ? dd::div(Value{1.0, 0.0}, result) : result;
-  } else if (p >= 0.5 && p < 4.0 && g.base.hi > 0.0) {
-    // The same for a fractional nper: t - 1 = e^(nper log(1 + rate)) - 1,
-    // with |nper log(1 + rate)| < log 4.
+  } else if (near_one && g.base.hi > 0.0) {
+    // The same for a fractional nper, or t near 1:
+    // t - 1 = e^(nper log(1 + rate)) - 1, with |nper log(1 + rate)| < log 4.
     g.u = expm1(dd::mul(log1p(rate, g.base), nper));
     g.t = dd::add(g.u, 1.0);
     return g;
@@ -129,19 +135,19 @@ double plain_pmt(double rate, double nper, double pv, double fv, int when, doubl
 
 // Checked before the division by rate that it avoids: rate == 0 has
 // numpy-financial's own branch in each function.
-Value fv_value(double rate, double nper, Value pmt, double pv, int when, double power_of_growth) {
+Value fv_value(double rate, double nper, double pmt, double pv, int when, double power_of_growth) {
   if (rate == 0.0) {
-    return dd::negate(dd::add(dd::mul(pmt, nper), pv));
+    return dd::negate(dd::add(dd::two_prod(pmt, nper), pv));
   }
   const Growth g = growth(rate, nper, power_of_growth);
   const Value sum = dd::add(dd::mul(g.t, pv), dd::mul(annuity_factor(g, rate, when), pmt));
   return dd::negate(sum);
 }
 
-// Past 2^512, pv * t and pmt * f may overflow where pmt and pv themselves do
-// not: both are then worked out from v = 1 / t and f / t = (1 + rate * when)
-// * (1 - v) / rate instead, with v from power(1 + rate, -nper) if t itself
-// overflowed.
+// Past 2^512, pv * t and pmt * f may overflow where fv, pmt and pv
+// themselves do not: these are then worked out from v = 1 / t and f / t =
+// (1 + rate * when) * (1 - v) / rate instead, with v from
+// power(1 + rate, -nper) if t itself overflowed.
 constexpr double kLargeGrowth = 0x1p512;
 
 struct Scaled {
@@ -347,11 +353,31 @@ bool cents_schedule(double rate, std::size_t nper, double pv, int when, double *
 
 double growth_base(double rate) { return 1.0 + rate; }
 
+// x * y for a result that may overflow: the double-double product where it
+// is finite, else the plain product of the high parts (an infinity of the
+// right sign: the double-double one would be a NaN).
+namespace {
+double product(Value x, Value y) {
+  const double p = dd::mul(x, y).hi;
+  return std::isfinite(p) ? p : x.hi * y.hi;
+}
+}  // namespace
+
 double fv_with_power(double rate, double nper, double pmt, double pv, int when, double power_of_growth) {
   if (!valid_when(when)) {
     return kNaN;
   }
-  const double result = fv_value(rate, nper, {pmt, 0.0}, pv, when, power_of_growth).hi;
+  if (rate != 0.0 && std::fabs(power_of_growth) > kLargeGrowth) {
+    // -(pv + pmt f / t) t: the two terms may overflow where fv does not, or
+    // overflow to infinities of opposite signs where fv is one infinity.
+    const Growth g = growth(rate, nper, power_of_growth);
+    const Scaled sc = scaled(g, rate, nper, when, power_of_growth);
+    const double result = -product(dd::add(dd::mul(sc.factor, pmt), pv), g.t);
+    if (!std::isnan(result)) {
+      return result;
+    }
+  }
+  const double result = fv_value(rate, nper, pmt, pv, when, power_of_growth).hi;
   return std::isfinite(result) ? result : plain_fv(rate, nper, pmt, pv, when, power_of_growth);
 }
 
@@ -367,6 +393,21 @@ double pv_with_power(double rate, double nper, double pmt, double fv, int when, 
     if (std::fabs(power_of_growth) > kLargeGrowth) {
       const Scaled sc = scaled(g, rate, nper, when, power_of_growth);
       result = -dd::add(dd::mul(sc.v, fv), dd::mul(sc.factor, pmt)).hi;
+    } else if (std::fabs(power_of_growth) < 1.0 / kLargeGrowth) {
+      // t tiny, perhaps subnormal (and so short of digits): times 1 / t,
+      // from power(1 + rate, -nper), rather than divided by t.
+      const Value sum = dd::add(dd::mul(annuity_factor(g, rate, when), pmt), fv);
+      const Value v = growth(rate, -nper, power(g.base.hi, -nper)).t;
+      if (std::isfinite(v.hi)) {
+        result = -product(sum, v);
+      } else {  // 1 / t beyond DBL_MAX: in two halves
+        const double half = -nper * 0.5;
+        const Value w = growth(rate, half, power(g.base.hi, half)).t;
+        result = -product(dd::mul(sum, w), w);
+      }
+      if (std::isinf(result)) {
+        return result;
+      }
     } else {
       const Value sum = dd::add(dd::mul(annuity_factor(g, rate, when), pmt), fv);
       result = -dd::div(sum, g.t).hi;

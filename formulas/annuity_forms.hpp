@@ -20,9 +20,10 @@
 //   - where t lies in [1/2, 4), t - 1 would lose the bits power() rounded
 //     away, so t is instead computed in double-double arithmetic: for a
 //     whole nper by squaring hi + lo (about 2 log2(nper) products, each
-//     within 5 * 2^-106), otherwise as e^(nper log(1 + rate)), log(1 + rate)
-//     from natural_log() and one Newton step, e^y - 1 from its series: t - 1
-//     then keeps its relative accuracy however close t is to 1;
+//     within 5 * 2^-106), otherwise (or for t within 2^-30 of 1) as
+//     e^(nper log(1 + rate)), log(1 + rate) from natural_log() and one
+//     Newton step, e^y - 1 from its series: t - 1 then keeps its relative
+//     accuracy however close t is to 1;
 //   - the rest runs in double-double arithmetic (about 106 bits), and the
 //     sum is rounded to a double at the end.
 // Past t = 2^512, pmt and pv are worked out from 1 / t, so that pv * t

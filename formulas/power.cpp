@@ -2,7 +2,7 @@
 //
 // 1. A fast path: ln x and t = y ln x in double-double, exp t through a table
 //    of 2^(j/128) and a polynomial, with a proven bound on the relative error
-//    of the result hi + lo (|t| 2^-67.1 + 2^-77.9); when hi + lo +- that bound
+//    of the result hi + lo (|t| 2^-67.35 + 2^-77.85); when hi + lo +- that bound
 //    round to the same double, that double is the answer. Results below
 //    2^-1021 are rounded the same way to the subnormals' grid.
 // 2. The same path with longer double-double series (|t| 2^-82.8 + 2^-87.8).
@@ -56,21 +56,33 @@ bool bit_of(const std::uint32_t *w, int n, int pos) {
   return ((w[pos / 32] >> (pos % 32)) & 1u) != 0;
 }
 
+std::uint32_t limb_or_zero(const std::uint32_t *w, int n, int i) { return i >= 0 && i < n ? w[i] : 0u; }
+
+// Bits [pos, pos + 32) of the n-limb integer w (zeros outside it).
+std::uint32_t bits_at(const std::uint32_t *w, int n, int pos) {
+  const int limb = (pos >= 0 ? pos : pos - 31) / 32;  // floor(pos / 32)
+  const int shift = pos - (32 * limb);
+  const std::uint64_t pair = (std::uint64_t{limb_or_zero(w, n, limb + 1)} << 32) | limb_or_zero(w, n, limb);
+  return static_cast<std::uint32_t>(pair >> shift);
+}
+
 struct Rounded {
   double value;
   bool ambiguous;
 };
 
 Rounded round_limbs(const std::uint32_t *w, int n, int unit_exponent, int guard, bool negative) {
-  int length = 32 * n;
-  while (length > 0 && !bit_of(w, n, length - 1)) --length;
-  if (length == 0) return {with_sign(0.0, negative), false};
-  const int top = length - 1 + unit_exponent;  // exponent of the leading bit
+  int top_limb = n - 1;
+  while (top_limb >= 0 && w[top_limb] == 0) --top_limb;
+  if (top_limb < 0) return {with_sign(0.0, negative), false};
+  const int length = (32 * top_limb) + 32 - std::countl_zero(w[top_limb]);  // W < 2^length
+  const int top = length - 1 + unit_exponent;                               // exponent of the leading bit
   const int kept = top >= -1022 ? 53 : top + 1075;
   if (kept < 0) return {with_sign(0.0, negative), false};  // below half the least subnormal
   const int cut = length - kept;                           // bits below the last one kept
-  std::uint64_t q = 0;
-  for (int pos = length - 1; pos >= cut && pos >= 0; --pos) q = (q << 1) | (bit_of(w, n, pos) ? 1u : 0u);
+  // The kept bits: W >> cut, at most 53 of them (shifted up for cut < 0).
+  const int from = cut > 0 ? cut : 0;
+  std::uint64_t q = (std::uint64_t{bits_at(w, n, from + 32)} << 32) | bits_at(w, n, from);
   if (cut < 0) q <<= -cut;
   bool up = false;
   bool ambiguous = false;
@@ -245,9 +257,38 @@ Fixed<N> with_sign(const Fixed<N> &a, bool negative) {
   return negative ? negated(a) : a;
 }
 
-// a b for a, b >= 0 with a b < 2^31, truncated to 2^-256: error below 2^-256.
+// a b for a, b >= 0 with a b < 2^31, truncated to 2^-F: error below 2^-F.
+// The whole product, then its limbs N - 1 .. 2N - 2; where the compiler has
+// 128-bit integers, in 64-bit limbs (the same product, a third of the
+// multiplications).
 template <std::size_t N>
 Fixed<N> mul(const Fixed<N> &a, const Fixed<N> &b) {
+  Fixed<N> r{};
+#if defined(__SIZEOF_INT128__)
+  __extension__ using Wide = unsigned __int128;
+  constexpr std::size_t kWide = (N + 1) / 2;
+  std::array<std::uint64_t, kWide> a64{};
+  std::array<std::uint64_t, kWide> b64{};
+  for (std::size_t i = 0; i < N; ++i) {
+    a64[i / 2] |= std::uint64_t{a[i]} << (32 * (i % 2));
+    b64[i / 2] |= std::uint64_t{b[i]} << (32 * (i % 2));
+  }
+  std::array<std::uint64_t, 2 * kWide> w{};
+  for (std::size_t i = 0; i < kWide; ++i) {
+    if (a64[i] == 0) continue;  // adds nothing
+    Wide carry = 0;
+    for (std::size_t j = 0; j < kWide; ++j) {
+      const Wide t = (static_cast<Wide>(a64[i]) * b64[j]) + w[i + j] + carry;
+      w[i + j] = static_cast<std::uint64_t>(t);
+      carry = t >> 64;
+    }
+    w[i + kWide] = static_cast<std::uint64_t>(carry);
+  }
+  for (std::size_t i = 0; i < N; ++i) {
+    const std::size_t limb = i + N - 1;
+    r[i] = static_cast<std::uint32_t>(w[limb / 2] >> (32 * (limb % 2)));
+  }
+#else
   std::array<std::uint32_t, 2 * N> w{};
   for (std::size_t i = 0; i < N; ++i) {
     std::uint64_t carry = 0;
@@ -258,8 +299,8 @@ Fixed<N> mul(const Fixed<N> &a, const Fixed<N> &b) {
     }
     w[i + N] = static_cast<std::uint32_t>(carry);
   }
-  Fixed<N> r{};
   for (std::size_t i = 0; i < N; ++i) r[i] = w[i + N - 1];
+#endif
   return r;
 }
 
@@ -276,23 +317,34 @@ Fixed<N> mul_small(const Fixed<N> &a, std::uint32_t n) {
   return r;
 }
 
-// a / n for a >= 0, truncated to 2^-256: error below 2^-256.
+// a / n for a >= 0, n >= 1, truncated to 2^-F: error below 2^-F. Where the
+// compiler has 128-bit integers, each limb's quotient comes from a product
+// with m = floor((2^64 - 1) / n) <= 2^64 / n, which is the quotient or one
+// less (m > 2^64 / n - 1 and cur < 2^64), then corrected: the same digits.
 template <std::size_t N>
 Fixed<N> div_small(const Fixed<N> &a, std::uint32_t n) {
   Fixed<N> r{};
   std::uint64_t rest = 0;
+#if defined(__SIZEOF_INT128__)
+  __extension__ using Wide = unsigned __int128;
+  const std::uint64_t m = ~std::uint64_t{0} / n;
+  for (std::size_t i = N; i-- > 0;) {
+    const std::uint64_t cur = (rest << 32) | a[i];
+    std::uint64_t q = static_cast<std::uint64_t>((static_cast<Wide>(cur) * m) >> 64);
+    rest = cur - (q * n);
+    if (rest >= n) {
+      ++q;
+      rest -= n;
+    }
+    r[i] = static_cast<std::uint32_t>(q);
+  }
+#else
   for (std::size_t i = N; i-- > 0;) {
     const std::uint64_t cur = (rest << 32) | a[i];
     r[i] = static_cast<std::uint32_t>(cur / n);
     rest = cur % n;
   }
-  return r;
-}
-
-// Bits [pos, pos + 32) of the n-limb integer w (zeros outside it).
-std::uint32_t bits_at(const std::uint32_t *w, int n, int pos) {
-  std::uint32_t r = 0;
-  for (int b = 31; b >= 0; --b) r = (r << 1) | (bit_of(w, n, pos + b) ? 1u : 0u);
+#endif
   return r;
 }
 
@@ -593,6 +645,9 @@ void power_array(const double *base, const double *exponent, double *result, std
     power_detail::power_array_avx2(base, exponent, result, n);
     return;
   }
+#elif ZELKORA_POWER_NEON_ARRAY
+  power_detail::power_array_neon(base, exponent, result, n);
+  return;
 #endif
   const power_detail::Kernel &k = power_detail::kernel();
   for (std::size_t i = 0; i < n; ++i) {

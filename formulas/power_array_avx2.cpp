@@ -162,7 +162,7 @@ ZELKORA_AVX2 inline __m256d fast_power4(__m256d x, __m256d y, int *decided) {
   const __m256d res_hi = prod.hi;
   const __m256d res_lo = add(prod.lo, add(mul(two_j_hi, ex_lo), mul(two_j_lo, ex.hi)));
   const __m256d abs_t = _mm256_andnot_pd(set(-0.0), th);
-  const __m256d relative_bound = add(mul(abs_t, set(0x1.4p-67)), set(0x1.8p-78));
+  const __m256d relative_bound = add(mul(abs_t, set(0x1p-67)), set(0x1.8p-78));
   const __m256d bound = mul(res_hi, relative_bound);
   const __m256d up = add(res_hi, add(res_lo, bound));
   const __m256d down = add(res_hi, sub(res_lo, bound));

@@ -145,6 +145,14 @@ void power_array_avx2(const double *base, const double *exponent, double *result
 bool avx2_available() noexcept;
 #endif
 
+// power_array two at a time with NEON on AArch64, always.
+#if ZELKORA_POWER_FMA_KERNEL && defined(__aarch64__) && defined(__ARM_NEON)
+#define ZELKORA_POWER_NEON_ARRAY 1
+void power_array_neon(const double *base, const double *exponent, double *result, std::size_t n) noexcept;
+#else
+#define ZELKORA_POWER_NEON_ARRAY 0
+#endif
+
 // For tests and measurements: either kernel, where this processor can run it.
 enum class KernelKind { kPlain, kFma };
 bool kernel_available(KernelKind kind) noexcept;

@@ -94,7 +94,7 @@ ZELKORA_POWER_TARGET bool rounds_alike(Pair v, double relative, double *result) 
 // the terms of the series that the fast one evaluates in double as
 // double-double products. The power and natural_log share it.
 template <bool kPrecise>
-ZELKORA_POWER_TARGET Pair double_double_log(const Operand &x) {
+[[gnu::always_inline]] inline ZELKORA_POWER_TARGET Pair double_double_log(const Operand &x) {
   // ln x = e ln 2 - ln c + ln(1 + z), z = m c - 1 exactly: c has 12 bits,
   // m_hi 26 and m - m_hi 27, so both products are exact, and m_hi c - 1 is
   // exact (Sterbenz: m_hi c is within 2^-7 of 1). |z| <= 2^-8, reached at
@@ -162,7 +162,7 @@ ZELKORA_POWER_TARGET Pair double_double_log(const Operand &x) {
   // (x near 1) ln x = ln(1 + z); where e = 0 otherwise, |ln x| >= 2^-8 and
   // |ln(1 + z)| < 0.8 |ln x|; where e != 0, |ln x| > 0.34 and |ln(1 + z)| <
   // 2^-8. So the relative error of ln x is below that of ln(1 + z) plus
-  // 2^-95: < 2^-67.3 (fast), < 2^-83.7 (precise).
+  // 2^-95: < 2^-67.4 (fast), < 2^-83.7 (precise).
   // (s1.hi is 0 or at least 2^-7.4 > |ln(1 + z)|, so Fast2Sum is exact;
   // ln x = ln_hi + ln_lo with |ln_lo| < 2^-51 |ln_hi|.)
   const double ef = static_cast<double>(x.e);
@@ -214,7 +214,7 @@ ZELKORA_POWER_TARGET Outcome round_to_subnormal_grid(double hi, double lo, doubl
 }
 
 // The double-double path, in two precisions: the fast one first (relative
-// error of the result < |t| 2^-67.1 + 2^-77.9, t = y ln x), and where its
+// error of the result < |t| 2^-67.35 + 2^-77.85, t = y ln x), and where its
 // rounding test fails the precise one (< |t| 2^-82.8 + 2^-87.8), which has
 // the terms of the series that the fast one evaluates in double as
 // double-double products. Sets *result when it can round; fails also where
@@ -225,7 +225,7 @@ ZELKORA_POWER_TARGET Outcome double_double_power(const Operand &x, double y, boo
   const double ln_hi = ln.hi;
   const double ln_lo = ln.lo;
 
-  // t = y ln x, relative error that of ln x plus 2^-103: < 2^-67.2 (fast),
+  // t = y ln x, relative error that of ln x plus 2^-103: < 2^-67.4 (fast),
   // < 2^-82.8 (precise).
   // x^y overflows when t >= ln((2 - 2^-53) 2^1023) = 709.7827..., and is
   // 0 when t <= ln 2^-1075 = -745.1332...; t rough is within 2^-50 |t| of t.
@@ -310,8 +310,9 @@ ZELKORA_POWER_TARGET Outcome double_double_power(const Operand &x, double y, boo
   // x^y = 2^(k/128) exp r, 2^(j/128) in the table to 2^-106 (proof
   // exp2_table: 2^-107.1), the product to
   // 2^-103: with exp(t + d) = exp t (1 + d + ...), the relative error of the
-  // result is < |t| 2^-67.1 + 2^-77.9 (fast), < |t| 2^-82.8 + 2^-87.8
-  // (precise). The test allows 1.3 times that or more.
+  // result is < |t| 2^-67.35 + 2^-77.85 (fast: ln x to 2^-67.4, r's terms
+  // in rl to |t| 2^-78.4 + 2^-82.8, exp r to 2^-77.93), < |t| 2^-82.8 +
+  // 2^-87.8 (precise). The test allows 1.25 times that or more.
   const int j = k & 127;
   const int scale = k >> 7;  // k = 128 scale + j
   const tables::Exp2Entry &two_j = tables::kExp2[static_cast<std::size_t>(j)];
@@ -319,7 +320,7 @@ ZELKORA_POWER_TARGET Outcome double_double_power(const Operand &x, double y, boo
   const double res_hi = prod.hi;
   const double res_lo = prod.lo + ((two_j.hi * ex_lo) + (two_j.lo * ex.hi));  // < 2^-51 res_hi
   const double abs_t = th < 0.0 ? -th : th;
-  const double relative_bound = kPrecise ? (abs_t * 0x1p-82) + 0x1p-87 : (abs_t * 0x1.4p-67) + 0x1.8p-78;
+  const double relative_bound = kPrecise ? (abs_t * 0x1p-82) + 0x1p-87 : (abs_t * 0x1p-67) + 0x1.8p-78;
   const double bound = res_hi * relative_bound;
   if (scale < -1021) return round_to_subnormal_grid(res_hi, res_lo, bound, scale, negative, result);
   const double up = res_hi + (res_lo + bound);
@@ -372,6 +373,10 @@ ZELKORA_POWER_TARGET double power_by_path(double base, double exponent, PowerPat
   const std::uint64_t yb = to_bits(exponent);
   const std::uint64_t xa = xb & ~kSignBit;
   const std::uint64_t ya = yb & ~kSignBit;
+  // The common case first: x > 0 finite and not 1, y finite and not 0.
+  if (xb - 1 < kInfBits - 1 && ya - 1 < kInfBits - 1 && xb != kOneBits) {
+    return positive_power(xb, exponent, false, path);
+  }
   if (ya == 0 || xb == kOneBits) return 1.0;  // x^0 = 1 and 1^y = 1, even for a NaN
   if (xa > kInfBits || ya > kInfBits) return std::numeric_limits<double>::quiet_NaN();
   const bool x_negative = xb != xa;

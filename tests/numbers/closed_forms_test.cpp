@@ -174,6 +174,12 @@ INSTANTIATE_TEST_SUITE_P(
         Edge{"fv infinite pv", [] { return zf_fv(0.05, 10, -100, kInf, kEnd); }, -kInf},
         Edge{"pv infinite fv", [] { return zf_pv(0.05, 10, -100, kInf, kEnd); }, -kInf},
         Edge{"fv overflowing power", [] { return zf_fv(1, 2000, -1, -1, kEnd); }, kInf},
+        // terms beyond DBL_MAX, results within it (mpmath); numpy-financial: inf and NaN
+        Edge{"fv near DBL_MAX", [] { return zf_fv(1.0, 1000.0, -17999263.566964637, 6787166.09, kEnd); },
+             1.201385895117904e+308},
+        Edge{"pmt of t = 2^1000", [] { return zf_pmt(1.0, 1000.0, 414757893.32, 0.0, kEnd); }, -414757893.32},
+        // t = 0.01^155 is subnormal, 1 / t beyond DBL_MAX (mpmath)
+        Edge{"pv of a subnormal t", [] { return zf_pv(-0.99, 155.0, 0.05, 0.0, kBegin); }, -5.05050505050436e+306},
         // the exact value where numpy-financial's rounded 1 + rate is far off
         // (mpmath: 1e-12 * 1000 * (1 + 499.5e-12 + ...) to the nearest double)
         Edge{"fv tiny rate", [] { return zf_fv(1e-12, 1000, -1, 0, kEnd); }, 1000.0000004995}),

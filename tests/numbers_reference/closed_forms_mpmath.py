@@ -41,8 +41,10 @@ mpmath.mp.dps = 50
 FUNCTIONS = ["fv", "pv", "pmt", "nper", "ipmt", "ppmt"]
 DBL_MAX = mpf(sys.float_info.max)
 # Below 2^-969 the low half of a double-double is subnormal or zero: results
-# there (or with intermediate values there) are counted apart, as "tiny".
+# there, and rates below 2^-900 (whose products come near there), are counted
+# apart, as "tiny".
 TINY = mpmath.ldexp(1, -969)
+TINY_RATE = 2.0 ** -900
 OVERFLOW = DBL_MAX + mpmath.ldexp(1, 1023 - 53)  # from here on a double rounds to infinity
 
 _library = None
@@ -295,7 +297,7 @@ def run_chunk(job):
                 if not math.isnan(expected):
                     stats["special_bad"].append((args, got, expected))
             continue
-        if exact != 0 and abs(exact) < TINY:
+        if (exact != 0 and abs(exact) < TINY) or 0 < abs(args[0]) < TINY_RATE:
             stats["tiny"] += 1
             continue
         nearest = rounded(exact)
