@@ -40,11 +40,18 @@ class CMakeBuild(build_ext):
         ])
         subprocess.check_call(["cmake", "--build", str(build), "-j", jobs, "--target", "zelkora_finance_core"])
         shutil.rmtree(stage, ignore_errors=True)
-        subprocess.check_call(["cmake", "--install", str(build), "--component", "python", "--prefix", str(stage)])
+        subprocess.check_call(["cmake", "--install", str(build), "--component", "python", "--prefix", str(stage),
+                               "--strip"])
         package = Path(self.get_ext_fullpath(ext.name)).parent
         package.mkdir(parents=True, exist_ok=True)
-        # Links become files: a wheel holds no symbolic links.
-        shutil.copytree(stage / "python" / "zelkora_finance", package, dirs_exist_ok=True)
+        # A wheel holds no symbolic links: the library goes in once, under the
+        # name the extension asks for (libZelkoraFinanceNumbers.so.1), and the
+        # file that name links to stays out.
+        staged = stage / "python" / "zelkora_finance"
+        linked = {f.resolve() for f in staged.iterdir() if f.is_symlink()}
+        for f in staged.iterdir():
+            if f.is_file() and (f.is_symlink() or f.resolve() not in linked):
+                shutil.copy2(f.resolve(), package / f.name)
 
 
 setup(

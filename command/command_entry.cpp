@@ -12,6 +12,13 @@ namespace {
 
 constexpr const wchar_t *kWideErrorReply = ZELKORA_FINANCE_ERROR_REPLY;
 
+// Widens ASCII text[from, to) into reply at the same places.
+void widen(const char *text, std::size_t from, std::size_t to, wchar_t *reply) noexcept {
+  for (std::size_t i = from; i < to; ++i) {
+    reply[i] = static_cast<wchar_t>(text[i]);
+  }
+}
+
 const wchar_t *run(const wchar_t *command_line) noexcept {
   char line[kLineSize];
   std::size_t length = 0;
@@ -29,9 +36,8 @@ const wchar_t *run(const wchar_t *command_line) noexcept {
     }
   }
 
-  zf_token_note notes[kValueSlotCount];
   LineAnswer answer;
-  answer.notes = notes;
+  answer.notes = nullptr;  // CalcFinance's reply has no notes
   char text[kReplyTextBytes];
   const std::size_t text_length = answer_line(line, length, answer, text);
   switch (answer.kind) {
@@ -41,10 +47,16 @@ const wchar_t *run(const wchar_t *command_line) noexcept {
         return kWideErrorReply;
       }
       // A result line is ASCII, which widens byte for byte in every code
-      // page; it never passes a line.
-      for (std::size_t i = 0; i < text_length; ++i) {
+      // page; it never passes a line. The title and the description were
+      // copied in blocks and are widened in blocks from the same places;
+      // the value, written a byte or two at a time, is widened byte by byte,
+      // so that no wide load waits on the narrow stores.
+      const std::size_t value_end = answer.value_offset + answer.value_length;
+      widen(text, 0, answer.value_offset, reply);
+      for (std::size_t i = answer.value_offset; i < value_end; ++i) {
         reply[i] = static_cast<wchar_t>(text[i]);
       }
+      widen(text, value_end, text_length, reply);
       reply[text_length] = 0;
       return reply;
     }

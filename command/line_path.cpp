@@ -1,5 +1,6 @@
 #include "line_path.hpp"
 
+#include <cmath>
 #include <cstring>
 #include <limits>
 #include <string_view>
@@ -16,6 +17,11 @@ std::size_t copy(char *text, std::string_view piece) noexcept {
   std::memcpy(text, piece.data(), piece.size());
   return piece.size();
 }
+
+// Values below this are at most 1 + 40 + 3 characters as "%.2f" writes
+// them.
+constexpr double kDirectLimit = 1e40;
+constexpr std::size_t kDirectLength = 44;
 
 // Copies a fixed piece in blocks of a constant size, which the compiler turns
 // into a few vector moves rather than a call into the C library. The last
@@ -102,29 +108,38 @@ std::size_t answer_line(const char *line, std::size_t length, LineAnswer &answer
     bool whole = false;
     const double value = read_number_token(token, end, cursor, whole);
     slots[i] = value;
-    unsigned flags = whole ? 0u : unsigned{ZF_NOTE_NOT_A_NUMBER};
-    if ((command->rate_slots >> i & 1u) != 0 && value >= 1.0) {
-      flags |= ZF_NOTE_RATE_PERCENT;
+    if (answer.notes != nullptr) {
+      unsigned flags = whole ? 0u : unsigned{ZF_NOTE_NOT_A_NUMBER};
+      if ((command->rate_slots >> i & 1u) != 0 && value >= 1.0) {
+        flags |= ZF_NOTE_RATE_PERCENT;
+      }
+      answer.notes[i] =
+          zf_token_note{static_cast<std::size_t>(token - line), static_cast<std::size_t>(cursor - token), value, flags};
     }
-    answer.notes[i] =
-        zf_token_note{static_cast<std::size_t>(token - line), static_cast<std::size_t>(cursor - token), value, flags};
   }
   const double result = command->formula(slots);
 
   // "Title: value (description)". The description's tail gives way when the
-  // line is too long; a value that would itself be cut is refused.
-  char number[kFixed2MaxLength];
-  const std::size_t number_length = format_fixed2(result, number);
-  if (command->head.length + number_length > kLineSize - 1) {
-    return refuse(answer, ZF_REPLY_ERROR, text);
-  }
+  // line is too long; a value that would itself be cut is refused. A value
+  // below kDirectLimit is written in place after the title (its text is
+  // short); a larger one, which is seldom, on the stack first.
   std::size_t written = 0;
   append(text, written, command->head);
-  // In blocks as well: the value fits the line, so its last block stays
-  // within kLineSize + kBlock bytes of text and of number.
-  for (std::size_t i = 0; i < number_length; i += kBlock) {
-    std::memcpy(text + written + i, number + i, kBlock);
+  std::size_t number_length = 0;
+  if (written <= kReplyTextBytes - kDirectLength && (std::fabs(result) < kDirectLimit || !std::isfinite(result))) {
+    number_length = format_fixed2(result, text + written);
+  } else {
+    char number[kFixed2MaxLength];
+    number_length = format_fixed2(result, number);
+    if (written + number_length <= kLineSize - 1) {
+      std::memcpy(text + written, number, number_length);
+    }
   }
+  if (written + number_length > kLineSize - 1) {
+    return refuse(answer, ZF_REPLY_ERROR, text);
+  }
+  answer.value_offset = written;
+  answer.value_length = number_length;
   written += number_length;
   append(text, written, command->tail);
   answer.kind = ZF_REPLY_RESULT;

@@ -23,7 +23,9 @@ struct LineAnswer {
   double value;               // the result for ZF_REPLY_RESULT, NaN otherwise
   const CommandRow *command;  // the row, for a result and a usage reply
   std::size_t note_count;     // the command's numbers, for a result only
-  zf_token_note *notes;       // kValueSlotCount of them, the caller's: written for each number read
+  zf_token_note *notes;       // kValueSlotCount of them, the caller's, written for each number read; or null
+  std::size_t value_offset;   // where a result's value stands in its text,
+  std::size_t value_length;   // and its length
 };
 
 // Answers the line [line, line + length): 8-bit text of at most

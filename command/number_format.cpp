@@ -1,5 +1,6 @@
 #include "number_format.hpp"
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -25,13 +26,34 @@ char *write_pair(char *out, std::uint32_t pair) noexcept {
   return out + 2;
 }
 
-// Digit count of n: 1 for 0 to 9, up to 20.
+constexpr std::uint64_t kPowersOfTen[] = {1u,
+                                          10u,
+                                          100u,
+                                          1000u,
+                                          10000u,
+                                          100000u,
+                                          1000000u,
+                                          10000000u,
+                                          100000000u,
+                                          1000000000u,
+                                          10000000000u,
+                                          100000000000u,
+                                          1000000000000u,
+                                          10000000000000u,
+                                          100000000000000u,
+                                          1000000000000000u,
+                                          10000000000000000u,
+                                          100000000000000000u,
+                                          1000000000000000000u,
+                                          10000000000000000000u};
+
+// Digit count of n: 1 for 0 to 9, up to 20. From its bit length, whose
+// times log10(2) (1233 / 4096) is the digit count or one more, with no loop
+// whose end a processor must guess.
 int decimal_length(std::uint64_t n) noexcept {
-  int length = 1;
-  for (std::uint64_t bound = 10; length < 20 && n >= bound; bound *= 10) {
-    ++length;
-  }
-  return length;
+  const int bits = 64 - std::countl_zero(n | 1u);
+  const int guess = (bits * 1233) >> 12;
+  return guess + (n >= kPowersOfTen[guess] ? 1 : 0) + (n == 0 ? 1 : 0);
 }
 
 // Writes n in decimal, no leading zeros ("0" for zero); returns the end.

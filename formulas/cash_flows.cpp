@@ -28,7 +28,9 @@
 //    r = 1, 3, 15, 255, ..., 2^1023 and at 1 + r = 1/2, 1/4, 1/16, ..., 2^-53
 //    (at most 18 evaluations). Otherwise the roots are isolated: [2^-1000, 1]
 //    in t = 1 / (1 + r) and [2^-53, 1] in t = 1 + r are cut into pieces, and
-//    on a piece [lo, hi] with middle c and half-width h and M >= |f''| on it,
+//    on a piece [lo, hi] with middle c, half-width h and M >= |f''| on it
+//    (from the flows' magnitudes, at the end of the piece where each term's
+//    second derivative is largest),
 //      |f(c)| > |f'(c)| h + M h^2 / 2  (with the error bounds): no root;
 //      |f'(c)| > M h                    : f is monotonic there: one root if
 //                                         the signs at its ends differ;
@@ -72,9 +74,12 @@ namespace zelkora::formulas {
 namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double kInfinity = std::numeric_limits<double>::infinity();
 constexpr double kU = 0x1p-53;
 constexpr double kU2 = 0x1p-106;
-constexpr double kUnderflowFloor = 0x1p-1000;  // below every scaled term that matters
+// What underflow can add to an evaluation's error, per operation: below
+// 2^-969 a double-double's low part loses bits, each at most 2^-1074.
+constexpr double kUnderflowFloor = 0x1p-1068;
 constexpr int kMaxNewtonSteps = 200;
 constexpr int kMaxRefineSteps = kMaxNewtonSteps + 120;
 constexpr std::size_t kMaxPieces = 32768;
@@ -117,12 +122,16 @@ double split_point(double a, double b) {
   return from_ordered(ordered(a) + static_cast<std::int64_t>(n >> 1));
 }
 
-// 2^-e for the exponent e of x's largest magnitude, so that scaled flows
-// have their largest magnitude in [1, 2); exact.
+// A power of two to scale the flows by, exactly, to a largest magnitude in
+// [1, 2): then no sum of terms or bound overflows, and as the solvers take
+// only flows within 2^600 of each other (Signs::in_range), none is near
+// underflow either.
 double scale_for(double largest) {
   int e = 0;
   (void)std::frexp(largest, &e);
-  return std::ldexp(1.0, 1 - e);
+  // Subnormal flows come up to above 2^-74 only: 2^1022 is the largest
+  // power of two.
+  return std::ldexp(1.0, 1 - e < 1000 ? 1 - e : 1000);
 }
 
 // ---- Double-double exp and log (for dated flows) ------------------------
@@ -130,26 +139,51 @@ double scale_for(double largest) {
 constexpr dd::Value kLn2{0x1.62e42fefa39efp-1, 0x1.abc9e3b39803fp-56};
 // 1 / k! for k = 2 .. 5 in double-double; higher ones need only a double
 // (their terms are below 2^-53 of the sum's last bits).
-constexpr dd::Value kInverseFactorial[] = {
-    {1.0, 0.0}, {1.0, 0.0}, {0.5, 0.0}, dd::div({1.0, 0.0}, 6.0), dd::div({1.0, 0.0}, 24.0),
-    dd::div({1.0, 0.0}, 120.0)};
-constexpr double kInverseFactorialTail[] = {1.0 / 720.0, 1.0 / 5040.0, 1.0 / 40320.0, 1.0 / 362880.0,
-                                            1.0 / 3628800.0};
+constexpr dd::Value kInverseFactorial[] = {{1.0, 0.0},
+                                           {1.0, 0.0},
+                                           {0.5, 0.0},
+                                           dd::div({1.0, 0.0}, 6.0),
+                                           dd::div({1.0, 0.0}, 24.0),
+                                           dd::div({1.0, 0.0}, 120.0)};
+constexpr double kInverseFactorialTail[] = {1.0 / 720.0, 1.0 / 5040.0, 1.0 / 40320.0, 1.0 / 362880.0, 1.0 / 3628800.0};
 
 // e^z for -745.5 <= z <= 709 (0 below), relative error below 2^-96: z = k ln 2 + s, |s| <= ln 2 / 2,
 // e^(s / 256) by its Taylor series to s^10 (the rest is below 2^-110), squared
 // eight times (each squaring doubles the relative error), times 2^k.
+// exp_precise on kLanes arguments at once, step by step across them, so
+// that their chains of dependent operations overlap; the same operations on
+// each, so the same bits as one at a time.
+constexpr std::size_t kLanes = 4;
+template <std::size_t N>
+void exp_precise_lanes(const dd::Value (&z)[N], dd::Value (&out)[N]) {
+  double k[N];
+  dd::Value s[N];
+  dd::Value sum[N];
+  for (std::size_t j = 0; j < N; ++j) {
+    const bool below = z[j].hi < -745.5;
+    k[j] = below ? 0.0 : std::floor(z[j].hi / kLn2.hi + 0.5);
+    s[j] = below ? dd::Value{0.0, 0.0} : dd::mul(dd::add(z[j], dd::negate(dd::mul(kLn2, k[j]))), 0x1p-8);
+    double tail = kInverseFactorialTail[4];
+    for (int i = 3; i >= 0; --i) tail = tail * s[j].hi + kInverseFactorialTail[i];
+    sum[j] = {tail, 0.0};
+  }
+  for (int i = 5; i >= 0; --i) {
+    for (std::size_t j = 0; j < N; ++j) sum[j] = dd::add(dd::mul(sum[j], s[j]), kInverseFactorial[i]);
+  }
+  for (int i = 0; i < 8; ++i) {
+    for (std::size_t j = 0; j < N; ++j) sum[j] = dd::mul(sum[j], sum[j]);
+  }
+  for (std::size_t j = 0; j < N; ++j) {
+    const int e = static_cast<int>(k[j]);
+    out[j] = z[j].hi < -745.5 ? dd::Value{0.0, 0.0} : dd::Value{std::ldexp(sum[j].hi, e), std::ldexp(sum[j].lo, e)};
+  }
+}
+
 dd::Value exp_precise(dd::Value z) {
-  if (z.hi < -745.5) return {0.0, 0.0};
-  const double k = std::floor(z.hi / kLn2.hi + 0.5);
-  const dd::Value s = dd::mul(dd::add(z, dd::negate(dd::mul(kLn2, k))), 0x1p-8);
-  double tail = kInverseFactorialTail[4];
-  for (int i = 3; i >= 0; --i) tail = tail * s.hi + kInverseFactorialTail[i];
-  dd::Value sum{tail, 0.0};
-  for (int i = 5; i >= 0; --i) sum = dd::add(dd::mul(sum, s), kInverseFactorial[i]);
-  for (int i = 0; i < 8; ++i) sum = dd::mul(sum, sum);
-  const int e = static_cast<int>(k);
-  return {std::ldexp(sum.hi, e), std::ldexp(sum.lo, e)};
+  const dd::Value in[1] = {z};
+  dd::Value out[1];
+  exp_precise_lanes(in, out);
+  return out[0];
 }
 
 // ln y for y > 0 as a double-double: two Newton steps l += y e^-l - 1 from
@@ -180,14 +214,16 @@ struct Precise {
   double bound;
 };
 
-// On a piece [lo, hi] of t with middle c: f(c), f'(c) (in t), their error
-// bounds, and m2 >= |f''| on the piece.
+// On a piece [lo, hi] of t with middle c and half-width h: f(c),
+// |f'(c)| h (f' in t), their error bounds, and m2 h^2 with m2 >= |f''| on
+// the piece (products with h, which a power's derivatives near t = 0 would
+// overflow without).
 struct Taylor {
   double f;
-  double df;
+  double df_h;
   double f_error;
-  double df_error;
-  double m2;
+  double df_h_error;
+  double m2_h2;
 };
 
 // A certified sign: +1, -1, or 0 when double-double cannot tell.
@@ -195,15 +231,15 @@ struct Probe {
   int sign;
   double size;   // |f|
   bool precise;  // size from double-double
+  double bound;  // on the error of size
 };
 
 template <class Model>
 Probe probe(const Model &model, double r) {
   const Estimate e = model.estimate(r);
-  if (std::fabs(e.f) > e.bound) return {sign_of(e.f), std::fabs(e.f), false};
+  if (std::fabs(e.f) > e.bound) return {sign_of(e.f), std::fabs(e.f), false, e.bound};
   const Precise p = model.precise(r);
-  if (std::fabs(p.f) > p.bound) return {sign_of(p.f), std::fabs(p.f), true};
-  return {0, std::fabs(p.f), true};
+  return {std::fabs(p.f) > p.bound ? sign_of(p.f) : 0, std::fabs(p.f), true, p.bound};
 }
 
 // A root and |f| there (double-double).
@@ -222,12 +258,27 @@ Root refine(const Model &model, double a, Probe pa, double b, Probe pb, double s
   int since = 0;  // Newton steps since the bracket last halved
   double last_step = std::numeric_limits<double>::infinity();
   double r = (start > a && start < b) ? start : split_point(a, b);
+  double df = 0.0;  // from the last double evaluation: in double-double f alone is evaluated
   for (int step = 0; step < kMaxRefineSteps && doubles_between(a, b) > 1; ++step) {
-    const Estimate e = model.estimate(r);
-    double f = e.f;
-    Probe pr{sign_of(e.f), std::fabs(e.f), false};
-    if (precise || !(std::fabs(e.f) > e.bound)) {
-      precise = true;
+    double f = 0.0;
+    Probe pr{};
+    if (!precise) {
+      const Estimate e = model.estimate(r);
+      f = e.f;
+      df = e.df;
+      pr = {sign_of(e.f), std::fabs(e.f), false, e.bound};
+      if (!(std::fabs(e.f) > e.bound)) {
+        // Near enough for double-double: one more Newton step on the double
+        // value, from here on with f in double-double.
+        precise = true;
+        const double newton = r - f / df;
+        if (newton > a && newton < b && newton != r) {
+          r = newton;
+          continue;
+        }
+      }
+    }
+    if (precise) {
       const Precise p = model.precise(r);
       // Within its bound of zero the sign is only likely, and still
       // followed: the answer is then a double where double-double cannot
@@ -235,7 +286,7 @@ Root refine(const Model &model, double a, Probe pa, double b, Probe pb, double s
       // signs, whichever the bracket ends at (|f| is smaller at the first).
       if (p.f == 0.0) return {r, 0.0};
       f = p.f;
-      pr = {sign_of(p.f), std::fabs(p.f), true};
+      pr = {sign_of(p.f), std::fabs(p.f), true, p.bound};
     }
     if (pr.sign == sign_a) {
       a = r;
@@ -250,7 +301,7 @@ Root refine(const Model &model, double a, Probe pa, double b, Probe pb, double s
       mark = width;
       since = 0;
     }
-    const double newton = r - f / e.df;
+    const double newton = r - f / df;
     const double newton_step = std::fabs(newton - r);
     const bool newton_allowed = step < kMaxNewtonSteps && (since < 2 || newton_step <= 0.5 * last_step);
     if (newton_allowed && newton > a && newton < b) {
@@ -267,18 +318,21 @@ Root refine(const Model &model, double a, Probe pa, double b, Probe pb, double s
       last_step = std::numeric_limits<double>::infinity();
     }
   }
-  // The loop ends with a and b adjacent (see the bound above).
-  if (!pa.precise) pa.size = std::fabs(model.precise(a).f);
-  if (!pb.precise) pb.size = std::fabs(model.precise(b).f);
+  // The loop ends with a and b adjacent (see the bound above). An end
+  // whose |f| is certainly the larger needs no double-double evaluation.
+  if (!pa.precise && pa.size - pa.bound > pb.size + pb.bound) pa.size = kInfinity;
+  if (!pb.precise && pb.size - pb.bound > pa.size + pa.bound) pb.size = kInfinity;
+  if (!pa.precise && pa.size != kInfinity) pa.size = std::fabs(model.precise(a).f);
+  if (!pb.precise && pb.size != kInfinity) pb.size = std::fabs(model.precise(b).f);
   return pb.size < pa.size ? Root{b, pb.size} : Root{a, pa.size};
 }
 
 // The rates at which the searches for a unique root look: 1 + r = 2^(2^k)
 // above zero, 1 + r = 2^-(2^k) below (and the last doubles either way).
-constexpr double kRatesAbove[] = {1.0, 3.0, 15.0, 255.0, 65535.0, 0x1p32 - 1.0, 0x1p64, 0x1p128, 0x1p256, 0x1p512,
-                                  0x1p1000};
-constexpr double kRatesBelow[] = {-0.5, -0.75, -1.0 + 0x1p-4, -1.0 + 0x1p-8, -1.0 + 0x1p-16, -1.0 + 0x1p-32,
-                                  -1.0 + 0x1p-53};
+constexpr double kRatesAbove[] = {1.0,    3.0,     15.0,    255.0,   65535.0, 0x1p32 - 1.0,
+                                  0x1p64, 0x1p128, 0x1p256, 0x1p512, 0x1p1000};
+constexpr double kRatesBelow[] = {-0.5,           -0.75,          -1.0 + 0x1p-4, -1.0 + 0x1p-8,
+                                  -1.0 + 0x1p-16, -1.0 + 0x1p-32, -1.0 + 0x1p-53};
 
 // The root when there is at most one; sign_far is f's sign for large r, a
 // hint of which side to search first.
@@ -372,17 +426,20 @@ bool each_root(const Model &model, Sink &sink) {
       if (piece.hi - piece.lo > 0x1p-48 * piece.hi && pieces <= kMaxPieces && top + 2 <= kStackDepth) {
         const double c = 0.5 * (piece.lo + piece.hi);
         const double h = 0.5 * (piece.hi - piece.lo);
-        const Taylor t = model.taylor(half, piece.lo, c, piece.hi);
+        const Taylor t = model.taylor(half, piece.lo, c, piece.hi, h);
         constexpr double kSlack = 1.0 + 0x1p-20;
-        if (std::fabs(t.f) - t.f_error > (std::fabs(t.df) * h + t.df_error * h + 0.5 * t.m2 * h * h) * kSlack) {
+        if (std::fabs(t.f) - t.f_error > (t.df_h + t.df_h_error + 0.5 * t.m2_h2) * kSlack) {
           separated = true;
           continue;  // no root
         }
-        if (std::fabs(t.df) - t.df_error > t.m2 * h * kSlack) {
+        if (t.df_h - t.df_h_error > t.m2_h2 * kSlack) {
           if (a < b && !bracket(a, probe(model, a), b, probe(model, b))) return false;
           continue;
         }
-        const double split = piece.hi > 4.0 * piece.lo ? std::sqrt(piece.lo * piece.hi) : c;
+        // Geometric while the piece spans more than a factor of 4 (the
+        // roots' square roots apart: lo hi may underflow).
+        double split = piece.hi > 4.0 * piece.lo ? std::sqrt(piece.lo) * std::sqrt(piece.hi) : c;
+        if (!(split > piece.lo && split < piece.hi)) split = c;
         // The piece with the lower rates is searched first.
         const Piece low{piece.lo, split};
         const Piece high{split, piece.hi};
@@ -481,7 +538,7 @@ class Polynomial {
         m_(m),
         gamma_((4.0 * static_cast<double>(m) + 8.0) * kU),
         gamma_precise_((24.0 * static_cast<double>(m) + 32.0) * kU2 * (1.0 + 0x1p-20)),
-        floor_(static_cast<double>(m + 1) * kUnderflowFloor) {}
+        floor_((24.0 * static_cast<double>(m) + 32.0) * kUnderflowFloor) {}
 
   Estimate estimate(double r) const {
     const bool above = r >= 0.0;
@@ -514,7 +571,7 @@ class Polynomial {
 
   // With m2 from the coefficients' magnitudes at hi: sum |c| t^k and its
   // derivatives grow with t, so their values at hi bound them on [0, hi].
-  Taylor taylor(Half half, double, double c, double hi) const {
+  Taylor taylor(Half half, double, double c, double hi, double h) const {
     double p = 0.0;
     double dp = 0.0;
     double a = 0.0;
@@ -533,7 +590,8 @@ class Polynomial {
       b1 = b1 * hi + b0;
       b0 = b0 * hi + m;
     });
-    return {p, dp, gamma_ * a + floor_, 1.5 * gamma_ * da + floor_, 2.0 * b2 * (1.0 + gamma_)};
+    return {p, std::fabs(dp) * h, gamma_ * a + floor_, (1.5 * gamma_ * da + floor_) * h,
+            2.0 * b2 * h * h * (1.0 + gamma_)};
   }
 
  private:
@@ -559,12 +617,20 @@ class Polynomial {
 
 class Dated {
  public:
-  Dated(const double *values, const long long *days, std::size_t n, double scale, long long last_day)
-      : values_(values), days_(days), n_(n), scale_(scale), first_day_(days[0]), last_day_(last_day) {
+  // first_day and last_day: the first and the last day with a nonzero
+  // flow, so that a term of each form has the power 1 (f is multiplied by
+  // a positive power of 1 + r), and no evaluation underflows to zero.
+  Dated(const double *values, const long long *days, std::size_t n, double scale, long long first_day,
+        long long last_day)
+      : values_(values), days_(days), n_(n), scale_(scale), first_day_(first_day), last_day_(last_day) {
     const double span = static_cast<double>(last_day - first_day_) / 365.0;
     gamma_ = (2.0 * static_cast<double>(n) + 760.0 + 2.0 * span) * kU;
     gamma_precise_ = (0x1p-88 + (8.0 * static_cast<double>(n) + 16.0) * kU2) * (1.0 + 0x1p-20);
-    floor_ = static_cast<double>(n + 1) * kUnderflowFloor;
+    // A power that underflows is off by up to 2^-1074 before its flow
+    // multiplies it.
+    double total = 0.0;
+    for (std::size_t i = 0; i < n; ++i) total += std::fabs(values[i] * scale);
+    floor_ = (24.0 * static_cast<double>(n) + 32.0) * kUnderflowFloor + total * 0x1p-1070;
   }
 
   Estimate estimate(double r) const {
@@ -573,15 +639,32 @@ class Dated {
     double f = 0.0;
     double g = 0.0;
     double a = 0.0;
+    // The powers a chunk at a time through power_array (the same bits as
+    // power's), summed in the flows' order.
+    constexpr std::size_t kChunk = 32;
+    double v[kChunk];
+    double base[kChunk];
+    double e[kChunk];
+    double t[kChunk];
+    std::size_t count = 0;
+    auto flush = [&] {
+      power_array(base, e, t, count);
+      for (std::size_t j = 0; j < count; ++j) {
+        f += v[j] * t[j];
+        g += e[j] * (v[j] * t[j]);
+        a += std::fabs(v[j]) * t[j];
+      }
+      count = 0;
+    };
     for (std::size_t i = 0; i < n_; ++i) {
-      const double v = values_[i] * scale_;
-      if (v == 0.0) continue;
-      const double e = above ? -exponent(i, true) : exponent(i, false);
-      const double t = power(y, e);
-      f += v * t;
-      g += e * (v * t);
-      a += std::fabs(v) * t;
+      const double value = values_[i] * scale_;
+      if (value == 0.0) continue;
+      v[count] = value;
+      base[count] = y;
+      e[count] = above ? -exponent(i, true) : exponent(i, false);
+      if (++count == kChunk) flush();
     }
+    if (count > 0) flush();
     return {f, g / y, gamma_ * a + floor_};
   }
 
@@ -590,20 +673,38 @@ class Dated {
     const dd::Value l = log_precise(dd::two_sum(1.0, r));
     dd::Value f{0.0, 0.0};
     double a = 0.0;
+    // The nonzero flows kLanes at a time through exp_precise_lanes, summed
+    // in their order.
+    double v[kLanes];
+    dd::Value z[kLanes];
+    dd::Value t[kLanes];
+    std::size_t lanes = 0;
+    auto flush = [&] {
+      exp_precise_lanes(z, t);
+      for (std::size_t j = 0; j < lanes; ++j) {
+        f = dd::add(f, dd::mul(t[j], v[j]));
+        a += std::fabs(v[j]) * t[j].hi;
+      }
+      lanes = 0;
+    };
     for (std::size_t i = 0; i < n_; ++i) {
-      const double v = values_[i] * scale_;
-      if (v == 0.0) continue;
-      const double days = above ? -static_cast<double>(days_[i] - first_day_)
-                                : static_cast<double>(last_day_ - days_[i]);
-      const dd::Value t = exp_precise(dd::div(dd::mul(l, days), 365.0));
-      f = dd::add(f, dd::mul(t, v));
-      a += std::fabs(v) * t.hi;
+      const double value = values_[i] * scale_;
+      if (value == 0.0) continue;
+      const double days =
+          above ? -static_cast<double>(days_[i] - first_day_) : static_cast<double>(last_day_ - days_[i]);
+      v[lanes] = value;
+      z[lanes] = dd::div(dd::mul(l, days), 365.0);
+      if (++lanes == kLanes) flush();
+    }
+    if (lanes > 0) {
+      for (std::size_t j = lanes; j < kLanes; ++j) z[j] = z[0];
+      flush();
     }
     return {f.hi, gamma_precise_ * a + floor_};
   }
 
   // t^e (e >= 0) has |d2/dt2| = |e (e - 1)| t^(e - 2), largest at one end.
-  Taylor taylor(Half half, double lo, double c, double hi) const {
+  Taylor taylor(Half half, double lo, double c, double hi, double h) const {
     const bool above = half == Half::kRatesAboveZero;
     double f = 0.0;
     double df = 0.0;
@@ -621,12 +722,14 @@ class Dated {
       a += m * t;
       da += m * (e * t / c);
       if (e != 0.0 && e != 1.0) {
-        const double at_lo = power(lo, e - 2.0);
-        const double at_hi = power(hi, e - 2.0);
+        // t^(e - 2) h^2 as t^e (h / t)^2 at either end.
+        const double at_lo = power(lo, e) * (h / lo) * (h / lo);
+        const double at_hi = power(hi, e) * (h / hi) * (h / hi);
         m2 += m * std::fabs(e * (e - 1.0)) * (at_lo > at_hi ? at_lo : at_hi);
       }
     }
-    return {f, df, gamma_ * a + floor_, 2.0 * gamma_ * da + floor_, m2 * (1.0 + gamma_)};
+    if (std::isnan(m2)) m2 = std::numeric_limits<double>::infinity();  // 0 * inf for a wide piece near 0
+    return {f, std::fabs(df) * h, gamma_ * a + floor_, (2.0 * gamma_ * da + floor_) * h, m2 * (1.0 + gamma_)};
   }
 
  private:
@@ -657,6 +760,12 @@ struct Signs {
   std::size_t last = 0;     // the last nonzero flow
   std::size_t changes = 0;  // sign changes, zeros skipped
   double largest = 0.0;
+  double smallest = std::numeric_limits<double>::infinity();  // of the nonzero flows
+  // Whether the nonzero flows are within 2^600 (about 1e180) of each other
+  // in magnitude. Beyond that a root can lie where the powers of 1 + r
+  // underflow, and the flows' terms are no longer doubles with relative
+  // errors; within it, each term that matters keeps its bits.
+  bool in_range() const { return largest * 0x1p-600 <= smallest; }
   void add(std::size_t i, double v) {
     if (!std::isfinite(v)) finite = false;
     if (!(v != 0.0)) return;
@@ -670,6 +779,7 @@ struct Signs {
     sign_of_last = up ? 1 : -1;
     last = i;
     if (std::fabs(v) > largest) largest = std::fabs(v);
+    if (std::fabs(v) < smallest) smallest = std::fabs(v);
   }
   int sign_of_last = 0;
 };
@@ -742,6 +852,7 @@ Solved check_flows(const double *values, std::size_t n, Signs *signs) {
   for (std::size_t i = 0; i < n; ++i) signs->add(i, values[i]);
   if (!signs->finite) return Solved::kNotFinite;
   if (!signs->positive || !signs->negative) return Solved::kOneSign;
+  if (!signs->in_range()) return Solved::kBadArgument;
   return Solved::kOk;
 }
 }  // namespace
@@ -789,6 +900,7 @@ Solved rate(double nper, double pmt, double pv, double fv, int when, double gues
   if (periods > 1) signs.add(1, pmt);
   signs.add(periods, last.hi);
   if (!signs.positive || !signs.negative) return Solved::kOneSign;
+  if (!signs.in_range()) return Solved::kBadArgument;
   // The flows at times 1 .. N - 1 are all pmt: the first and last nonzero
   // ones are those Signs saw, with time 1 standing for the first of them and
   // N - 1 for the last.
@@ -796,8 +908,8 @@ Solved rate(double nper, double pmt, double pv, double fv, int when, double gues
   std::size_t end = signs.last;
   if (end == 1 && periods > 1) end = periods - 1;
   const double scale = scale_for(signs.largest);
-  const Annuity c{{first.hi * scale, first.lo * scale}, {last.hi * scale, last.lo * scale}, pmt * scale, begin,
-                  periods};
+  const Annuity c{
+      {first.hi * scale, first.lo * scale}, {last.hi * scale, last.lo * scale}, pmt * scale, begin, periods};
   const Polynomial model(c, end - begin + 1);
   return nearest_root(model, signs.changes == 1, sign_of(c(0)), guess, result);
 }
@@ -808,8 +920,10 @@ Solved xirr(const double *values, const long long *days, std::size_t n, double g
   Signs signs;
   for (std::size_t i = 0; i < n; ++i) signs.add(i, values[i]);
   if (!signs.finite || !std::isfinite(guess)) return Solved::kNotFinite;
-  long long last_day = days[0];
+  long long first_day = 0;
+  long long last_day = 0;
   bool in_order = true;
+  bool any = false;
   for (std::size_t i = 0; i < n; ++i) {
     if (days[i] < days[0]) return Solved::kDatesOutOfOrder;
     if (static_cast<std::uint64_t>(days[i]) - static_cast<std::uint64_t>(days[0]) >
@@ -817,10 +931,15 @@ Solved xirr(const double *values, const long long *days, std::size_t n, double g
       return Solved::kBadArgument;
     }
     if (i > 0 && days[i] < days[i - 1]) in_order = false;
-    if (days[i] > last_day) last_day = days[i];
+    if (values[i] != 0.0) {
+      if (!any || days[i] < first_day) first_day = days[i];
+      if (!any || days[i] > last_day) last_day = days[i];
+      any = true;
+    }
   }
   if (!signs.positive || !signs.negative) return Solved::kOneSign;
-  const Dated model(values, days, n, scale_for(signs.largest), last_day);
+  if (!signs.in_range()) return Solved::kBadArgument;
+  const Dated model(values, days, n, scale_for(signs.largest), first_day, last_day);
   // Laguerre's rule counts sign changes in time order: only when the days
   // are in order is one change a proof of at most one root.
   return nearest_root(model, in_order && signs.changes == 1, sign_of(values[signs.first]), guess, result);

@@ -39,6 +39,14 @@ ZELKORA_POWER_TARGET Pair two_sum(double a, double b) {
 }
 
 #if ZELKORA_POWER_USE_FMA
+// a b + c, rounded once.
+ZELKORA_POWER_TARGET double fused(double a, double b, double c) { return __builtin_fma(a, b, c); }
+
+// a b + c where a b is a double: rounded once either way, so one
+// instruction here and two in the other kernel give the same bits (where
+// a b underflows, within 2^-1074 of each other, far below every bound).
+ZELKORA_POWER_TARGET double exact_product_plus(double a, double b, double c) { return __builtin_fma(a, b, c); }
+
 // a b = p + e exactly, barring underflow of e: e = a b - p is a double
 // (the error of a rounded product, when a b does not underflow), and the
 // fused multiply-add rounds it once, exactly. Where Dekker's product below is
@@ -48,6 +56,9 @@ ZELKORA_POWER_TARGET Pair two_prod(double a, double b) {
   return {p, __builtin_fma(a, b, -p)};
 }
 #else
+// a b + c where a b is a double (as above).
+ZELKORA_POWER_TARGET double exact_product_plus(double a, double b, double c) { return (a * b) + c; }
+
 // a = hi + lo with hi and lo of at most 26 significant bits each, for
 // |a| < 2^995 (Veltkamp's splitting).
 ZELKORA_POWER_TARGET Pair split(double a) {
@@ -94,13 +105,13 @@ ZELKORA_POWER_TARGET bool rounds_alike(Pair v, double relative, double *result) 
 // the terms of the series that the fast one evaluates in double as
 // double-double products. The power and natural_log share it.
 template <bool kPrecise>
-ZELKORA_POWER_TARGET Pair double_double_log(const Operand &x) {
+[[gnu::always_inline]] inline ZELKORA_POWER_TARGET Pair double_double_log(const Operand &x) {
   // ln x = e ln 2 - ln c + ln(1 + z), z = m c - 1 exactly: c has 12 bits,
   // m_hi 26 and m - m_hi 27, so both products are exact, and m_hi c - 1 is
   // exact (Sterbenz: m_hi c is within 2^-7 of 1). |z| <= 2^-8, reached at
   // m = 255/256 (proof log_table_z: 2^-8.0).
   const tables::LogEntry &entry = tables::kLog[static_cast<std::size_t>(x.index)];
-  const Pair z = two_sum((x.m_hi * entry.c) - 1.0, (x.m - x.m_hi) * entry.c);
+  const Pair z = two_sum(exact_product_plus(x.m_hi, entry.c, -1.0), (x.m - x.m_hi) * entry.c);
   const double zh = z.hi;
   const double zl = z.lo;
   const Pair z2 = square(zh, zl);
@@ -116,15 +127,22 @@ ZELKORA_POWER_TARGET Pair double_double_log(const Operand &x) {
     // 2^-50.6), 3 * 2^-53 more for zl neglected: < 8.3 * 2^-53, so
     // < 2^-67.53 |z|. The low parts add < 2^-103 |z|; |ln(1 + z)| > 0.996 |z|.
     // So: relative error of ln(1 + z) < 2^-67.52 + 2^-71.5 < 2^-67.4.
+    // The fused kernel evaluates each a + b c of P by one fused multiply-add,
+    // with the same bound (proof fast_log_evaluation_fma: 2^-50.6).
     const double zz = z2.hi;
+#if ZELKORA_POWER_USE_FMA
+    const double poly = fused(zz * zz, fused(zz, fused(-zh, 1.0 / 10, 1.0 / 9), fused(-zh, 1.0 / 8, 1.0 / 7)),
+                              fused(zz, fused(-zh, 1.0 / 6, 1.0 / 5), fused(-zh, 1.0 / 4, 1.0 / 3)));
+#else
     const double poly = (((1.0 / 3) - (zh * (1.0 / 4))) + (zz * ((1.0 / 5) - (zh * (1.0 / 6))))) +
                         ((zz * zz) * (((1.0 / 7) - (zh * (1.0 / 8))) + (zz * ((1.0 / 9) - (zh * (1.0 / 10))))));
+#endif
     const double cubic = (z2.hi * zh) * poly;
     p = fast_two_sum(zh, -0.5 * z2.hi);
     p_lo = p.lo;
     p = fast_two_sum(p.hi, cubic);
     p_lo += p.lo;
-    p_lo += zl - (0.5 * z2.lo);
+    p_lo += exact_product_plus(-0.5, z2.lo, zl);
   } else {
     // ln(1 + z) = z - z^2/2 + z^3/3 - z^4/4 + z^5 P(z), P(z) = 1/5 - z/6 + ...
     // - z^6/11 in double coefficients, P by Horner's scheme; cut after z^11,
@@ -162,7 +180,7 @@ ZELKORA_POWER_TARGET Pair double_double_log(const Operand &x) {
   // (x near 1) ln x = ln(1 + z); where e = 0 otherwise, |ln x| >= 2^-8 and
   // |ln(1 + z)| < 0.8 |ln x|; where e != 0, |ln x| > 0.34 and |ln(1 + z)| <
   // 2^-8. So the relative error of ln x is below that of ln(1 + z) plus
-  // 2^-95: < 2^-67.3 (fast), < 2^-83.7 (precise).
+  // 2^-95: < 2^-67.4 (fast), < 2^-83.7 (precise).
   // (s1.hi is 0 or at least 2^-7.4 > |ln(1 + z)|, so Fast2Sum is exact;
   // ln x = ln_hi + ln_lo with |ln_lo| < 2^-51 |ln_hi|.)
   const double ef = static_cast<double>(x.e);
@@ -214,7 +232,7 @@ ZELKORA_POWER_TARGET Outcome round_to_subnormal_grid(double hi, double lo, doubl
 }
 
 // The double-double path, in two precisions: the fast one first (relative
-// error of the result < |t| 2^-67.1 + 2^-77.9, t = y ln x), and where its
+// error of the result < |t| 2^-67.35 + 2^-77.85, t = y ln x), and where its
 // rounding test fails the precise one (< |t| 2^-82.8 + 2^-87.8), which has
 // the terms of the series that the fast one evaluates in double as
 // double-double products. Sets *result when it can round; fails also where
@@ -225,7 +243,7 @@ ZELKORA_POWER_TARGET Outcome double_double_power(const Operand &x, double y, boo
   const double ln_hi = ln.hi;
   const double ln_lo = ln.lo;
 
-  // t = y ln x, relative error that of ln x plus 2^-103: < 2^-67.2 (fast),
+  // t = y ln x, relative error that of ln x plus 2^-103: < 2^-67.4 (fast),
   // < 2^-82.8 (precise).
   // x^y overflows when t >= ln((2 - 2^-53) 2^1023) = 709.7827..., and is
   // 0 when t <= ln 2^-1075 = -745.1332...; t rough is within 2^-50 |t| of t.
@@ -250,7 +268,7 @@ ZELKORA_POWER_TARGET Outcome double_double_power(const Operand &x, double y, boo
   const double shifted = (th * tables::k128ByLn2) + 0x1.8p+52;
   const double kf = shifted - 0x1.8p+52;
   const int k = static_cast<int>(static_cast<std::int32_t>(to_bits(shifted) & 0xFFFFFFFFu));
-  const Pair r2 = two_sum(th - (kf * tables::kLn2By128A), -(kf * tables::kLn2By128B));
+  const Pair r2 = two_sum(exact_product_plus(-kf, tables::kLn2By128A, th), -(kf * tables::kLn2By128B));
   // r = rh + rl. The precise path renormalises (|rl| <= 2^-53 |rh|); the
   // fast one keeps rh = r2.hi, known before tl, and |rl| < 2^-50.4 |t|:
   // its terms in rl are those of r, r^2 and r^3, the rest (rl^2/2 and
@@ -270,9 +288,16 @@ ZELKORA_POWER_TARGET Outcome double_double_power(const Operand &x, double y, boo
     // double with a relative error < 2^-50.6 (proof fast_exp_evaluation:
     // 2^-50.6), rl's share in r^3 aside (added below), < 8.1 * 2^-53 in
     // all: < 2^-78.06. So the error of exp r is < 2^-77.93.
+    // The fused kernel evaluates each a + b c of Q by one fused multiply-add,
+    // with the same bound (proof fast_exp_evaluation_fma: 2^-50.6).
     const double rr = r2p.hi;
+#if ZELKORA_POWER_USE_FMA
+    const double qpoly =
+        fused(rr * rr, 1.0 / 5040, fused(rr, fused(rh, 1.0 / 720, 1.0 / 120), fused(rh, 1.0 / 24, 1.0 / 6)));
+#else
     const double qpoly =
         (((1.0 / 6) + (rh * (1.0 / 24))) + (rr * ((1.0 / 120) + (rh * (1.0 / 720))))) + ((rr * rr) * (1.0 / 5040));
+#endif
     const double cubic = (r2p.hi * rh) * qpoly;
     ex = fast_two_sum(1.0, rh);
     ex_lo = ex.lo;
@@ -280,7 +305,7 @@ ZELKORA_POWER_TARGET Outcome double_double_power(const Operand &x, double y, boo
     ex_lo += ex.lo;
     ex = fast_two_sum(ex.hi, cubic);
     ex_lo += ex.lo;
-    ex_lo += (rl + (0.5 * r2p.lo)) + ((0.5 * rr) * rl);  // the last: r^3/6's term in rl
+    ex_lo += exact_product_plus(0.5, r2p.lo, rl) + ((0.5 * rr) * rl);  // the last: r^3/6's term in rl
   } else {
     // exp r = 1 + r + r^2/2 + r^3/6 + r^4 Q(r), Q(r) = 1/24 + r/120 + ... +
     // r^4/40320 in double coefficients, Q by Horner's scheme; cut after r^8:
@@ -310,8 +335,9 @@ ZELKORA_POWER_TARGET Outcome double_double_power(const Operand &x, double y, boo
   // x^y = 2^(k/128) exp r, 2^(j/128) in the table to 2^-106 (proof
   // exp2_table: 2^-107.1), the product to
   // 2^-103: with exp(t + d) = exp t (1 + d + ...), the relative error of the
-  // result is < |t| 2^-67.1 + 2^-77.9 (fast), < |t| 2^-82.8 + 2^-87.8
-  // (precise). The test allows 1.3 times that or more.
+  // result is < |t| 2^-67.35 + 2^-77.85 (fast: ln x to 2^-67.4, r's terms
+  // in rl to |t| 2^-78.4 + 2^-82.8, exp r to 2^-77.93), < |t| 2^-82.8 +
+  // 2^-87.8 (precise). The test allows 1.25 times that or more.
   const int j = k & 127;
   const int scale = k >> 7;  // k = 128 scale + j
   const tables::Exp2Entry &two_j = tables::kExp2[static_cast<std::size_t>(j)];
@@ -319,7 +345,7 @@ ZELKORA_POWER_TARGET Outcome double_double_power(const Operand &x, double y, boo
   const double res_hi = prod.hi;
   const double res_lo = prod.lo + ((two_j.hi * ex_lo) + (two_j.lo * ex.hi));  // < 2^-51 res_hi
   const double abs_t = th < 0.0 ? -th : th;
-  const double relative_bound = kPrecise ? (abs_t * 0x1p-82) + 0x1p-87 : (abs_t * 0x1.4p-67) + 0x1.8p-78;
+  const double relative_bound = kPrecise ? (abs_t * 0x1p-82) + 0x1p-87 : (abs_t * 0x1p-67) + 0x1.8p-78;
   const double bound = res_hi * relative_bound;
   if (scale < -1021) return round_to_subnormal_grid(res_hi, res_lo, bound, scale, negative, result);
   const double up = res_hi + (res_lo + bound);
@@ -334,8 +360,10 @@ ZELKORA_POWER_TARGET Outcome double_double_power(const Operand &x, double y, boo
 }
 
 // The precise double-double path, then the steps in integer arithmetic;
-// *path (when asked) says which decided.
-[[gnu::noinline]] ZELKORA_POWER_TARGET double slow_power(const Operand &x, double y, bool negative, PowerPath *path) {
+// *path (when asked) says which decided. (It takes |x|'s bits, not the fast
+// path's Operand, so that the fast path need not keep that in memory.)
+[[gnu::noinline]] ZELKORA_POWER_TARGET double slow_power(std::uint64_t xb, double y, bool negative, PowerPath *path) {
+  const Operand x = decompose(xb);
   double result = 0.0;
   if (path != nullptr) *path = PowerPath::kPrecise;
   if (double_double_power<true>(x, y, negative, &result) == Outcome::kDecided) return result;
@@ -348,7 +376,7 @@ ZELKORA_POWER_TARGET double positive_power(std::uint64_t xb, double y, bool nega
   const Operand x = decompose(xb);
   double result = 0.0;
   if (double_double_power<false>(x, y, negative, &result) == Outcome::kDecided) return result;
-  return slow_power(x, y, negative, path);
+  return slow_power(xb, y, negative, path);
 }
 
 enum class Parity { kNotInteger, kOdd, kEven };
@@ -372,6 +400,10 @@ ZELKORA_POWER_TARGET double power_by_path(double base, double exponent, PowerPat
   const std::uint64_t yb = to_bits(exponent);
   const std::uint64_t xa = xb & ~kSignBit;
   const std::uint64_t ya = yb & ~kSignBit;
+  // The common case first: x > 0 finite and not 1, y finite and not 0.
+  if (xb - 1 < kInfBits - 1 && ya - 1 < kInfBits - 1 && xb != kOneBits) {
+    return positive_power(xb, exponent, false, path);
+  }
   if (ya == 0 || xb == kOneBits) return 1.0;  // x^0 = 1 and 1^y = 1, even for a NaN
   if (xa > kInfBits || ya > kInfBits) return std::numeric_limits<double>::quiet_NaN();
   const bool x_negative = xb != xa;

@@ -1,10 +1,10 @@
 // Cash flows and the solvers at the C boundary: the arguments checked, the
 // work done by formulas/cash_flows, its status turned into a zf_status.
+#include "cash_flows.hpp"
+
 #include <ZelkoraCalculatorFinance/numbers.h>
 
 #include <limits>
-
-#include "cash_flows.hpp"
 
 namespace {
 

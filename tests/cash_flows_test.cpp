@@ -64,25 +64,55 @@ const Example kExamples[] = {
        return zf_npv(0.08, v, 5);
      },
      3065.222668179534, 0},
-    {"irr([-100, 39, 59, 55, 20])", [] { return irr_of({-100, 39, 59, 55, 20}); }, 0.2809484211599611, 0},
-    {"irr([-100, 0, 0, 74])", [] { return irr_of({-100, 0, 0, 74}); }, -0.09549583034897252, 0},
-    {"irr([-100, 100, 0, -7])", [] { return irr_of({-100, 100, 0, -7}); }, -0.08329966618493269, 0},
-    {"irr([-100, 100, 0, 7])", [] { return irr_of({-100, 100, 0, 7}); }, 0.06205848562992946, 0},
-    {"irr([-5, 10.5, 1, -8, 1])", [] { return irr_of({-5, 10.5, 1, -8, 1}); }, 0.08859833852775535, 0},
+    {"irr([-100, 39, 59, 55, 20])",
+     [] {
+       return irr_of({-100, 39, 59, 55, 20});
+     },
+     0.2809484211599611, 0},
+    {"irr([-100, 0, 0, 74])",
+     [] {
+       return irr_of({-100, 0, 0, 74});
+     },
+     -0.09549583034897252, 0},
+    {"irr([-100, 100, 0, -7])",
+     [] {
+       return irr_of({-100, 100, 0, -7});
+     },
+     -0.08329966618493269, 0},
+    {"irr([-100, 100, 0, 7])",
+     [] {
+       return irr_of({-100, 100, 0, 7});
+     },
+     0.06205848562992946, 0},
+    {"irr([-5, 10.5, 1, -8, 1])",
+     [] {
+       return irr_of({-5, 10.5, 1, -8, 1});
+     },
+     0.08859833852775535, 0},
     {"mirr([-4500, -800, 800, 800, 600, 600, 800, 800, 700, 3000], 0.08, 0.055)",
      [] {
        const double v[] = {-4500, -800, 800, 800, 600, 600, 800, 800, 700, 3000};
        return zf_mirr(v, 10, 0.08, 0.055);
      },
      0.06659717503155355, 16},  // (1 + mirr) / mirr amplifies the power's rounding
-    {"rate(10, 0, -3500, 10000)", [] { return rate_of(10, 0, -3500, 10000, ZF_WHEN_END, 0.1); },
-     0.11069085371075281, 0},
+    {"rate(10, 0, -3500, 10000)", [] { return rate_of(10, 0, -3500, 10000, ZF_WHEN_END, 0.1); }, 0.11069085371075281,
+     0},
     // spreadsheets' help pages
     {"IRR(-70000, 12000, 15000, 18000, 21000, 26000)",
-     [] { return irr_of({-70000, 12000, 15000, 18000, 21000, 26000}); }, 0.08663094803653161, 0},
-    {"IRR(-70000, 12000, 15000, 18000, 21000)", [] { return irr_of({-70000, 12000, 15000, 18000, 21000}); },
+     [] {
+       return irr_of({-70000, 12000, 15000, 18000, 21000, 26000});
+     },
+     0.08663094803653161, 0},
+    {"IRR(-70000, 12000, 15000, 18000, 21000)",
+     [] {
+       return irr_of({-70000, 12000, 15000, 18000, 21000});
+     },
      -0.021244848273410992, 0},
-    {"IRR(-70000, 12000, 15000)", [] { return irr_of({-70000, 12000, 15000}); }, -0.44350694133474056, 0},
+    {"IRR(-70000, 12000, 15000)",
+     [] {
+       return irr_of({-70000, 12000, 15000});
+     },
+     -0.44350694133474056, 0},
     {"MIRR(-120000, 39000, 30000, 21000, 37000, 46000; 10%, 12%)",
      [] {
        const double v[] = {-120000, 39000, 30000, 21000, 37000, 46000};
@@ -120,11 +150,31 @@ zf_status irr_status(std::vector<double> v, double *r) { return zf_irr(v.data(),
 const StatusCase kStatuses[] = {
     {"irr of one flow", [](double *r) { return irr_status({-1}, r); }, ZF_TOO_FEW_FLOWS},
     {"irr of no flows", [](double *r) { return zf_irr(nullptr, 0, r); }, ZF_TOO_FEW_FLOWS},
-    {"irr, all positive", [](double *r) { return irr_status({1, 2, 0, 3}, r); }, ZF_ONE_SIGN},
-    {"irr, all zero", [](double *r) { return irr_status({0, 0, 0}, r); }, ZF_ONE_SIGN},
-    {"irr with a NaN", [](double *r) { return irr_status({-1, kNaN, 2}, r); }, ZF_NOT_FINITE},
-    {"irr with an infinity", [](double *r) { return irr_status({-1, kInf, 2}, r); }, ZF_NOT_FINITE},
-    {"irr of 1 - x + x^2", [](double *r) { return irr_status({1, -1, 1}, r); }, ZF_NO_ROOT},
+    {"irr, all positive",
+     [](double *r) {
+       return irr_status({1, 2, 0, 3}, r);
+     },
+     ZF_ONE_SIGN},
+    {"irr, all zero",
+     [](double *r) {
+       return irr_status({0, 0, 0}, r);
+     },
+     ZF_ONE_SIGN},
+    {"irr with a NaN",
+     [](double *r) {
+       return irr_status({-1, kNaN, 2}, r);
+     },
+     ZF_NOT_FINITE},
+    {"irr with an infinity",
+     [](double *r) {
+       return irr_status({-1, kInf, 2}, r);
+     },
+     ZF_NOT_FINITE},
+    {"irr of 1 - x + x^2",
+     [](double *r) {
+       return irr_status({1, -1, 1}, r);
+     },
+     ZF_NO_ROOT},
     {"irr, null flows", [](double *r) { return zf_irr(nullptr, 3, r); }, ZF_BAD_ARGUMENT},
     {"irr, too many flows",
      [](double *r) {
@@ -153,8 +203,7 @@ const StatusCase kStatuses[] = {
      },
      ZF_BAD_ARGUMENT},
     {"xirr, null days", [](double *r) { return zf_xirr(kDatedFlows.data(), nullptr, 5, 0.1, r); }, ZF_BAD_ARGUMENT},
-    {"xirr, NaN guess", [](double *r) { return zf_xirr(kDatedFlows.data(), kDays.data(), 5, kNaN, r); },
-     ZF_NOT_FINITE},
+    {"xirr, NaN guess", [](double *r) { return zf_xirr(kDatedFlows.data(), kDays.data(), 5, kNaN, r); }, ZF_NOT_FINITE},
     {"xirr, one sign",
      [](double *r) {
        const double v[] = {1, 2};
@@ -224,10 +273,7 @@ const RootsCase kRoots[] = {
     {"(1 - x)^2: npv touches zero at 0", {1, -2, 1}, {0.0}, 0.0},
     {"(1 - 2x)^2: touches zero at 1", {1, -4, 4}, {1.0}, 1.0, 4},
     {"(1 - 2x)^3: a triple root at 1", {1, -6, 12, -8}, {1.0}, 1.0, 1 << 20},
-    {"(1 - 2x)(1 - (2 + 2^-20)x): two roots 2^-20 apart",
-     {1, -(4 + 0x1p-20), 4 + 0x1p-19},
-     {1.0, 1.0 + 0x1p-20},
-     1.0},
+    {"(1 - 2x)(1 - (2 + 2^-20)x): two roots 2^-20 apart", {1, -(4 + 0x1p-20), 4 + 0x1p-19}, {1.0, 1.0 + 0x1p-20}, 1.0},
     {"(1 - x / 2)(1 - 2x): a negative and a positive root", {1, -2.5, 1}, {-0.5, 1.0}, -0.5},
     {"leading and trailing zeros", {0, 0, -1, 3, -2, 0}, {0.0, 1.0}, 0.0},
 };

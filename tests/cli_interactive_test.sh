@@ -110,6 +110,10 @@ check "prompt" "$prompt"
 tmux_ send-keys Up Up Enter
 check "history of the last session" "Unknown function: nope"
 screen | grep -qF $'\e[31m' && fail "colour despite NO_COLOR" || passes=$((passes + 1))
+tmux_ send-keys "mortgage 200000 6 30" Enter
+check "a note on a rate that looks like a percentage" "note: a rate of 6 means 600 %; write 0.06 for 6 %"
+first=$(screen | grep -m1 -F "zelkora-finance ")
+[ "${#first}" -le 80 ] && passes=$((passes + 1)) || fail "the first line is ${#first} columns: '$first'"
 tmux_ send-keys "quit" Enter
 exits 0
 

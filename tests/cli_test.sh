@@ -143,10 +143,14 @@ closed 1 "$lost" -- --list-commands
 echo "pv 1000 0.05 10" >"$work/stdin"
 closed 1 "$lost" -- -
 closed 1 "$lost" -- -j 4
-"$program" - <&- >"$work/out" 2>"$work/err"
-status=$?
-[ "$status" -eq 1 ] && [ "$(cat "$work/err")" = "zelkora-finance: cannot read the input: standard input is not open" ] &&
-  pass || fail "standard input closed: exit $status, stderr '$(cat "$work/err")'"
+# Not under Wine: a Windows program started with descriptor 0 closed gets a
+# standard input handle from Wine all the same, one whose reads fail (EINVAL).
+if [ -z "${ZELKORA_ANSI_CODE_PAGE:-}" ]; then
+  "$program" - <&- >"$work/out" 2>"$work/err"
+  status=$?
+  [ "$status" -eq 1 ] && [ "$(cat "$work/err")" = "zelkora-finance: cannot read the input: standard input is not open" ] &&
+    pass || fail "standard input closed: exit $status, stderr '$(cat "$work/err")'"
+fi
 
 # A reader that goes away: ended by SIGPIPE at once and quietly, even when
 # SIGPIPE was ignored by whoever started the program. Windows has no SIGPIPE.
@@ -181,10 +185,6 @@ ERROR!
 ERROR!
 Debt to Equity Ratio: 1.50 (Debt/Equity ratio)
 TXT
-if [ "${ZELKORA_ANSI_CODE_PAGE:-}" = 1252 ]; then
-  # A Windows build under code page 1252, which has no U+FFFD: its '?' each.
-  sed -i 's/^Unknown function: \xef\xbf\xbd\xef\xbf\xbd$/Unknown function: ??/' "$work/expected"
-fi
 "$program" - <"$work/in" >"$work/out" 2>"$work/err"
 status=$?
 [ "$status" -eq 0 ] && [ ! -s "$work/err" ] && cmp -s "$work/out" "$work/expected" && passes=$((passes + 1)) ||

@@ -15,6 +15,7 @@
 //
 //   zelkora_power_mpfr N SEED   # N pairs, every core; exit status 1 on any misrounding
 //
+// power_array is compared with the scalar power on the same pairs, in blocks.
 // natural_log is compared with mpfr_log on the pairs' bases, random bit
 // patterns and doubles near 1. Both kernels (Dekker's product and, where the
 // processor has one, the fused multiply-add) are checked on every pair.
@@ -203,8 +204,8 @@ double reference(mpfr_t rx, mpfr_t ry, mpfr_t rr, double x, double y) {
   return mpfr_get_d(rr, MPFR_RNDN);
 }
 
-constexpr int kClasses = 5;
-const char *const kClassNames[kClasses] = {"finance", "any", "midpoint", "special", "log"};
+constexpr int kClasses = 6;
+const char *const kClassNames[kClasses] = {"finance", "any", "midpoint", "special", "log", "array"};
 
 struct Counts {
   std::atomic<long long> checked[kClasses] = {};
@@ -267,6 +268,25 @@ void run(long long first, long long last, std::uint64_t seed, Counts &counts) {
   mpfr_set_emax(1024);
   mpfr_t rx, ry, rr;
   mpfr_inits2(53, rx, ry, rr, static_cast<mpfr_ptr>(nullptr));
+  // power_array gets the same pairs in blocks, each element checked
+  // against the scalar power (which MPFR checks).
+  constexpr std::size_t kBlock = 255;  // not a multiple of 4: the tails too
+  std::vector<double> xs;
+  std::vector<double> ys;
+  std::vector<double> rs(kBlock);
+  auto check_block = [&] {
+    zelkora::formulas::power_array(xs.data(), ys.data(), rs.data(), xs.size());
+    for (std::size_t k = 0; k < xs.size(); ++k) {
+      counts.checked[5].fetch_add(1, std::memory_order_relaxed);
+      const double want = kernel_of(KernelKind::kPlain).power(xs[k], ys[k], nullptr);
+      if (!same(want, rs[k]) && counts.misrounded[5].fetch_add(1, std::memory_order_relaxed) < 10) {
+        const std::lock_guard<std::mutex> lock(print_mutex);
+        std::printf("power_array(%a, %a) = %a, power %a\n", xs[k], ys[k], rs[k], want);
+      }
+    }
+    xs.clear();
+    ys.clear();
+  };
   for (long long i = first; i < last; ++i) {
     Random rng{seed ^ (static_cast<std::uint64_t>(i) * 0xD1B54A32D192ED03u)};
     rng.next();
@@ -274,7 +294,11 @@ void run(long long first, long long last, std::uint64_t seed, Counts &counts) {
     const Pair p = cls == 0 ? finance_pair(rng) : cls == 1 ? any_pair(rng) : midpoint_pair(rng);
     check(cls, p.x, p.y, rx, ry, rr, counts);
     check_log(log_operand(rng, p), rx, rr, counts);
+    xs.push_back(p.x);
+    ys.push_back(p.y);
+    if (xs.size() == kBlock) check_block();
   }
+  if (!xs.empty()) check_block();
   mpfr_clears(rx, ry, rr, static_cast<mpfr_ptr>(nullptr));
   mpfr_free_cache();
 }

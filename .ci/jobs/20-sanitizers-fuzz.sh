@@ -48,7 +48,7 @@ ctest --preset valgrind -j"$jobs"
 echo "--- fuzzing, ${fuzz_seconds} s per target"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-targets=(calc_finance_fuzzer:calc_finance batch_fuzzer:batch)
+targets=(calc_finance_fuzzer:calc_finance line_fuzzer:calc_finance batch_fuzzer:batch solvers_fuzzer:solvers)
 pids=()
 # The targets are single-threaded: run them side by side, one core each.
 for entry in "${targets[@]}"; do

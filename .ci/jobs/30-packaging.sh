@@ -93,7 +93,8 @@ version_of() { sed -n 's/^CMAKE_PROJECT_VERSION:[A-Z]*=//p' "$1/CMakeCache.txt";
 
 echo "--- build for /usr/local"
 # As a user builds to install under ~/.local or any other prefix of their own.
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DZELKORA_BUILD_TESTS=OFF >/dev/null
+# The prefix named: a folder left by an earlier run holds /usr from below.
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DZELKORA_BUILD_TESTS=OFF -DCMAKE_INSTALL_PREFIX=/usr/local >/dev/null
 cmake --build "$build" -j"$jobs" >/dev/null
 libdir=$(libdir_of "$build")
 project_version=$(version_of "$build")

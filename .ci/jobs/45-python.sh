@@ -66,19 +66,30 @@ build=build/python-packaging
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr -DZELKORA_BUILD_TESTS=OFF -DZELKORA_BUILD_CLI=OFF \
   -DZELKORA_BUILD_PYTHON=ON -DPython3_EXECUTABLE="$python" >/dev/null
 cmake --build "$build" -j "$jobs" >/dev/null
+library_component=$(sed -n 's/^ZELKORA_PYTHON_LIBRARY_COMPONENT:[A-Z]*=//p' "$build/CMakeCache.txt")
 DESTDIR="$work/staged" cmake --install "$build" --component python >/dev/null
-DESTDIR="$work/staged" cmake --install "$build" --component library >/dev/null
-DESTDIR="$work/staged" cmake --install "$build" --component numbers_library >/dev/null
+DESTDIR="$work/staged" cmake --install "$build" --component "$library_component" >/dev/null
 find "$work/staged" -path '*zelkora_finance*' -type f | sed "s|$work/staged||" | sort
-numbers_lib=$(find "$work/staged" -name 'libZelkoraFinanceNumbers.so.1' | head -n 1)
-if [ -n "$numbers_lib" ]; then
-  (cd "$work" && LD_LIBRARY_PATH=$(dirname "$numbers_lib") PYTHONPATH="$work/staged/usr/lib/python3/dist-packages" \
-    "$python" -c 'import zelkora_finance as z; assert z.commands.pv(1000, 0.05, 10) == 613.9132535407591') ||
-    fail "the installed python component does not import"
-  echo "ok: the python component imports beside the installed library"
-else
-  echo "note: no install component holds libZelkoraFinanceNumbers.so.1 yet; import not checked"
-fi
+# import_from ROOT: the package and the typed library as installed under ROOT/usr.
+import_from() {
+  local lib
+  lib=$(find "$1" -name 'libZelkoraFinanceNumbers.so.1' | head -n 1)
+  [ -n "$lib" ] || return 2
+  (cd "$work" && LD_LIBRARY_PATH=$(dirname "$lib") PYTHONPATH="$1/usr/lib/python3/dist-packages" "$python" -c '
+import zelkora_finance as z
+assert z.__file__.startswith("'"$1"'"), z.__file__
+assert z.commands.pv(1000, 0.05, 10) == 613.9132535407591
+assert z.calc_finance("pv 1000 0.05 10") == "Present Value: 613.91 (Value today of future cash flow)"
+')
+}
+status=0
+import_from "$work/staged" || status=$?
+case "$status" in
+  0) echo "ok: the python component imports beside the $library_component component" ;;
+  2) echo "note: the $library_component component holds no libZelkoraFinanceNumbers.so.1; import not checked" ;;
+  *) fail "the installed python component does not import" ;;
+esac
+
 (cd "$build" && cpack -G DEB >/dev/null)
 deb=$(ls "$build"/python3-zelkora-finance_*.deb)
 dpkg-deb --info "$deb"
@@ -87,8 +98,29 @@ case "$depends" in
   *python3-numpy*) ;;
   *) fail "python3-zelkora-finance does not depend on python3-numpy: $depends" ;;
 esac
-library_component=$(sed -n 's/^ZELKORA_PYTHON_LIBRARY_COMPONENT:[A-Z]*=//p' "$build/CMakeCache.txt")
-echo "ok: python3-zelkora-finance depends on: $depends (typed library component: $library_component)"
-dpkg-deb --contents "$deb" | grep -q 'usr/lib/python3/dist-packages/zelkora_finance/_core' ||
+# Listings are read whole: grep -q closing the pipe early would fail it under pipefail.
+contents=$(dpkg-deb --contents "$deb")
+grep -q 'usr/lib/python3/dist-packages/zelkora_finance/_core' <<<"$contents" ||
   fail "python3-zelkora-finance holds no extension"
+echo "ok: python3-zelkora-finance depends on: $depends"
+# The package the typed library is in, which python3-zelkora-finance must name.
+library_deb=""
+for candidate in "$build"/*.deb; do
+  if grep -q 'libZelkoraFinanceNumbers\.so\.1 ' <<<"$(dpkg-deb --contents "$candidate")"; then
+    library_deb=$candidate
+  fi
+done
+if [ -n "$library_deb" ]; then
+  library_package=$(dpkg-deb --field "$library_deb" Package)
+  case "$depends" in
+    *"$library_package (= "*) ;;
+    *) fail "python3-zelkora-finance does not depend on $library_package: $depends" ;;
+  esac
+  dpkg -x "$deb" "$work/root"
+  dpkg -x "$library_deb" "$work/root"
+  import_from "$work/root" || fail "the unpacked python3-zelkora-finance does not import beside $library_package"
+  echo "ok: python3-zelkora-finance imports beside $library_package, which it depends on"
+else
+  echo "note: no package holds libZelkoraFinanceNumbers.so.1 yet (component $library_component)"
+fi
 echo "python: all checks passed"

@@ -17,5 +17,6 @@ echo "(runs of a few milliseconds, to keep the benchmarks working: their figures
 "$build/bench/zelkora-bench" --benchmark_min_time=0.002 --benchmark_repetitions=1
 "$build/bench/zelkora-power-bench" --benchmark_min_time=0.002
 "$build/bench/zelkora-closed-forms-bench" --benchmark_min_time=0.002
+"$build/bench/zelkora-solvers-bench" --benchmark_min_time=0.002
 bash bench/batch-vs-awk.sh --check-only --lines 20000 "$build/cli/zelkora-finance"
 bash bench/batch-jobs.sh --check-only --lines 20000 "$build/cli/zelkora-finance"

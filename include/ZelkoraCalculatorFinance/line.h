@@ -52,8 +52,8 @@ typedef struct zf_token_note {
 
 typedef struct zf_line_reply {
   zf_reply_kind kind;
-  double value;   /* the result for ZF_REPLY_RESULT, NaN otherwise */
-  size_t length;  /* bytes of text before its zero byte */
+  double value;  /* the result for ZF_REPLY_RESULT, NaN otherwise */
+  size_t length; /* bytes of text before its zero byte */
   char text[ZF_REPLY_BYTES];
   size_t note_count; /* number tokens of the command read (0 .. ZF_LINE_NUMBERS), for a result only */
   zf_token_note notes[ZF_LINE_NUMBERS];
@@ -61,11 +61,14 @@ typedef struct zf_line_reply {
 
 /*
  * Answers the first `length` bytes of `line` (UTF-8; a zero byte ends the line
- * where it stands, as it does for CalcFinance). reply is filled in every case;
- * the text is byte for byte CalcFinance's reply encoded as UTF-8, and the
- * help banner is never written (kind ZF_REPLY_BANNER says it is wanted).
- * A null line is an empty line. Any thread, no allocation, no state.
- * Returns reply->length.
+ * where it stands, as it does for CalcFinance; no more than 80 bytes are ever
+ * read). reply is filled in every case; the text is byte for byte the reply
+ * CalcFinance gives the line decoded to wide text (each invalid UTF-8
+ * sequence read as one U+FFFD, which counts its three bytes toward the
+ * 79-byte limit), encoded as UTF-8, and the help banner is never written
+ * (kind ZF_REPLY_BANNER says it is wanted). Notes give offsets and lengths in
+ * the line as given. A null line is an empty line. Any thread, no
+ * allocation, no state. Returns reply->length.
  */
 ZF_API size_t zf_calc_line(const char *line, size_t length, zf_line_reply *reply);
 

@@ -58,7 +58,8 @@ typedef enum zf_status {
   ZF_ONE_SIGN = 3,           /* every flow has the same sign, or all are zero: no rate can balance them */
   ZF_NOT_FINITE = 4,         /* a NaN or an infinity among the inputs */
   ZF_DATES_OUT_OF_ORDER = 5, /* a day before the first flow's day */
-  ZF_BAD_ARGUMENT = 6,       /* `when` neither 0 nor 1, a null pointer, more than ZF_MAX_FLOWS flows */
+  ZF_BAD_ARGUMENT = 6,       /* `when` neither 0 nor 1, a null pointer, more than ZF_MAX_FLOWS flows,
+                                flows whose magnitudes differ by more than 2^600 (about 1e180) */
   ZF_TOO_SMALL = 7           /* irr_all: more roots than the caller's array holds; the first ones are set */
 } zf_status;
 
@@ -167,8 +168,9 @@ ZF_API double zf_xnpv(double rate, const double *values, const long long *days, 
  * stops only when the root is pinned: the result is a double next to the exact
  * root (the exact function changes sign between it and one neighbour), the
  * one of the two where the function is nearer zero. None loops without bound
- * (at most a few hundred evaluations per root), none returns a guess that is
- * not a root. The result is written through `result` (NaN with any status
+ * (narrowing a bracket to one root takes at most 320 evaluations of the
+ * function; isolating several roots, at most 32,768 pieces on either side of
+ * zero), none returns a guess that is not a root. The result is written through `result` (NaN with any status
  * but ZF_OK; a null `result` gives ZF_BAD_ARGUMENT).
  *
  * Where the flows change sign once (in time order) there is at most one

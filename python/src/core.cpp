@@ -182,7 +182,7 @@ void elementwise(const std::string &name, const std::vector<py::array> &operands
   if (operands.size() != e.operands) {
     throw py::value_error(name + " takes " + std::to_string(e.operands) + " operands");
   }
-  const auto nd = static_cast<std::size_t>(out.ndim());
+  auto nd = static_cast<std::size_t>(out.ndim());
   std::vector<std::size_t> shape(nd);
   std::size_t total = 1;
   for (std::size_t a = 0; a < nd; ++a) {
@@ -217,10 +217,27 @@ void elementwise(const std::string &name, const std::vector<py::array> &operands
     }
     status = static_cast<std::uint8_t *>(s.mutable_data());
   }
-  const std::size_t inner = nd == 0 ? 1 : shape[nd - 1];
   if (nd == 0) {
     strides[0].fill(0);
   }
+  // Axes that every operand steps through evenly are one axis (a contiguous
+  // or broadcast array is then one long run), so the kernels get long runs.
+  std::size_t axes = nd;
+  for (std::size_t d = nd; d-- > 1;) {
+    bool even = true;
+    for (std::size_t k = 0; k < e.operands; ++k) {
+      even = even && strides[d - 1][k] == strides[d][k] * static_cast<std::ptrdiff_t>(shape[d]);
+    }
+    if (even) {
+      shape[d - 1] *= shape[d];
+      strides[d - 1] = strides[d];
+      shape.erase(shape.begin() + static_cast<std::ptrdiff_t>(d));
+      strides.erase(strides.begin() + static_cast<std::ptrdiff_t>(d));
+      --axes;
+    }
+  }
+  nd = axes;
+  const std::size_t inner = nd == 0 ? 1 : shape[nd - 1];
   const std::size_t workers = thread_count(threads, total);
   const Kernel kernel = e.kernel;
   const std::size_t count = e.operands;
@@ -249,6 +266,25 @@ void elementwise(const std::string &name, const std::vector<py::array> &operands
       i += g.n;
     }
   });
+}
+
+// One element from plain numbers, without arrays: (result, status).
+py::tuple scalar(const std::string &name, const std::vector<double> &operands) {
+  const Elementwise &e = find_elementwise(name);
+  if (operands.size() != e.operands) {
+    throw py::value_error(name + " takes " + std::to_string(e.operands) + " operands");
+  }
+  Segment g{};
+  g.n = 1;
+  for (std::size_t k = 0; k < e.operands; ++k) {
+    g.p[k] = &operands[k];
+  }
+  double result = kNaN;
+  std::uint8_t status = 0;
+  g.out = &result;
+  g.status = e.has_status ? &status : nullptr;
+  e.kernel(g);
+  return py::make_tuple(result, static_cast<int>(status));
 }
 
 // Rows of flows: a C-contiguous (rows, n) float64 array.
@@ -486,6 +522,8 @@ bool add_replies(Block &block, py::list &out, std::size_t first) {
   return true;
 }
 
+// lines: a list no other code holds (the package passes a copy), whose str
+// and bytes objects stay alive while their bytes are read without the GIL.
 py::list calc_lines(const py::list &lines, int threads) {
   const auto n = static_cast<std::size_t>(lines.size());
   std::vector<LineBytes> input(n);
@@ -611,6 +649,7 @@ PYBIND11_MODULE(_core, m) {
   m.doc() = "The loops of zelkora_finance over the typed library; use the package, not this module.";
   m.def("elementwise", &elementwise, py::arg("name"), py::arg("operands"), py::arg("out"), py::arg("status"),
         py::arg("threads"));
+  m.def("scalar", &scalar, py::arg("name"), py::arg("operands"));
   m.def("npv", &npv, py::arg("rate"), py::arg("values"), py::arg("threads"));
   m.def("xnpv", &xnpv, py::arg("rate"), py::arg("values"), py::arg("days"), py::arg("threads"));
   m.def("irr", &irr, py::arg("values"), py::arg("threads"));

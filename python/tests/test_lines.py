@@ -88,14 +88,21 @@ def test_module_behaves_like_the_program(args):
         assert (ours.returncode, ours.stdout, ours.stderr) == (native.returncode, native.stdout, native.stderr)
 
 
-def test_module_answers_standard_input_line_by_line():
-    lines = seeded_lines(500, seed=5)
-    ours = _run("-", stdin="\r\n".join(lines).encode() + b"\r\n")
+@pytest.mark.parametrize("options", [["-"], [], ["-j", "3"], ["-j2", "-"], ["--jobs=0"]])
+def test_module_answers_standard_input_line_by_line(options):
+    lines = seeded_lines(20000, seed=5)
+    text = "\ufeff" + "\r\n".join(lines) + "\r\n"
+    ours = _run(*options, stdin=text.encode())
     assert ours.returncode == 0
     assert ours.stdout.decode().split("\n")[:-1] == npf.calc_lines(lines)
     if PROGRAM is not None:
-        native = subprocess.run([PROGRAM, "-"], input="\r\n".join(lines).encode() + b"\r\n", capture_output=True)
+        native = subprocess.run([PROGRAM, *options], input=text.encode(), capture_output=True)
         assert ours.stdout == native.stdout
+
+
+def test_module_refuses_a_bad_job_count():
+    assert _run("-j", "x").returncode == 2
+    assert _run("--jobs=2000").returncode == 2
 
 
 def test_module_options():

@@ -170,10 +170,13 @@ def test_strided_and_reversed_views_give_the_same_bits():
     rng = np.random.default_rng(11)
     rate = rng.uniform(-0.5, 0.5, (6, 8))
     nper = rng.uniform(0, 400, (6, 8))
+    fortran = np.asfortranarray(rng.uniform(1, 100, (3, 4, 5)))
     for function in (npf.fv, npf.pv, npf.pmt):
         view = function(rate[::-2, 1::3], nper.T[1::3, ::-2].T, 100, -5)
         copy = function(rate[::-2, 1::3].copy(), nper.T[1::3, ::-2].T.copy(), 100, -5)
         np.testing.assert_array_equal(view, copy)
+        np.testing.assert_array_equal(function(0.01, fortran, rate[:4, :5], 7),
+                                      function(0.01, fortran.copy(order="C"), rate[:4, :5].copy(), 7))
 
 
 @pytest.mark.parametrize("threads", [2, 3, 8])
@@ -239,3 +242,21 @@ def test_dates_of_wrong_type_or_shape_are_refused():
         npf.xnpv(0.1, [1, 2], ["2020-01-01", "2021-01-01"])
     with pytest.raises(ValueError):
         npf.xnpv(0.1, [1, 2, 3], [0, 1])
+
+
+@pytest.mark.parametrize("function, args", [
+    (npf.fv, (0.05, 10, -100, -100, "begin")), (npf.pv, (0.05, 10, -100, 1000)), (npf.pmt, (0.0, 10, 1000)),
+    (npf.nper, (0.07 / 12, -150, 8000)), (npf.ipmt, (0.01, 3, 12, 1000)), (npf.ppmt, (0.01, 3, 12, 1000, 0, 1)),
+    (npf.rate, (10, 0, -3500, 10000)), (npf.commands.bond_price, (1000, 0.05, 0.06, 10))])
+def test_plain_numbers_and_0d_arrays_give_the_same_bits(function, args):
+    plain = function(*args)
+    arrays = function(*(np.asarray(a) for a in args))
+    assert isinstance(plain, np.float64) and isinstance(arrays, np.float64)
+    assert np.asarray(plain).tobytes() == np.asarray(arrays).tobytes()
+
+
+def test_rows_of_dated_flows_share_one_row_of_dates():
+    rows = np.array([SPREADSHEET_FLOWS, [-5000, 1000, 2000, 1000, 2000]], dtype=float)
+    np.testing.assert_array_equal(npf.xirr(rows, SPREADSHEET_DATES),
+                                  [npf.xirr(rows[0], SPREADSHEET_DATES), npf.xirr(rows[1], SPREADSHEET_DATES)])
+    assert npf.xnpv([0.05, 0.09], rows, SPREADSHEET_DATES).shape == (2, 2)

@@ -111,7 +111,21 @@ def _result(out):
     return out[()] if out.ndim == 0 else out
 
 
+# Plain numbers take a path without arrays: what a loop over scalars calls.
+_SCALAR_TYPES = (float, int, np.float64)
+
+
 def _elementwise(function, names, values, threads, status=False):
+    if all(type(v) in _SCALAR_TYPES or (n == "when" and type(v) is str) for n, v in zip(names, values)):
+        try:
+            operands = [float(_when_operand(v)) if n == "when" else float(v) for n, v in zip(names, values)]
+        except OverflowError:  # an int beyond the doubles: the array path says what it makes of it
+            pass
+        else:
+            _threads(threads)
+            value, code = _core.scalar(function, operands)
+            value = np.float64(value)
+            return (np.asarray(value), np.asarray(code, np.uint8)) if status else value
     arrays = [_when_operand(v) if n == "when" else _operand(v, n) for n, v in zip(names, values)]
     shape, arrays = _broadcast(names, [np.asarray(a, np.float64) for a in arrays])
     out = np.empty(shape)
@@ -332,8 +346,9 @@ def _days(dates, shape):
         days = array.astype(np.int64)
     else:
         raise TypeError(f"dates must be datetime.date, numpy.datetime64 or whole day numbers, not {array.dtype}")
-    if days.shape != shape:
-        raise ValueError(f"dates {days.shape} and values {shape} must have the same shape")
+    if days.ndim > len(shape) or days.shape != shape[len(shape) - days.ndim:]:
+        raise ValueError(f"dates {days.shape} must have the shape of values {shape} (or of one row of them)")
+    days = np.broadcast_to(days, shape)
     return np.ascontiguousarray(days.reshape(_math.prod(shape[:-1]), shape[-1]))
 
 
@@ -342,7 +357,8 @@ def xnpv(rate, values, dates, *, threads=1):
 
         xnpv = sum over i of values[i] / (1 + rate) ** ((dates[i] - dates[0]) / 365)
 
-    ``dates`` are datetime.date, numpy.datetime64 or whole day numbers.
+    ``dates`` are datetime.date, numpy.datetime64 or whole day numbers, of
+    the shape of ``values`` or of one row of them (shared by every row).
 
     >>> import datetime, zelkora_finance as npf
     >>> d = [datetime.date(2008, 1, 1), datetime.date(2008, 3, 1), datetime.date(2008, 10, 30),
@@ -468,10 +484,9 @@ def calc_lines(lines, *, threads=1):
     """
     if isinstance(lines, (str, bytes)):
         raise TypeError("calc_lines takes an iterable of lines; use calc_finance for one line")
-    if isinstance(lines, np.ndarray):
-        lines = lines.ravel().tolist()
-    elif not isinstance(lines, list):
-        lines = list(lines)
+    # A list of our own: the lines' bytes are read with the GIL released, so
+    # no other thread may drop them from the caller's list meanwhile.
+    lines = lines.ravel().tolist() if isinstance(lines, np.ndarray) else list(lines)
     return _core.calc_lines(lines, _threads(threads))
 
 

@@ -1,7 +1,7 @@
 """python3 -m zelkora_finance: the zelkora-finance program's command line.
 
     python3 -m zelkora_finance [-q] pv 1000 0.05 10   the reply on standard output
-    python3 -m zelkora_finance [-q] [-]               answer standard input, a reply a line
+    python3 -m zelkora_finance [-j N] [-]             answer standard input, a reply a line
 
 As the program does: the arguments are joined with spaces into one command
 line; a result goes to standard output with exit status 0, a usage line, an
@@ -16,15 +16,17 @@ from __future__ import annotations
 
 import decimal
 import math
+import os
 import sys
 
 from . import __version__, _core, calc_lines, help_banner
 
 _USAGE = """\
 Usage: python3 -m zelkora_finance COMMAND NUMBER...   answer one command line
-       python3 -m zelkora_finance [-]                 answer standard input, one reply line per line
+       python3 -m zelkora_finance [-j N] [-]          answer standard input, one reply line per line
 
 Options:
+  -j N, --jobs=N    answer standard input on N threads (0: every core)
   -q, --quiet       no notes on standard error about how numbers were read
   -h, --help        show this help, then the commands
       --version     show the version
@@ -86,7 +88,7 @@ def _shown(text: str, stream) -> str:
     return text.translate(_CONTROLS) if stream.isatty() else text
 
 
-def _batch(stdin, stdout) -> int:
+def _batch(stdin, stdout, threads: int) -> int:
     chunk = []
     first = True
     for line in stdin:
@@ -94,12 +96,34 @@ def _batch(stdin, stdout) -> int:
             line = line.removeprefix(b"\xef\xbb\xbf")
             first = False
         chunk.append(line)
-        if len(chunk) == 4096:
-            stdout.write("".join(r + "\n" for r in calc_lines(chunk)).encode())
+        if len(chunk) == 65536:
+            stdout.write("".join(r + "\n" for r in calc_lines(chunk, threads=threads)).encode())
             chunk.clear()
-    stdout.write("".join(r + "\n" for r in calc_lines(chunk)).encode())
+    stdout.write("".join(r + "\n" for r in calc_lines(chunk, threads=threads)).encode())
     stdout.flush()
     return 0
+
+
+def _jobs(args: list[str]) -> int | None:
+    """The thread count of batch options ('-', '-j N', '-jN', '--jobs=N'), or None if they are not that."""
+    jobs = 1
+    rest = list(args)
+    while rest:
+        arg = rest.pop(0)
+        if arg == "-":
+            continue
+        if arg in ("-j", "--jobs"):
+            value = rest.pop(0) if rest and rest[0] != "-" else "0"
+        elif arg.startswith("--jobs="):
+            value = arg[len("--jobs="):]
+        elif arg.startswith("-j"):
+            value = arg[2:]
+        else:
+            return None
+        if not value.isdigit() or int(value) > 1024:
+            return None
+        jobs = int(value) or (os.cpu_count() or 1)
+    return jobs
 
 
 def main(argv: list[str] | None = None) -> int:
@@ -116,8 +140,13 @@ def main(argv: list[str] | None = None) -> int:
     if args == ["help"]:
         sys.stdout.write(help_banner())
         return 0
-    if not args or args == ["-"]:
-        return _batch(sys.stdin.buffer, sys.stdout.buffer)
+    if not args or args[0] == "-" or args[0].startswith("-j") or args[0].startswith("--jobs"):
+        jobs = _jobs(args)
+        if jobs is not None:
+            return _batch(sys.stdin.buffer, sys.stdout.buffer, jobs)
+        print("zelkora_finance: -j takes a whole number of threads from 0 to 1024 (0: every core)\n"
+              "Try 'python3 -m zelkora_finance --help'.", file=sys.stderr)
+        return _EXIT_ERROR
     if args[0].startswith("-"):
         print(f"zelkora_finance: unknown option {args[0]}\nTry 'python3 -m zelkora_finance --help'.",
               file=sys.stderr)

@@ -19,6 +19,10 @@ solver must find it; with several sign changes (2 to 8 flows) mpmath's
 polyroots lists every root, and irr must return the one nearest zero and
 irr_all all of them. Cases are counted apart by that.
 
+Flows whose magnitudes differ by more than 2^600, which the solvers refuse
+with ZF_BAD_ARGUMENT, are counted as refused (cases near r = -0.99 over
+many periods make such flows).
+
 Exits 1 when a returned value is not next to a root, when a single-root case
 is more than one ulp from its root or fails, or a several-root case gives a
 wrong root or set of roots.
@@ -36,7 +40,7 @@ from mpmath import mp, mpf
 mp.dps = 50
 DIGITS = 50
 
-OK, NO_ROOT, TOO_SMALL = 0, 1, 7
+OK, NO_ROOT, BAD_ARGUMENT, TOO_SMALL = 0, 1, 6, 7
 FUNCTIONS = ["irr", "irr_all", "rate", "xirr"]
 
 _lib = None
@@ -255,10 +259,17 @@ def check(f, x, result):
     return True
 
 
+def beyond_range(values):
+    """Whether the nonzero flows' magnitudes differ by more than 2^600, which
+    the solvers refuse (ZF_BAD_ARGUMENT)."""
+    sizes = [abs(v) for v in values if v != 0]
+    return bool(sizes) and max(sizes) > min(sizes) * 2.0 ** 600
+
+
 def run_case(job):
     function, seed, index = job
     rng = random.Random(seed * 1_000_003 * 8 + index * 8 + FUNCTIONS.index(function))
-    out = {"single": True, "ok": 0, "nearest": 0, "worst": 0.0, "bad": None}
+    out = {"single": True, "ok": 0, "nearest": 0, "worst": 0.0, "bad": None, "refused": 0}
     d, n = ctypes.c_double, ctypes.c_size_t
     if function in ("irr", "irr_all"):
         flows = irr_case(rng)
@@ -274,6 +285,9 @@ def run_case(job):
             count = n()
             status = _lib.zf_irr_all(array, len(flows), roots, 16, ctypes.byref(count))
             found = list(roots[: count.value]) if status in (OK, TOO_SMALL) else []
+        if status == BAD_ARGUMENT and beyond_range(flows):
+            out["refused"] = 1
+            return function, out
         expected = None if out["single"] else real_roots(flows)
         if out["single"] and status != OK:
             out["bad"] = f"status {status} for a single root: {flows!r}"
@@ -301,6 +315,9 @@ def run_case(job):
         r = d()
         status = _lib.zf_rate(nper, pmt, pv, fv, when, guess, ctypes.byref(r))
         f = lambda x: annuity(x, nper, pmt, pv, fv, when) / (1 + x) ** nper
+        if status == BAD_ARGUMENT and beyond_range([first, pmt if nper > 1 else 0.0, last]):
+            out["refused"] = 1
+            return function, out
         if status != OK:
             if out["single"] and math.isfinite(fv):
                 out["bad"] = f"status {status}: rate{(nper, pmt, pv, fv, when, guess)!r}"
@@ -316,6 +333,9 @@ def run_case(job):
         status = _lib.zf_xirr((d * len(flows))(*flows), (ctypes.c_longlong * len(days))(*days), len(flows), guess,
                               ctypes.byref(r))
         f = lambda x: dated(x, flows, days)
+        if status == BAD_ARGUMENT and beyond_range(flows):
+            out["refused"] = 1
+            return function, out
         if status != OK:
             if out["single"]:
                 out["bad"] = f"status {status} for a single root: xirr({flows!r}, {days!r})"
@@ -327,6 +347,19 @@ def run_case(job):
     return function, out
 
 
+def print_table(functions, table, out):
+    print(f"{'function':10} {'roots':8} {'cases':>9} {'refused':>8} {'roots found':>12} {'nearest':>9} "
+          f"{'max ulps':>9}", file=out)
+    for f in functions:
+        for single in (True, False):
+            row = table[(f, single)]
+            if row["cases"] == 0:
+                continue
+            print(f"{f:10} {'single' if single else 'several':8} {row['cases']:9d} {row['refused']:8d} {row['roots']:12d} "
+                  f"{row['nearest']:9d} {row['worst']:9.3f}", file=out)
+    out.flush()
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("library")
@@ -334,32 +367,31 @@ def main():
     parser.add_argument("--seed", type=int, default=20261218)
     parser.add_argument("--jobs", type=int, default=multiprocessing.cpu_count())
     parser.add_argument("--functions", default="irr,irr_all,rate,xirr")
+    parser.add_argument("--progress", type=int, default=0, help="print the table every N cases (to stderr)")
     args = parser.parse_args()
 
     functions = args.functions.split(",")
-    jobs = [(f, args.seed, i) for f in functions for i in range(args.cases)]
-    table = {(f, s): {"cases": 0, "roots": 0, "nearest": 0, "worst": 0.0} for f in functions for s in (True, False)}
+    jobs = [(f, args.seed, i) for i in range(args.cases) for f in functions]  # interleaved
+    table = {(f, s): {"cases": 0, "roots": 0, "nearest": 0, "worst": 0.0, "refused": 0}
+             for f in functions for s in (True, False)}
     failures = []
     with multiprocessing.Pool(args.jobs, initializer=load, initargs=(args.library,)) as pool:
-        for function, out in pool.imap_unordered(run_case, jobs, chunksize=64):
+        for done, (function, out) in enumerate(pool.imap_unordered(run_case, jobs, chunksize=64), 1):
+            if args.progress and done % args.progress == 0:
+                print_table(functions, table, sys.stderr)
+                print(f"{done} cases, {len(failures)} failures", file=sys.stderr, flush=True)
             row = table[(function, out["single"])]
             row["cases"] += 1
             row["roots"] += out["ok"]
             row["nearest"] += out["nearest"]
             row["worst"] = max(row["worst"], out["worst"])
+            row["refused"] += out["refused"]
             if out["bad"] is not None:
                 failures.append(f"{function}: {out['bad']}")
             elif out["single"] and out["worst"] > 1.0:
                 failures.append(f"{function}: {out['worst']:.3f} ulps from a single root (case {out})")
 
-    print(f"{'function':10} {'roots':8} {'cases':>9} {'roots found':>12} {'nearest':>9} {'max ulps':>9}")
-    for f in functions:
-        for single in (True, False):
-            row = table[(f, single)]
-            if row["cases"] == 0:
-                continue
-            print(f"{f:10} {'single' if single else 'several':8} {row['cases']:9d} {row['roots']:12d} "
-                  f"{row['nearest']:9d} {row['worst']:9.3f}")
+    print_table(functions, table, sys.stdout)
     for failure in failures[:20]:
         print("FAIL", failure)
     if failures:

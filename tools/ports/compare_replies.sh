@@ -10,7 +10,9 @@
 # build/ports-arm/cli/zelkora-finance" or "wine build/ports-windows/bin/zelkora-finance.exe").
 # The lines are the case generator's fixed lines, then COUNT seeded ones
 # (tools/ports/case_lines.cpp). Every port is compared with the native build, so equal
-# counts of zero mean every pair of targets agrees.
+# counts of zero mean every pair of targets agrees. Each target, the native one
+# included, also answers the table of literal replies (tests/replies.txt) as
+# it is written.
 set -euo pipefail
 count=$1
 native=$2
@@ -28,9 +30,31 @@ echo "native build: ${native_replies} replies to ${lines} lines"
 status=0
 [ "$native_replies" -eq "$lines" ] || status=1
 
+# The table of literal replies (tests/replies.txt), the cases batch mode can
+# carry, as each target must answer them.
+root="$here/../.."
+${CXX:-g++} -std=c++20 -O2 -o "$work/reply_table_lines" "$root/tests/reply_table_lines.cpp" -I"$root/tests"
+"$work/reply_table_lines" "$root/tests/replies.txt" "$work/table_lines" "$work/table_replies" >/dev/null
+table_check() {  # NAME COMMAND...
+  local name=$1
+  shift
+  "$@" - <"$work/table_lines" >"$work/table_$name"
+  if cmp -s "$work/table_replies" "$work/table_$name"; then
+    echo "${name}: the table's $(wc -l <"$work/table_lines") replies as written"
+  else
+    echo "${name}: replies differ from tests/replies.txt" >&2
+    diff "$work/table_replies" "$work/table_$name" | head -6 >&2
+    status=1
+  fi
+}
+# shellcheck disable=SC2086 # the program alone, no emulator
+table_check native $native
+
 for port in "$@"; do
   name=${port%%=*}
   command=${port#*=}
+  # shellcheck disable=SC2086 # the command is split into the program and its emulator on purpose
+  table_check "$name" $command
   # shellcheck disable=SC2086 # the command is split into the program and its emulator on purpose
   $command - <"$work/lines" >"$work/$name"
   replies=$(wc -l <"$work/$name")
