@@ -246,29 +246,40 @@ Fixed<N> add(const Fixed<N> &a, const Fixed<N> &b) {
   return r;
 }
 
+// -a when negative, else a (two's complement, without a branch: the
+// complement of every limb, plus one).
 template <std::size_t N>
-Fixed<N> negated(const Fixed<N> &a) {
+Fixed<N> with_sign(const Fixed<N> &a, bool negative) {
   Fixed<N> r{};
-  std::uint64_t carry = 1;
+  const std::uint32_t flip = negative ? ~std::uint32_t{0} : 0u;
+  std::uint64_t carry = negative ? 1u : 0u;
   for (std::size_t i = 0; i < N; ++i) {
-    const std::uint64_t s = std::uint64_t{static_cast<std::uint32_t>(~a[i])} + carry;
+    const std::uint64_t s = std::uint64_t{a[i] ^ flip} + carry;
     r[i] = static_cast<std::uint32_t>(s);
     carry = s >> 32;
   }
   return r;
 }
-
 template <std::size_t N>
-Fixed<N> sub(const Fixed<N> &a, const Fixed<N> &b) {
-  return add(a, negated(b));
+Fixed<N> negated(const Fixed<N> &a) {
+  return with_sign(a, true);
 }
 template <std::size_t N>
 Fixed<N> magnitude(const Fixed<N> &a) {
-  return is_negative(a) ? negated(a) : a;
+  return with_sign(a, is_negative(a));
 }
+
+// a - b, limb by limb with a borrow (the same as a + (-b) modulo 2^(32 N)).
 template <std::size_t N>
-Fixed<N> with_sign(const Fixed<N> &a, bool negative) {
-  return negative ? negated(a) : a;
+Fixed<N> sub(const Fixed<N> &a, const Fixed<N> &b) {
+  Fixed<N> r{};
+  std::uint64_t borrow = 0;
+  for (std::size_t i = 0; i < N; ++i) {
+    const std::uint64_t d = std::uint64_t{a[i]} - b[i] - borrow;
+    r[i] = static_cast<std::uint32_t>(d);
+    borrow = d >> 63;
+  }
+  return r;
 }
 
 // a b for a, b >= 0 with a b < 2^31, truncated to 2^-F: error below 2^-F.
@@ -454,11 +465,11 @@ Fixed<N> accurate_exp(const Fixed<N> &r) {
   // The first term, 1 a / 1, is a exactly.
   if (is_zero(a)) return sum;
   Fixed<N> term = a;
-  sum = negative ? sub(sum, a) : add(sum, a);
+  sum = add(sum, with_sign(a, negative));
   for (std::uint32_t n = 2; n < 400; ++n) {
     term = div_small(mul(term, a), n);
     if (is_zero(term)) break;
-    sum = (negative && (n % 2) == 1) ? sub(sum, term) : add(sum, term);
+    sum = add(sum, with_sign(term, negative && (n % 2) == 1));
   }
   return sum;
 }

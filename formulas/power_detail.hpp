@@ -91,8 +91,8 @@ inline Operand decompose(std::uint64_t xb) {
 }
 
 // The steps after the double-double ones, in integer arithmetic
-// (formulas/power.cpp): the exact cases, then the 256-bit power; *path (when
-// asked) says which decided.
+// (formulas/power.cpp): the exact cases, then the accurate power (128 bits,
+// then wider); *path (when asked) says which decided.
 double exact_or_accurate_power(const Operand &x, double y, bool negative, PowerPath *path) noexcept;
 // The accurate path alone, for tests: x > 0 finite and not 1, y finite and
 // not 0, x^y in range and not exact; extra_guard widens the guard of its

@@ -281,7 +281,7 @@ TEST(PowerKernels, SameBitsOnSeededPairs) {
 
 // The accurate path alone agrees with the fast path wherever that decides
 // (its rounding test is proven), on seeded finance and in-range pairs: a
-// shortened series or a wrong constant in the 256-bit path shows here. With
+// shortened series or a wrong constant in the accurate path shows here. With
 // its guard widened it hands every pair to the 256-bit step, to the 512-bit
 // one, and further to the 1024-bit one, which must agree too.
 TEST(AccuratePath, AgreesWithTheFastPathAtEveryWidth) {
