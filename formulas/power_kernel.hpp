@@ -42,16 +42,19 @@ ZELKORA_POWER_TARGET Pair two_sum(double a, double b) {
 // a b + c, rounded once.
 ZELKORA_POWER_TARGET double fused(double a, double b, double c) { return __builtin_fma(a, b, c); }
 
-// a b + c where a b is a double: rounded once either way, so one
+// a b + c and c - a b where a b is a double: rounded once either way, so one
 // instruction here and two in the other kernel give the same bits (where
 // a b underflows, within 2^-1074 of each other, far below every bound).
 ZELKORA_POWER_TARGET double exact_product_plus(double a, double b, double c) { return __builtin_fma(a, b, c); }
+ZELKORA_POWER_TARGET double minus_exact_product(double c, double a, double b) { return __builtin_fma(-a, b, c); }
 
-// a b + c among the low parts: rounded once here, twice in the other kernel.
+// a b + c and c - a b among the low parts: rounded once here, twice in the
+// other kernel.
 // The bounds count a rounding of at most 2^-53 |a b| for the product and
 // 2^-53 (|a b| + |c|) for the sum; one rounding of a b + c, at most
 // 2^-53 |a b + c|, is within them.
 ZELKORA_POWER_TARGET double low_product_plus(double a, double b, double c) { return __builtin_fma(a, b, c); }
+ZELKORA_POWER_TARGET double minus_low_product(double c, double a, double b) { return __builtin_fma(-a, b, c); }
 
 // a b = p + e exactly, barring underflow of e: e = a b - p is a double
 // (the error of a rounded product, when a b does not underflow), and the
@@ -62,11 +65,13 @@ ZELKORA_POWER_TARGET Pair two_prod(double a, double b) {
   return {p, __builtin_fma(a, b, -p)};
 }
 #else
-// a b + c where a b is a double (as above).
+// a b + c and c - a b where a b is a double (as above).
 ZELKORA_POWER_TARGET double exact_product_plus(double a, double b, double c) { return (a * b) + c; }
+ZELKORA_POWER_TARGET double minus_exact_product(double c, double a, double b) { return c - (a * b); }
 
-// a b + c among the low parts, each rounded (as above).
+// a b + c and c - a b among the low parts, each rounded (as above).
 ZELKORA_POWER_TARGET double low_product_plus(double a, double b, double c) { return (a * b) + c; }
+ZELKORA_POWER_TARGET double minus_low_product(double c, double a, double b) { return c - (a * b); }
 
 // a = hi + lo with hi and lo of at most 26 significant bits each, for
 // |a| < 2^995 (Veltkamp's splitting).
@@ -151,7 +156,7 @@ template <bool kPrecise>
     p_lo = p.lo;
     p = fast_two_sum(p.hi, cubic);
     p_lo += p.lo;
-    p_lo += exact_product_plus(-0.5, z2.lo, zl);
+    p_lo += minus_exact_product(zl, 0.5, z2.lo);
   } else {
     // ln(1 + z) = z - z^2/2 + z^3/3 - z^4/4 + z^5 P(z), P(z) = 1/5 - z/6 + ...
     // - z^6/11 in double coefficients, P by Horner's scheme; cut after z^11,
@@ -277,12 +282,12 @@ ZELKORA_POWER_TARGET Outcome double_double_power(const Operand &x, double y, boo
   const double shifted = (th * tables::k128ByLn2) + 0x1.8p+52;
   const double kf = shifted - 0x1.8p+52;
   const int k = static_cast<int>(static_cast<std::int32_t>(to_bits(shifted) & 0xFFFFFFFFu));
-  const Pair r2 = two_sum(exact_product_plus(-kf, tables::kLn2By128A, th), -(kf * tables::kLn2By128B));
+  const Pair r2 = two_sum(minus_exact_product(th, kf, tables::kLn2By128A), -(kf * tables::kLn2By128B));
   // r = rh + rl. The precise path renormalises (|rl| <= 2^-53 |rh|); the
   // fast one keeps rh = r2.hi, known before tl, and |rl| < 2^-50.4 |t|:
   // its terms in rl are those of r, r^2 and r^3, the rest (rl^2/2 and
   // r^3 rl/6) below |t| 2^-78.4 + 2^-82.8.
-  const double rl0 = r2.lo + low_product_plus(-kf, tables::kLn2By128C, tl);
+  const double rl0 = r2.lo + minus_low_product(tl, kf, tables::kLn2By128C);
   const Pair r = kPrecise ? two_sum(r2.hi, rl0) : Pair{r2.hi, rl0};
   const double rh = r.hi;
   const double rl = r.lo;
