@@ -47,7 +47,7 @@ ZELKORA_AVX2 inline Pd two_prod(__m256d a, __m256d b) {
 }
 ZELKORA_AVX2 inline Pd square(__m256d hi, __m256d lo) {
   const Pd h2 = two_prod(hi, hi);
-  return {h2.hi, add(h2.lo, mul(set(2.0), mul(hi, lo)))};
+  return {h2.hi, fused(mul(set(2.0), hi), lo, h2.lo)};
 }
 
 ZELKORA_AVX2 inline __m256d as_double(__m256i v) { return _mm256_castsi256_pd(v); }
@@ -119,7 +119,7 @@ ZELKORA_AVX2 inline __m256d fast_power4(__m256d x, __m256d y, int *decided) {
   const Pd s1 = two_sum(mul(ef, set(tables::kLn2Hi)), neg_ln_hi);
   const Pd s2 = fast_two_sum(s1.hi, p.hi);
   const __m256d ln_hi = s2.hi;
-  const __m256d ln_lo = add(add(s1.lo, s2.lo), add(add(mul(ef, set(tables::kLn2Lo)), neg_ln_lo), p_lo));
+  const __m256d ln_lo = add(add(s1.lo, s2.lo), add(fused(ef, set(tables::kLn2Lo), neg_ln_lo), p_lo));
 
   // double_double_power<false>()
   const __m256d t_rough = mul(y, ln_hi);
@@ -127,13 +127,13 @@ ZELKORA_AVX2 inline __m256d fast_power4(__m256d x, __m256d y, int *decided) {
       _mm256_and_pd(_mm256_cmp_pd(t_rough, set(709.79), _CMP_LE_OQ), _mm256_cmp_pd(t_rough, set(-745.14), _CMP_GE_OQ));
   const Pd tp = two_prod(y, ln_hi);
   const __m256d th = tp.hi;
-  const __m256d tl = add(tp.lo, mul(y, ln_lo));
+  const __m256d tl = fused(y, ln_lo, tp.lo);
   const __m256d shifted = add(mul(th, set(tables::k128ByLn2)), set(0x1.8p+52));
   const __m256d kf = sub(shifted, set(0x1.8p+52));
   const __m256i k_bits = _mm256_and_si256(as_bits(shifted), mantissa_mask);  // 2^51 + k
   const Pd r2 = two_sum(_mm256_fnmadd_pd(kf, set(tables::kLn2By128A), th),
                         _mm256_xor_pd(mul(kf, set(tables::kLn2By128B)), set(-0.0)));
-  const __m256d rl0 = add(r2.lo, sub(tl, mul(kf, set(tables::kLn2By128C))));
+  const __m256d rl0 = add(r2.lo, _mm256_fnmadd_pd(kf, set(tables::kLn2By128C), tl));
   const __m256d rh = r2.hi;
   const __m256d rl = rl0;
   const Pd r2p = square(rh, rl);
@@ -148,7 +148,7 @@ ZELKORA_AVX2 inline __m256d fast_power4(__m256d x, __m256d y, int *decided) {
   ex_lo = add(ex_lo, ex.lo);
   ex = fast_two_sum(ex.hi, ecubic);
   ex_lo = add(ex_lo, ex.lo);
-  ex_lo = add(ex_lo, add(fused(set(0.5), r2p.lo, rl), mul(mul(set(0.5), rr), rl)));
+  ex_lo = add(ex_lo, fused(mul(set(0.5), rr), rl, fused(set(0.5), r2p.lo, rl)));
 
   const __m256i j = _mm256_and_si256(k_bits, set64(127));
   const __m256i scale = _mm256_sub_epi64(_mm256_srli_epi64(k_bits, 7), set64(std::int64_t{1} << 44));
@@ -161,7 +161,7 @@ ZELKORA_AVX2 inline __m256d fast_power4(__m256d x, __m256d y, int *decided) {
       _mm256_set_pd(exp_table[jt[3] + 1], exp_table[jt[2] + 1], exp_table[jt[1] + 1], exp_table[jt[0] + 1]);
   const Pd prod = two_prod(two_j_hi, ex.hi);
   const __m256d res_hi = prod.hi;
-  const __m256d res_lo = add(prod.lo, add(mul(two_j_hi, ex_lo), mul(two_j_lo, ex.hi)));
+  const __m256d res_lo = add(prod.lo, fused(two_j_hi, ex_lo, mul(two_j_lo, ex.hi)));
   const __m256d abs_t = _mm256_andnot_pd(set(-0.0), th);
   const __m256d relative_bound = add(mul(abs_t, set(0x1p-67)), set(0x1.8p-78));
   const __m256d bound = mul(res_hi, relative_bound);
