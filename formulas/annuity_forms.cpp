@@ -79,17 +79,43 @@ Value log1p(double rate, Value base) {
 // differ in that alone and so give the same bits; the fused one runs where
 // the processor has the instruction (chosen at run time on x86-64).
 template <bool kFused>
-ZELKORA_ANNUITY_INLINE Value product(Value x, Value y) {
-  Value c;
+ZELKORA_ANNUITY_INLINE Value exact_product(double a, double b) {
   if constexpr (kFused) {
-    c.hi = x.hi * y.hi;
-    c.lo = __builtin_fma(x.hi, y.hi, -c.hi);
+    const double p = a * b;
+    return {p, __builtin_fma(a, b, -p)};
   } else {
-    c = dd::two_prod(x.hi, y.hi);
+    return dd::two_prod(a, b);
   }
-  // The rest is dd::mul's, operation for operation.
+}
+
+// dd::mul and dd::div, operation for operation, but for exact_product:
+// where every exact_product's pair is exact, the same bits either way.
+template <bool kFused>
+ZELKORA_ANNUITY_INLINE Value product(Value x, Value y) {
+  const Value c = exact_product<kFused>(x.hi, y.hi);
   const double t = (x.hi * y.lo) + (x.lo * y.hi);
   return dd::fast_two_sum(c.hi, c.lo + t);
+}
+
+template <bool kFused>
+ZELKORA_ANNUITY_INLINE Value product(Value x, double b) {
+  const Value c = exact_product<kFused>(x.hi, b);
+  return dd::fast_two_sum(c.hi, c.lo + (x.lo * b));
+}
+
+template <bool kFused>
+ZELKORA_ANNUITY_INLINE Value quotient(Value x, double b) {
+  const double q = x.hi / b;
+  const Value p = exact_product<kFused>(q, b);
+  const double r = ((x.hi - p.hi) - p.lo) + x.lo;
+  return dd::fast_two_sum(q, r / b);
+}
+
+template <bool kFused>
+ZELKORA_ANNUITY_INLINE Value quotient(Value x, Value y) {
+  const double q = x.hi / y.hi;
+  const Value r = dd::add(x, product<kFused>(y, -q));
+  return dd::fast_two_sum(q, r.hi / y.hi);
 }
 
 template <bool kFused>
@@ -112,7 +138,8 @@ ZELKORA_ANNUITY_INLINE Value whole_power_by(Value base, std::uint64_t k) {
 ZELKORA_ANNUITY_FMA Value whole_power_fused(Value base, std::uint64_t k) { return whole_power_by<true>(base, k); }
 #endif
 
-Value whole_power(Value base, std::uint64_t k) {
+// Whether the fused versions can run here.
+bool fused_available() {
 #if ZELKORA_POWER_FMA_KERNEL && defined(__x86_64__)
   // 0: not yet known, 1: no, 2: yes (threads that race to find out agree).
   static std::atomic<int> known{0};
@@ -121,15 +148,19 @@ Value whole_power(Value base, std::uint64_t k) {
     state = power_detail::kernel_available(power_detail::KernelKind::kFma) ? 2 : 1;
     known.store(state, std::memory_order_relaxed);
   }
-  if (state == 2) {
+  return state == 2;
+#else
+  return ZELKORA_POWER_FMA_KERNEL != 0;
+#endif
+}
+
+Value whole_power(Value base, std::uint64_t k) {
+#if ZELKORA_POWER_FMA_KERNEL
+  if (fused_available()) {
     return whole_power_fused(base, k);
   }
-  return whole_power_by<false>(base, k);
-#elif ZELKORA_POWER_FMA_KERNEL
-  return whole_power_fused(base, k);
-#else
-  return whole_power_by<false>(base, k);
 #endif
+  return whole_power_by<false>(base, k);
 }
 
 // power_of_growth is power(base.hi, nper). See the header for the three ways.
@@ -171,6 +202,81 @@ Value annuity_factor(const Growth &g, double rate, int when) {
   return when == 1 ? dd::mul(f, g.base) : f;
 }
 
+// fv's, pmt's and pv's double-double formulas for rate != 0 and t between
+// 2^-512 and 2^512, with Dekker's products or fused ones (see product and
+// quotient above). The fused ones are taken only where each exact_product
+// is exact either way: rate, nper and t of magnitudes in [2^-100, 2^100]
+// and amounts 0 or in that range (fused_fits). Then t - 1 is at least
+// 2^-301 (at least 2^-31 by squaring, 1/2 from power(), e^y - 1 for
+// |y| >= |nper log(1 + rate)| >= 2^-300 otherwise), t - 1 over rate at
+// least 2^-401, f at least 2^-454 (1 + rate >= 2^-53), f pmt and t pv at
+// least 2^-554, and nothing above 2^400: each product a b in there, and
+// each quotient's q b (near its dividend), has a nonzero result far above
+// 2^-969 (its error a b - p then a double, which Dekker's product computes
+// exactly) or is zero (error +0 either way), and no splitting overflows.
+// The one dividend that can be smaller is a sum that cancels (pmt's
+// t pv + fv, pv's f pmt + fv): the fused form gives way to the plain one
+// where such a sum lies below 2^-800.
+template <bool kFused>
+ZELKORA_ANNUITY_INLINE Value factor_by(const Growth &g, double rate, int when) {
+  const Value f = quotient<kFused>(g.u, rate);
+  return when == 1 ? product<kFused>(f, g.base) : f;
+}
+
+bool sum_fits(Value sum) { return sum.hi == 0.0 || std::fabs(sum.hi) >= 0x1p-800; }
+
+// -(t pv + f pmt)
+template <bool kFused>
+ZELKORA_ANNUITY_INLINE Value fv_formula(const Growth &g, double rate, double pmt, double pv, int when) {
+  return dd::negate(dd::add(product<kFused>(g.t, pv), product<kFused>(factor_by<kFused>(g, rate, when), pmt)));
+}
+
+// -(t pv + fv) / f; false where the fused form gives way.
+template <bool kFused>
+ZELKORA_ANNUITY_INLINE bool pmt_formula(const Growth &g, double rate, double pv, double fv, int when, Value *result) {
+  const Value sum = dd::add(product<kFused>(g.t, pv), fv);
+  if (kFused && !sum_fits(sum)) {
+    return false;
+  }
+  *result = dd::negate(quotient<kFused>(sum, factor_by<kFused>(g, rate, when)));
+  return true;
+}
+
+// -(f pmt + fv) / t, rounded; false where the fused form gives way.
+template <bool kFused>
+ZELKORA_ANNUITY_INLINE bool pv_formula(const Growth &g, double rate, double pmt, double fv, int when, double *result) {
+  const Value sum = dd::add(product<kFused>(factor_by<kFused>(g, rate, when), pmt), fv);
+  if (kFused && !sum_fits(sum)) {
+    return false;
+  }
+  *result = -quotient<kFused>(sum, g.t).hi;
+  return true;
+}
+
+bool moderate(double x) {
+  const double a = std::fabs(x);
+  return a >= 0x1p-100 && a <= 0x1p100;
+}
+
+bool fused_fits(double rate, double nper, double power_of_growth, double a, double b) {
+  return moderate(rate) && moderate(nper) && moderate(power_of_growth) && (a == 0.0 || moderate(a)) &&
+         (b == 0.0 || moderate(b)) && fused_available();
+}
+
+#if ZELKORA_POWER_FMA_KERNEL
+ZELKORA_ANNUITY_FMA Value fv_formula_fused(const Growth &g, double rate, double pmt, double pv, int when) {
+  return fv_formula<true>(g, rate, pmt, pv, when);
+}
+ZELKORA_ANNUITY_FMA bool pmt_formula_fused(const Growth &g, double rate, double pv, double fv, int when,
+                                           Value *result) {
+  return pmt_formula<true>(g, rate, pv, fv, when, result);
+}
+ZELKORA_ANNUITY_FMA bool pv_formula_fused(const Growth &g, double rate, double pmt, double fv, int when,
+                                          double *result) {
+  return pv_formula<true>(g, rate, pmt, fv, when, result);
+}
+#endif
+
 // numpy-financial's expressions in plain double arithmetic, one rounded
 // operation at a time, for what the double-double path cannot represent.
 double plain_factor(double rate, double t, int when) { return ((1.0 + (rate * when)) * (t - 1.0)) / rate; }
@@ -203,8 +309,12 @@ Value fv_value(double rate, double nper, double pmt, double pv, int when, double
     return dd::negate(dd::add(dd::two_prod(pmt, nper), pv));
   }
   const Growth g = growth(rate, nper, power_of_growth);
-  const Value sum = dd::add(dd::mul(g.t, pv), dd::mul(annuity_factor(g, rate, when), pmt));
-  return dd::negate(sum);
+#if ZELKORA_POWER_FMA_KERNEL
+  if (fused_fits(rate, nper, power_of_growth, pmt, pv)) {
+    return fv_formula_fused(g, rate, pmt, pv, when);
+  }
+#endif
+  return fv_formula<false>(g, rate, pmt, pv, when);
 }
 
 // Past 2^512, pv * t and pmt * f may overflow where fv, pmt and pv
@@ -230,6 +340,20 @@ Scaled scaled(const Growth &g, double rate, double nper, int when, double power_
   return s;
 }
 
+// pmt_formula, fused where it may be. (Out of line: pmt_value stays as
+// small as it was, and is compiled into its callers as before.)
+[[gnu::noinline]] Value pmt_formula_either(const Growth &g, double rate, double nper, double pv, double fv, int when,
+                                           double power_of_growth) {
+  Value result{};
+#if ZELKORA_POWER_FMA_KERNEL
+  if (fused_fits(rate, nper, power_of_growth, pv, fv) && pmt_formula_fused(g, rate, pv, fv, when, &result)) {
+    return result;
+  }
+#endif
+  pmt_formula<false>(g, rate, pv, fv, when, &result);
+  return result;
+}
+
 Value pmt_value(double rate, double nper, double pv, double fv, int when, double power_of_growth) {
   if (rate == 0.0) {
     return dd::negate(dd::div(dd::two_sum(fv, pv), nper));
@@ -239,8 +363,7 @@ Value pmt_value(double rate, double nper, double pv, double fv, int when, double
     const Scaled s = scaled(g, rate, nper, when, power_of_growth);
     return dd::negate(dd::div(dd::add(dd::mul(s.v, fv), pv), s.factor));
   }
-  const Value sum = dd::add(dd::mul(g.t, pv), fv);
-  return dd::negate(dd::div(sum, annuity_factor(g, rate, when)));
+  return pmt_formula_either(g, rate, nper, pv, fv, when, power_of_growth);
 }
 
 // ipmt and ppmt, for rate != 0 and per in 1 .. nper, in closed forms that
@@ -472,8 +595,13 @@ double pv_with_power(double rate, double nper, double pmt, double fv, int when, 
         return result;
       }
     } else {
-      const Value sum = dd::add(dd::mul(annuity_factor(g, rate, when), pmt), fv);
-      result = -dd::div(sum, g.t).hi;
+#if ZELKORA_POWER_FMA_KERNEL
+      if (!fused_fits(rate, nper, power_of_growth, pmt, fv) || !pv_formula_fused(g, rate, pmt, fv, when, &result)) {
+        pv_formula<false>(g, rate, pmt, fv, when, &result);
+      }
+#else
+      pv_formula<false>(g, rate, pmt, fv, when, &result);
+#endif
     }
   }
   return std::isfinite(result) ? result : plain_pv(rate, nper, pmt, fv, when, power_of_growth);

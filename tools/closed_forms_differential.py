@@ -154,6 +154,12 @@ def main():
         for count, d in pool.imap_unordered(work, tasks):
             total += count
             diffs.extend(d)
+    kinds = {}
+    for name, args, x, y in diffs:
+        kind = (name, "NaN, another sign or payload" if math.isnan(x) and math.isnan(y) else "values")
+        kinds[kind] = kinds.get(kind, 0) + 1
+    for (name, kind), count in sorted(kinds.items()):
+        print(f"{name}: {count} differences ({kind})")
     for d in diffs[:20]:
         print("differs:", d)
     print(f"{total} cases, each through 5 scalar and 3 array functions: {len(diffs)} differences")
