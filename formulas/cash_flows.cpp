@@ -639,15 +639,32 @@ class Dated {
     double f = 0.0;
     double g = 0.0;
     double a = 0.0;
+    // The powers a chunk at a time through power_array (the same bits as
+    // power's), summed in the flows' order.
+    constexpr std::size_t kChunk = 32;
+    double v[kChunk];
+    double base[kChunk];
+    double e[kChunk];
+    double t[kChunk];
+    std::size_t count = 0;
+    auto flush = [&] {
+      power_array(base, e, t, count);
+      for (std::size_t j = 0; j < count; ++j) {
+        f += v[j] * t[j];
+        g += e[j] * (v[j] * t[j]);
+        a += std::fabs(v[j]) * t[j];
+      }
+      count = 0;
+    };
     for (std::size_t i = 0; i < n_; ++i) {
-      const double v = values_[i] * scale_;
-      if (v == 0.0) continue;
-      const double e = above ? -exponent(i, true) : exponent(i, false);
-      const double t = power(y, e);
-      f += v * t;
-      g += e * (v * t);
-      a += std::fabs(v) * t;
+      const double value = values_[i] * scale_;
+      if (value == 0.0) continue;
+      v[count] = value;
+      base[count] = y;
+      e[count] = above ? -exponent(i, true) : exponent(i, false);
+      if (++count == kChunk) flush();
     }
+    if (count > 0) flush();
     return {f, g / y, gamma_ * a + floor_};
   }
 

@@ -9,11 +9,12 @@
 // 3. Exact cases: when that fails too, x^y may be a double or a midpoint
 //    between two doubles, which no approximation can round; these are
 //    recognised from the operands and answered with integer arithmetic.
-// 4. An accurate path: ln x, y ln x and exp in fixed point with 256 fraction
+// 4. An accurate path: ln x, y ln x and exp in fixed point with 128 fraction
 //    bits (32-bit limbs), good to 2^(13 + b) units of its last bit for
-//    |y| < 2^b (below 2^-178 of the result, and 2^-232 for |y| <= 1000),
-//    rounded with integer arithmetic (subnormal results too) where no
-//    midpoint lies within that error; else again with 512 bits, then 1024.
+//    |y| < 2^b (below 2^-104 of the result for |y| <= 1000), rounded with
+//    integer arithmetic (subnormal results too) where no midpoint lies
+//    within that error; else again with 256 bits (below 2^-178 of the
+//    result, and 2^-232 for |y| <= 1000), 512, then 1024.
 //
 // Steps 1 and 2 live in power_kernel.hpp, built twice (power_plain.cpp with
 // Dekker's product, power_fma.cpp with the fused multiply-add where the
@@ -94,9 +95,14 @@ Rounded round_limbs(const std::uint32_t *w, int n, int unit_exponent, int guard,
       up = half && (rest || (q & 1u) != 0);
     } else {
       // A midpoint is near when the bits between the half bit and the
-      // guard all differ from the half bit.
+      // guard all differ from the half bit: 32 at a time.
       ambiguous = true;
-      for (int pos = cut - 2; pos > guard && ambiguous; --pos) ambiguous = bit_of(w, n, pos) != half;
+      const std::uint32_t other = half ? 0u : ~0u;
+      for (int pos = cut - 2; pos > guard && ambiguous; pos -= 32) {
+        const int count = pos - guard < 32 ? pos - guard : 32;  // bits pos - count + 1 .. pos
+        const std::uint32_t mask = count == 32 ? ~0u : (std::uint32_t{1} << count) - 1;
+        ambiguous = ((bits_at(w, n, pos - count + 1) ^ other) & mask) == 0;
+      }
       up = half;
     }
   }
@@ -118,7 +124,15 @@ Rounded round_limbs(const std::uint32_t *w, int n, int unit_exponent, int guard,
 // case x^y is irrational or needs more than 54 bits.
 
 // Integer square root, or 0 when v is not a perfect square (v < 2^53).
+// Most odd numbers are not squares modulo 64, 63 or 65 (bit i of each mask:
+// whether i is a square modulo that number), and so not squares.
 std::uint64_t exact_square_root(std::uint64_t v) {
+  constexpr std::uint64_t kSquaresMod64 = 0x0202021202030213u;
+  constexpr std::uint64_t kSquaresMod63 = 0x0402483012450293u;
+  constexpr std::uint64_t kSquaresMod65Low = 0x218a019866014613u;  // residues 0 .. 63
+  if (((kSquaresMod64 >> (v % 64)) & 1u) == 0 || ((kSquaresMod63 >> (v % 63)) & 1u) == 0) return 0;
+  const std::uint64_t r65 = v % 65;
+  if (r65 < 64 && ((kSquaresMod65Low >> r65) & 1u) == 0) return 0;
   std::uint64_t lo = 1;
   std::uint64_t hi = 0x5A827999u;  // > sqrt(2^53)
   while (lo < hi) {
@@ -232,29 +246,40 @@ Fixed<N> add(const Fixed<N> &a, const Fixed<N> &b) {
   return r;
 }
 
+// -a when negative, else a (two's complement, without a branch: the
+// complement of every limb, plus one).
 template <std::size_t N>
-Fixed<N> negated(const Fixed<N> &a) {
+Fixed<N> with_sign(const Fixed<N> &a, bool negative) {
   Fixed<N> r{};
-  std::uint64_t carry = 1;
+  const std::uint32_t flip = negative ? ~std::uint32_t{0} : 0u;
+  std::uint64_t carry = negative ? 1u : 0u;
   for (std::size_t i = 0; i < N; ++i) {
-    const std::uint64_t s = std::uint64_t{static_cast<std::uint32_t>(~a[i])} + carry;
+    const std::uint64_t s = std::uint64_t{a[i] ^ flip} + carry;
     r[i] = static_cast<std::uint32_t>(s);
     carry = s >> 32;
   }
   return r;
 }
-
 template <std::size_t N>
-Fixed<N> sub(const Fixed<N> &a, const Fixed<N> &b) {
-  return add(a, negated(b));
+Fixed<N> negated(const Fixed<N> &a) {
+  return with_sign(a, true);
 }
 template <std::size_t N>
 Fixed<N> magnitude(const Fixed<N> &a) {
-  return is_negative(a) ? negated(a) : a;
+  return with_sign(a, is_negative(a));
 }
+
+// a - b, limb by limb with a borrow (the same as a + (-b) modulo 2^(32 N)).
 template <std::size_t N>
-Fixed<N> with_sign(const Fixed<N> &a, bool negative) {
-  return negative ? negated(a) : a;
+Fixed<N> sub(const Fixed<N> &a, const Fixed<N> &b) {
+  Fixed<N> r{};
+  std::uint64_t borrow = 0;
+  for (std::size_t i = 0; i < N; ++i) {
+    const std::uint64_t d = std::uint64_t{a[i]} - b[i] - borrow;
+    r[i] = static_cast<std::uint32_t>(d);
+    borrow = d >> 63;
+  }
+  return r;
 }
 
 // a b for a, b >= 0 with a b < 2^31, truncated to 2^-F: error below 2^-F.
@@ -354,16 +379,23 @@ Fixed<N> div_small(const Fixed<N> &a, std::uint32_t n) {
   return r;
 }
 
-// ln 2 rounded to 2^-F.
+// ln 2 rounded to 2^-F (F = 128: the 256-bit constant's upper half, rounded).
 template <std::size_t N>
 Fixed<N> ln2_fixed() {
   Fixed<N> r{};
-  if constexpr (N == 9) {
+  if constexpr (N == 5) {
+    std::uint64_t carry = tables::kLn2Fixed[3] >> 31;
+    for (std::size_t i = 0; i < 4; ++i) {
+      const std::uint64_t limb = std::uint64_t{tables::kLn2Fixed[i + 4]} + carry;
+      r[i] = static_cast<std::uint32_t>(limb);
+      carry = limb >> 32;
+    }
+  } else if constexpr (N == 9) {
     for (std::size_t i = 0; i < 8; ++i) r[i] = tables::kLn2Fixed[i];
   } else if constexpr (N == 17) {
     for (std::size_t i = 0; i < 16; ++i) r[i] = tables::kLn2Fixed512[i];
   } else {
-    static_assert(N == 33, "ln 2 is tabulated to 2^-256, 2^-512 and 2^-1024");
+    static_assert(N == 33, "ln 2 is tabulated to 2^-128, 2^-256, 2^-512 and 2^-1024");
     for (std::size_t i = 0; i < 32; ++i) r[i] = tables::kLn2Fixed1024[i];
   }
   return r;
@@ -376,11 +408,12 @@ Fixed<N> ln2_fixed() {
 // long division (truncated: error < 2^-F), then s + s^3/3 + s^5/5 + ...
 // until a term vanishes (at most F/5 + 1 terms, the first dropped below
 // 2^-F); each power and quotient is truncated, so each term is off by less
-// than 2 * 2^-F and the sum by less than 2^-(F - 8) (F = 256: 52 terms,
+// than 2 * 2^-F and the sum by less than 2^-(F - 8) (F = 128: 27 terms,
+// 2^-122.2; 256: 52 terms,
 // 2^-249; 512: 104, 2^-504.2; 1024: 206, 2^-1016.2); doubled, and with the
 // error of s magnified by 2/(1 - s^2) < 2.1, ln m is off by less than
 // 2^-(F - 9.1). e ln 2 is off by |e| 2^-(F + 1) < 2^-(F - 9.1) (|e| <= 1075,
-// ln 2 rounded to 2^-F). So |error| < 2^-(F - 11) (F = 256: 2^-245).
+// ln 2 rounded to 2^-F). So |error| < 2^-(F - 11) (F = 128: 2^-117; 256: 2^-245).
 template <std::size_t N>
 Fixed<N> accurate_log(std::uint64_t mx, int q, int e) {
   const std::uint64_t one = std::uint64_t{1} << q;
@@ -389,6 +422,17 @@ Fixed<N> accurate_log(std::uint64_t mx, int q, int e) {
   const std::uint64_t den = mx + one;  // < 2^54, so rest << 8 fits
   Fixed<N> s{};
   std::uint64_t rest = num;
+#if defined(__SIZEOF_INT128__)
+  // Two limbs at a time: rest < den, so each quotient is below 2^64.
+  __extension__ using Wide = unsigned __int128;
+  for (int i = static_cast<int>(N) - 2; i >= 1; i -= 2) {
+    const Wide cur = static_cast<Wide>(rest) << 64;
+    const auto quotient = static_cast<std::uint64_t>(cur / den);
+    rest = static_cast<std::uint64_t>(cur - (static_cast<Wide>(quotient) * den));
+    s[static_cast<std::size_t>(i)] = static_cast<std::uint32_t>(quotient >> 32);
+    s[static_cast<std::size_t>(i - 1)] = static_cast<std::uint32_t>(quotient);
+  }
+#else
   for (int i = static_cast<int>(N) - 2; i >= 0; --i) {
     std::uint32_t limb = 0;
     for (int byte = 0; byte < 4; ++byte) {
@@ -399,6 +443,7 @@ Fixed<N> accurate_log(std::uint64_t mx, int q, int e) {
     }
     s[static_cast<std::size_t>(i)] = limb;
   }
+#endif
   const Fixed<N> s2 = mul(s, s);
   Fixed<N> term = s;
   Fixed<N> sum = s;
@@ -413,8 +458,9 @@ Fixed<N> accurate_log(std::uint64_t mx, int q, int e) {
 }
 
 // exp r for |r| < 0.35: 1 + r + r^2/2! + ... until a term vanishes (at most
-// 50, 83 and 140 terms for F = 256, 512, 1024); each term is off by less than
-// 2^-(F - 2) (its predecessor's error times |r| < 1, plus two truncations),
+// 30, 50, 83 and 140 terms for F = 128, 256, 512, 1024); each term is off by
+// less than 2^-(F - 2) (its predecessor's error times |r| < 1, plus two
+// truncations),
 // so the sum is off by less than 2^-(F - 10) (F = 256: 2^-248.4).
 template <std::size_t N>
 Fixed<N> accurate_exp(const Fixed<N> &r) {
@@ -422,11 +468,14 @@ Fixed<N> accurate_exp(const Fixed<N> &r) {
   const Fixed<N> a = magnitude(r);
   Fixed<N> sum{};
   sum[N - 1] = 1;
-  Fixed<N> term = sum;
-  for (std::uint32_t n = 1; n < 400; ++n) {
+  // The first term, 1 a / 1, is a exactly.
+  if (is_zero(a)) return sum;
+  Fixed<N> term = a;
+  sum = add(sum, with_sign(a, negative));
+  for (std::uint32_t n = 2; n < 400; ++n) {
     term = div_small(mul(term, a), n);
     if (is_zero(term)) break;
-    sum = (negative && (n % 2) == 1) ? sub(sum, term) : add(sum, term);
+    sum = add(sum, with_sign(term, negative && (n % 2) == 1));
   }
   return sum;
 }
@@ -486,34 +535,47 @@ Rounded accurate_power_at(std::uint64_t mx, int q, int e, double y, int guard, b
   return round_limbs(big_e.data(), static_cast<int>(N), k - kFractionBits<N>, guard, negative);
 }
 
+// The 128-bit step with every helper inlined (a tenth faster).
+[[gnu::flatten]] Rounded accurate_power_128(std::uint64_t mx, int q, int e, double y, int guard, bool negative) {
+  return accurate_power_at<5>(mx, q, e, y, guard, negative);
+}
+
 // Guard of the accurate path for y (accurate_scaled_power): |y| < 2^b.
 int accurate_guard(double y) {
   const int y_exponent = static_cast<int>((to_bits(y) >> 52) & 0x7FF) - 1022;  // |y| < 2^y_exponent
   return 13 + (y_exponent > 0 ? y_exponent : 0);
 }
 
-// |a - b / 2^256| in units of 2^-256, for a at 256 fraction bits and b at 512.
-double distance_in_units(const Fixed<9> &a, const Fixed<17> &b) {
-  Fixed<9> b_narrow{};
-  for (std::size_t i = 0; i < 9; ++i) b_narrow[i] = b[i + 8];
-  const Fixed<9> d = magnitude(sub(a, b_narrow));
+// |a - b / 2^(Fb - Fa)| in units of 2^-Fa, for a at Fa fraction bits and b
+// at Fb > Fa (the first limbs of b dropped).
+template <std::size_t NA, std::size_t NB>
+double distance_in_units(const Fixed<NA> &a, const Fixed<NB> &b) {
+  Fixed<NA> b_narrow{};
+  for (std::size_t i = 0; i < NA; ++i) b_narrow[i] = b[i + NB - NA];
+  const Fixed<NA> d = magnitude(sub(a, b_narrow));
   double units = 0.0;
-  for (std::size_t i = 9; i-- > 0;) units = (units * 0x1p32) + static_cast<double>(d[i]);
+  for (std::size_t i = NA; i-- > 0;) units = (units * 0x1p32) + static_cast<double>(d[i]);
   return units;
 }
 
-// The accurate path, in three widths: where E is within its error of a
-// midpoint at F = 256 bits (round_limbs says `ambiguous`), at 512 bits, and
-// then at 1024. x^y is not a midpoint (exact_power has ruled that out), so a
+// The accurate path, in four widths: where E is within its error of a
+// midpoint at F = 128 bits (round_limbs says `ambiguous`), at 256 bits, then
+// 512 and 1024. x^y is not a midpoint (exact_power has ruled that out), so a
 // wider step decides where the narrower could not; a pair that reached the
 // last step undecided would need x^y within 2^-950 of a midpoint without
 // being one, and none is known (no pair of 36 million adversarial ones
-// comes within 2^-180). `extra_guard` widens the first step's guard, for
-// tests (the first two steps'); *width (when asked) is the width that
-// decided.
+// comes within 2^-180). The 128-bit step, good to 2^(13 + b - 128) of the
+// result, decides all but about one pair in 2^(75 - 13 - b) (the hard cases
+// of the double-double steps, whose results lie about 2^-106 from a
+// midpoint, among them) in a third of the 256-bit step's time.
+// `extra_guard` widens the first steps' guard, for tests (the first three
+// steps'); *width (when asked) is the width that decided.
 double accurate_power(std::uint64_t mx, int q, int e, double y, bool negative, int extra_guard, int *width) {
   const int guard = accurate_guard(y);
-  Rounded r = accurate_power_at<9>(mx, q, e, y, guard + extra_guard, negative);
+  Rounded r = accurate_power_128(mx, q, e, y, guard + extra_guard, negative);
+  if (width != nullptr) *width = 128;
+  if (!r.ambiguous) return r.value;
+  r = accurate_power_at<9>(mx, q, e, y, guard + extra_guard, negative);
   if (width != nullptr) *width = 256;
   if (!r.ambiguous) return r.value;
   r = accurate_power_at<17>(mx, q, e, y, guard + extra_guard, negative);
@@ -549,13 +611,18 @@ double accurate_power_alone(double x, double y, int extra_guard, int *width) noe
 
 AccurateErrors accurate_errors(double x, double y) noexcept {
   const Operand o = decompose(to_bits(x));
+  int k128 = 0;
   int k256 = 0;
   int k512 = 0;
+  const Fixed<5> e128 = accurate_scaled_power<5>(o.mx, o.q, o.e, y, &k128);
   const Fixed<9> e256 = accurate_scaled_power<9>(o.mx, o.q, o.e, y, &k256);
   const Fixed<17> e512 = accurate_scaled_power<17>(o.mx, o.q, o.e, y, &k512);
-  const double exp_units = k256 == k512 ? distance_in_units(e256, e512) : std::numeric_limits<double>::infinity();
-  const double log_units = distance_in_units(accurate_log<9>(o.mx, o.q, o.e), accurate_log<17>(o.mx, o.q, o.e));
-  return {exp_units, log_units, accurate_guard(y)};
+  constexpr double kInf = std::numeric_limits<double>::infinity();
+  const Fixed<9> ln256 = accurate_log<9>(o.mx, o.q, o.e);
+  return {k256 == k512 ? distance_in_units(e256, e512) : kInf,
+          distance_in_units(ln256, accurate_log<17>(o.mx, o.q, o.e)),
+          k128 == k512 ? distance_in_units(e128, e512) : kInf,
+          distance_in_units(accurate_log<5>(o.mx, o.q, o.e), ln256), accurate_guard(y)};
 }
 
 double exp_identity_units(std::int64_t j) noexcept {

@@ -27,8 +27,9 @@ ZELKORA_AVX2 inline __m256d set(double v) { return _mm256_set1_pd(v); }
 ZELKORA_AVX2 inline __m256d add(__m256d a, __m256d b) { return _mm256_add_pd(a, b); }
 ZELKORA_AVX2 inline __m256d sub(__m256d a, __m256d b) { return _mm256_sub_pd(a, b); }
 ZELKORA_AVX2 inline __m256d mul(__m256d a, __m256d b) { return _mm256_mul_pd(a, b); }
+ZELKORA_AVX2 inline __m256d fused(__m256d a, __m256d b, __m256d c) { return _mm256_fmadd_pd(a, b, c); }  // a b + c
 
-// As fast_two_sum, two_sum and two_prod of power_kernel.hpp.
+// As fast_two_sum, two_sum and two_prod of power_kernel.hpp's fused kernel.
 ZELKORA_AVX2 inline Pd fast_two_sum(__m256d a, __m256d b) {
   const __m256d s = add(a, b);
   const __m256d z = sub(s, a);
@@ -46,7 +47,7 @@ ZELKORA_AVX2 inline Pd two_prod(__m256d a, __m256d b) {
 }
 ZELKORA_AVX2 inline Pd square(__m256d hi, __m256d lo) {
   const Pd h2 = two_prod(hi, hi);
-  return {h2.hi, add(h2.lo, mul(set(2.0), mul(hi, lo)))};
+  return {h2.hi, fused(mul(set(2.0), hi), lo, h2.lo)};
 }
 
 ZELKORA_AVX2 inline __m256d as_double(__m256i v) { return _mm256_castsi256_pd(v); }
@@ -99,26 +100,26 @@ ZELKORA_AVX2 inline __m256d fast_power4(__m256d x, __m256d y, int *decided) {
       _mm256_set_pd(log_table[at[3] + 1], log_table[at[2] + 1], log_table[at[1] + 1], log_table[at[0] + 1]);
   const __m256d neg_ln_lo =
       _mm256_set_pd(log_table[at[3] + 2], log_table[at[2] + 2], log_table[at[1] + 2], log_table[at[0] + 2]);
-  const Pd z = two_sum(sub(mul(m_hi, c), set(1.0)), mul(sub(m, m_hi), c));
+  const Pd z = two_sum(_mm256_fmsub_pd(m_hi, c, set(1.0)), mul(sub(m, m_hi), c));
   const __m256d zh = z.hi;
   const __m256d zl = z.lo;
   const Pd z2 = square(zh, zl);
   const __m256d zz = z2.hi;
-  const __m256d poly =
-      add(add(sub(set(1.0 / 3), mul(zh, set(1.0 / 4))), mul(zz, sub(set(1.0 / 5), mul(zh, set(1.0 / 6))))),
-          mul(mul(zz, zz),
-              add(sub(set(1.0 / 7), mul(zh, set(1.0 / 8))), mul(zz, sub(set(1.0 / 9), mul(zh, set(1.0 / 10)))))));
+  const __m256d poly = fused(
+      mul(zz, zz),
+      fused(zz, _mm256_fnmadd_pd(zh, set(1.0 / 10), set(1.0 / 9)), _mm256_fnmadd_pd(zh, set(1.0 / 8), set(1.0 / 7))),
+      fused(zz, _mm256_fnmadd_pd(zh, set(1.0 / 6), set(1.0 / 5)), _mm256_fnmadd_pd(zh, set(1.0 / 4), set(1.0 / 3))));
   const __m256d cubic = mul(mul(z2.hi, zh), poly);
   Pd p = fast_two_sum(zh, mul(set(-0.5), z2.hi));
   __m256d p_lo = p.lo;
   p = fast_two_sum(p.hi, cubic);
   p_lo = add(p_lo, p.lo);
-  p_lo = add(p_lo, sub(zl, mul(set(0.5), z2.lo)));
+  p_lo = add(p_lo, _mm256_fnmadd_pd(set(0.5), z2.lo, zl));
   const __m256d ef = sub(as_double(_mm256_add_epi64(as_bits(set(0x1.8p+52)), e)), set(0x1.8p+52));
   const Pd s1 = two_sum(mul(ef, set(tables::kLn2Hi)), neg_ln_hi);
   const Pd s2 = fast_two_sum(s1.hi, p.hi);
   const __m256d ln_hi = s2.hi;
-  const __m256d ln_lo = add(add(s1.lo, s2.lo), add(add(mul(ef, set(tables::kLn2Lo)), neg_ln_lo), p_lo));
+  const __m256d ln_lo = add(add(s1.lo, s2.lo), add(fused(ef, set(tables::kLn2Lo), neg_ln_lo), p_lo));
 
   // double_double_power<false>()
   const __m256d t_rough = mul(y, ln_hi);
@@ -126,20 +127,20 @@ ZELKORA_AVX2 inline __m256d fast_power4(__m256d x, __m256d y, int *decided) {
       _mm256_and_pd(_mm256_cmp_pd(t_rough, set(709.79), _CMP_LE_OQ), _mm256_cmp_pd(t_rough, set(-745.14), _CMP_GE_OQ));
   const Pd tp = two_prod(y, ln_hi);
   const __m256d th = tp.hi;
-  const __m256d tl = add(tp.lo, mul(y, ln_lo));
+  const __m256d tl = fused(y, ln_lo, tp.lo);
   const __m256d shifted = add(mul(th, set(tables::k128ByLn2)), set(0x1.8p+52));
   const __m256d kf = sub(shifted, set(0x1.8p+52));
   const __m256i k_bits = _mm256_and_si256(as_bits(shifted), mantissa_mask);  // 2^51 + k
-  const Pd r2 =
-      two_sum(sub(th, mul(kf, set(tables::kLn2By128A))), _mm256_xor_pd(mul(kf, set(tables::kLn2By128B)), set(-0.0)));
-  const __m256d rl0 = add(r2.lo, sub(tl, mul(kf, set(tables::kLn2By128C))));
+  const Pd r2 = two_sum(_mm256_fnmadd_pd(kf, set(tables::kLn2By128A), th),
+                        _mm256_xor_pd(mul(kf, set(tables::kLn2By128B)), set(-0.0)));
+  const __m256d rl0 = add(r2.lo, _mm256_fnmadd_pd(kf, set(tables::kLn2By128C), tl));
   const __m256d rh = r2.hi;
   const __m256d rl = rl0;
   const Pd r2p = square(rh, rl);
   const __m256d rr = r2p.hi;
   const __m256d qpoly =
-      add(add(add(set(1.0 / 6), mul(rh, set(1.0 / 24))), mul(rr, add(set(1.0 / 120), mul(rh, set(1.0 / 720))))),
-          mul(mul(rr, rr), set(1.0 / 5040)));
+      fused(mul(rr, rr), set(1.0 / 5040),
+            fused(rr, fused(rh, set(1.0 / 720), set(1.0 / 120)), fused(rh, set(1.0 / 24), set(1.0 / 6))));
   const __m256d ecubic = mul(mul(r2p.hi, rh), qpoly);
   Pd ex = fast_two_sum(set(1.0), rh);
   __m256d ex_lo = ex.lo;
@@ -147,7 +148,7 @@ ZELKORA_AVX2 inline __m256d fast_power4(__m256d x, __m256d y, int *decided) {
   ex_lo = add(ex_lo, ex.lo);
   ex = fast_two_sum(ex.hi, ecubic);
   ex_lo = add(ex_lo, ex.lo);
-  ex_lo = add(ex_lo, add(add(rl, mul(set(0.5), r2p.lo)), mul(mul(set(0.5), rr), rl)));
+  ex_lo = add(ex_lo, fused(mul(set(0.5), rr), rl, fused(set(0.5), r2p.lo, rl)));
 
   const __m256i j = _mm256_and_si256(k_bits, set64(127));
   const __m256i scale = _mm256_sub_epi64(_mm256_srli_epi64(k_bits, 7), set64(std::int64_t{1} << 44));
@@ -160,7 +161,7 @@ ZELKORA_AVX2 inline __m256d fast_power4(__m256d x, __m256d y, int *decided) {
       _mm256_set_pd(exp_table[jt[3] + 1], exp_table[jt[2] + 1], exp_table[jt[1] + 1], exp_table[jt[0] + 1]);
   const Pd prod = two_prod(two_j_hi, ex.hi);
   const __m256d res_hi = prod.hi;
-  const __m256d res_lo = add(prod.lo, add(mul(two_j_hi, ex_lo), mul(two_j_lo, ex.hi)));
+  const __m256d res_lo = add(prod.lo, fused(two_j_hi, ex_lo, mul(two_j_lo, ex.hi)));
   const __m256d abs_t = _mm256_andnot_pd(set(-0.0), th);
   const __m256d relative_bound = add(mul(abs_t, set(0x1p-67)), set(0x1.8p-78));
   const __m256d bound = mul(res_hi, relative_bound);

@@ -91,20 +91,24 @@ inline Operand decompose(std::uint64_t xb) {
 }
 
 // The steps after the double-double ones, in integer arithmetic
-// (formulas/power.cpp): the exact cases, then the 256-bit power; *path (when
-// asked) says which decided.
+// (formulas/power.cpp): the exact cases, then the accurate power (128 bits,
+// then wider); *path (when asked) says which decided.
 double exact_or_accurate_power(const Operand &x, double y, bool negative, PowerPath *path) noexcept;
 // The accurate path alone, for tests: x > 0 finite and not 1, y finite and
 // not 0, x^y in range and not exact; extra_guard widens the guard of its
-// 256- and 512-bit steps (so large a one sends every pair to the next
-// width), *width (when asked) is the width that decided: 256, 512 or 1024.
+// 128-, 256- and 512-bit steps (so large a one sends every pair to the next
+// width), *width (when asked) is the width that decided: 128, 256, 512 or
+// 1024.
 double accurate_power_alone(double x, double y, int extra_guard, int *width) noexcept;
-// For tests: how far the accurate path's 256-bit values lie from its 512-bit
-// ones, in units of 2^-256: E = exp r (x^y = E 2^(k - 256)), which its guard
-// bounds (below 2^guard units), and ln x (below 2^11 units).
+// For tests: how far the accurate path's 128- and 256-bit values lie from
+// its wider ones, in units of their last bits (2^-128, 2^-256): E = exp r
+// (x^y = E 2^(k - F)), which its guard bounds (below 2^guard units at either
+// width), and ln x (below 2^11 units).
 struct AccurateErrors {
-  double exp_units;
-  double log_units;
+  double exp_units;      // 256 bits against 512
+  double log_units;      // 256 bits against 512
+  double exp_units_128;  // 128 bits against 512
+  double log_units_128;  // 128 bits against 256
   int guard;
 };
 AccurateErrors accurate_errors(double x, double y) noexcept;

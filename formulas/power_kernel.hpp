@@ -39,6 +39,23 @@ ZELKORA_POWER_TARGET Pair two_sum(double a, double b) {
 }
 
 #if ZELKORA_POWER_USE_FMA
+// a b + c, rounded once.
+ZELKORA_POWER_TARGET double fused(double a, double b, double c) { return __builtin_fma(a, b, c); }
+
+// a b + c and c - a b where a b is a double: rounded once either way, so one
+// instruction here and two in the other kernel give the same bits (where
+// a b underflows, within 2^-1074 of each other, far below every bound).
+ZELKORA_POWER_TARGET double exact_product_plus(double a, double b, double c) { return __builtin_fma(a, b, c); }
+ZELKORA_POWER_TARGET double minus_exact_product(double c, double a, double b) { return __builtin_fma(-a, b, c); }
+
+// a b + c and c - a b among the low parts: rounded once here, twice in the
+// other kernel.
+// The bounds count a rounding of at most 2^-53 |a b| for the product and
+// 2^-53 (|a b| + |c|) for the sum; one rounding of a b + c, at most
+// 2^-53 |a b + c|, is within them.
+ZELKORA_POWER_TARGET double low_product_plus(double a, double b, double c) { return __builtin_fma(a, b, c); }
+ZELKORA_POWER_TARGET double minus_low_product(double c, double a, double b) { return __builtin_fma(-a, b, c); }
+
 // a b = p + e exactly, barring underflow of e: e = a b - p is a double
 // (the error of a rounded product, when a b does not underflow), and the
 // fused multiply-add rounds it once, exactly. Where Dekker's product below is
@@ -48,6 +65,14 @@ ZELKORA_POWER_TARGET Pair two_prod(double a, double b) {
   return {p, __builtin_fma(a, b, -p)};
 }
 #else
+// a b + c and c - a b where a b is a double (as above).
+ZELKORA_POWER_TARGET double exact_product_plus(double a, double b, double c) { return (a * b) + c; }
+ZELKORA_POWER_TARGET double minus_exact_product(double c, double a, double b) { return c - (a * b); }
+
+// a b + c and c - a b among the low parts, each rounded (as above).
+ZELKORA_POWER_TARGET double low_product_plus(double a, double b, double c) { return (a * b) + c; }
+ZELKORA_POWER_TARGET double minus_low_product(double c, double a, double b) { return c - (a * b); }
+
 // a = hi + lo with hi and lo of at most 26 significant bits each, for
 // |a| < 2^995 (Veltkamp's splitting).
 ZELKORA_POWER_TARGET Pair split(double a) {
@@ -71,7 +96,7 @@ ZELKORA_POWER_TARGET Pair two_prod(double a, double b) {
 // is below the bound.
 ZELKORA_POWER_TARGET Pair square(double hi, double lo) {
   const Pair h2 = two_prod(hi, hi);
-  return {h2.hi, h2.lo + (2.0 * (hi * lo))};
+  return {h2.hi, low_product_plus(2.0 * hi, lo, h2.lo)};
 }
 
 enum class Outcome { kDecided, kUndecided };
@@ -100,7 +125,7 @@ template <bool kPrecise>
   // exact (Sterbenz: m_hi c is within 2^-7 of 1). |z| <= 2^-8, reached at
   // m = 255/256 (proof log_table_z: 2^-8.0).
   const tables::LogEntry &entry = tables::kLog[static_cast<std::size_t>(x.index)];
-  const Pair z = two_sum((x.m_hi * entry.c) - 1.0, (x.m - x.m_hi) * entry.c);
+  const Pair z = two_sum(exact_product_plus(x.m_hi, entry.c, -1.0), (x.m - x.m_hi) * entry.c);
   const double zh = z.hi;
   const double zl = z.lo;
   const Pair z2 = square(zh, zl);
@@ -116,15 +141,22 @@ template <bool kPrecise>
     // 2^-50.6), 3 * 2^-53 more for zl neglected: < 8.3 * 2^-53, so
     // < 2^-67.53 |z|. The low parts add < 2^-103 |z|; |ln(1 + z)| > 0.996 |z|.
     // So: relative error of ln(1 + z) < 2^-67.52 + 2^-71.5 < 2^-67.4.
+    // The fused kernel evaluates each a + b c of P by one fused multiply-add,
+    // with the same bound (proof fast_log_evaluation_fma: 2^-50.6).
     const double zz = z2.hi;
+#if ZELKORA_POWER_USE_FMA
+    const double poly = fused(zz * zz, fused(zz, fused(-zh, 1.0 / 10, 1.0 / 9), fused(-zh, 1.0 / 8, 1.0 / 7)),
+                              fused(zz, fused(-zh, 1.0 / 6, 1.0 / 5), fused(-zh, 1.0 / 4, 1.0 / 3)));
+#else
     const double poly = (((1.0 / 3) - (zh * (1.0 / 4))) + (zz * ((1.0 / 5) - (zh * (1.0 / 6))))) +
                         ((zz * zz) * (((1.0 / 7) - (zh * (1.0 / 8))) + (zz * ((1.0 / 9) - (zh * (1.0 / 10))))));
+#endif
     const double cubic = (z2.hi * zh) * poly;
     p = fast_two_sum(zh, -0.5 * z2.hi);
     p_lo = p.lo;
     p = fast_two_sum(p.hi, cubic);
     p_lo += p.lo;
-    p_lo += zl - (0.5 * z2.lo);
+    p_lo += minus_exact_product(zl, 0.5, z2.lo);
   } else {
     // ln(1 + z) = z - z^2/2 + z^3/3 - z^4/4 + z^5 P(z), P(z) = 1/5 - z/6 + ...
     // - z^6/11 in double coefficients, P by Horner's scheme; cut after z^11,
@@ -169,7 +201,7 @@ template <bool kPrecise>
   const Pair s1 = two_sum(ef * tables::kLn2Hi, entry.neg_ln_hi);
   const Pair s2 = fast_two_sum(s1.hi, p.hi);
   const double ln_hi = s2.hi;
-  const double ln_lo = (s1.lo + s2.lo) + (((ef * tables::kLn2Lo) + entry.neg_ln_lo) + p_lo);
+  const double ln_lo = (s1.lo + s2.lo) + (low_product_plus(ef, tables::kLn2Lo, entry.neg_ln_lo) + p_lo);
   return {ln_hi, ln_lo};
 }
 
@@ -240,7 +272,7 @@ ZELKORA_POWER_TARGET Outcome double_double_power(const Operand &x, double y, boo
   }
   const Pair tp = two_prod(y, ln_hi);  // |y| < 2^64 here, as |ln x| > 2^-54
   const double th = tp.hi;
-  const double tl = tp.lo + (y * ln_lo);
+  const double tl = low_product_plus(y, ln_lo, tp.lo);
 
   // t = k ln2/128 + r, |r| < 0.00271: th - k A and k B are exact (35-bit A
   // and B, |k| < 2^18; Sterbenz for the difference), and A + B + C is off
@@ -250,12 +282,12 @@ ZELKORA_POWER_TARGET Outcome double_double_power(const Operand &x, double y, boo
   const double shifted = (th * tables::k128ByLn2) + 0x1.8p+52;
   const double kf = shifted - 0x1.8p+52;
   const int k = static_cast<int>(static_cast<std::int32_t>(to_bits(shifted) & 0xFFFFFFFFu));
-  const Pair r2 = two_sum(th - (kf * tables::kLn2By128A), -(kf * tables::kLn2By128B));
+  const Pair r2 = two_sum(minus_exact_product(th, kf, tables::kLn2By128A), -(kf * tables::kLn2By128B));
   // r = rh + rl. The precise path renormalises (|rl| <= 2^-53 |rh|); the
   // fast one keeps rh = r2.hi, known before tl, and |rl| < 2^-50.4 |t|:
   // its terms in rl are those of r, r^2 and r^3, the rest (rl^2/2 and
   // r^3 rl/6) below |t| 2^-78.4 + 2^-82.8.
-  const double rl0 = r2.lo + (tl - (kf * tables::kLn2By128C));
+  const double rl0 = r2.lo + minus_low_product(tl, kf, tables::kLn2By128C);
   const Pair r = kPrecise ? two_sum(r2.hi, rl0) : Pair{r2.hi, rl0};
   const double rh = r.hi;
   const double rl = r.lo;
@@ -270,9 +302,16 @@ ZELKORA_POWER_TARGET Outcome double_double_power(const Operand &x, double y, boo
     // double with a relative error < 2^-50.6 (proof fast_exp_evaluation:
     // 2^-50.6), rl's share in r^3 aside (added below), < 8.1 * 2^-53 in
     // all: < 2^-78.06. So the error of exp r is < 2^-77.93.
+    // The fused kernel evaluates each a + b c of Q by one fused multiply-add,
+    // with the same bound (proof fast_exp_evaluation_fma: 2^-50.6).
     const double rr = r2p.hi;
+#if ZELKORA_POWER_USE_FMA
+    const double qpoly =
+        fused(rr * rr, 1.0 / 5040, fused(rr, fused(rh, 1.0 / 720, 1.0 / 120), fused(rh, 1.0 / 24, 1.0 / 6)));
+#else
     const double qpoly =
         (((1.0 / 6) + (rh * (1.0 / 24))) + (rr * ((1.0 / 120) + (rh * (1.0 / 720))))) + ((rr * rr) * (1.0 / 5040));
+#endif
     const double cubic = (r2p.hi * rh) * qpoly;
     ex = fast_two_sum(1.0, rh);
     ex_lo = ex.lo;
@@ -280,7 +319,7 @@ ZELKORA_POWER_TARGET Outcome double_double_power(const Operand &x, double y, boo
     ex_lo += ex.lo;
     ex = fast_two_sum(ex.hi, cubic);
     ex_lo += ex.lo;
-    ex_lo += (rl + (0.5 * r2p.lo)) + ((0.5 * rr) * rl);  // the last: r^3/6's term in rl
+    ex_lo += low_product_plus(0.5 * rr, rl, exact_product_plus(0.5, r2p.lo, rl));  // 0.5 rr rl: r^3/6's term in rl
   } else {
     // exp r = 1 + r + r^2/2 + r^3/6 + r^4 Q(r), Q(r) = 1/24 + r/120 + ... +
     // r^4/40320 in double coefficients, Q by Horner's scheme; cut after r^8:
@@ -318,7 +357,7 @@ ZELKORA_POWER_TARGET Outcome double_double_power(const Operand &x, double y, boo
   const tables::Exp2Entry &two_j = tables::kExp2[static_cast<std::size_t>(j)];
   const Pair prod = two_prod(two_j.hi, ex.hi);
   const double res_hi = prod.hi;
-  const double res_lo = prod.lo + ((two_j.hi * ex_lo) + (two_j.lo * ex.hi));  // < 2^-51 res_hi
+  const double res_lo = prod.lo + low_product_plus(two_j.hi, ex_lo, two_j.lo * ex.hi);  // < 2^-51 res_hi
   const double abs_t = th < 0.0 ? -th : th;
   const double relative_bound = kPrecise ? (abs_t * 0x1p-82) + 0x1p-87 : (abs_t * 0x1p-67) + 0x1.8p-78;
   const double bound = res_hi * relative_bound;
@@ -335,8 +374,10 @@ ZELKORA_POWER_TARGET Outcome double_double_power(const Operand &x, double y, boo
 }
 
 // The precise double-double path, then the steps in integer arithmetic;
-// *path (when asked) says which decided.
-[[gnu::noinline]] ZELKORA_POWER_TARGET double slow_power(const Operand &x, double y, bool negative, PowerPath *path) {
+// *path (when asked) says which decided. (It takes |x|'s bits, not the fast
+// path's Operand, so that the fast path need not keep that in memory.)
+[[gnu::noinline]] ZELKORA_POWER_TARGET double slow_power(std::uint64_t xb, double y, bool negative, PowerPath *path) {
+  const Operand x = decompose(xb);
   double result = 0.0;
   if (path != nullptr) *path = PowerPath::kPrecise;
   if (double_double_power<true>(x, y, negative, &result) == Outcome::kDecided) return result;
@@ -349,7 +390,7 @@ ZELKORA_POWER_TARGET double positive_power(std::uint64_t xb, double y, bool nega
   const Operand x = decompose(xb);
   double result = 0.0;
   if (double_double_power<false>(x, y, negative, &result) == Outcome::kDecided) return result;
-  return slow_power(x, y, negative, path);
+  return slow_power(xb, y, negative, path);
 }
 
 enum class Parity { kNotInteger, kOdd, kEven };

@@ -7,7 +7,7 @@
 //     count 0, or count == capacity for ZF_TOO_SMALL);
 //   - every root returned is a double above -1 next to a root of the exact
 //     function, evaluated with MPFR at 640 bits: its sign is zero, or changes
-//     between the root and one of its neighbours, or cannot be told at 2^-90
+//     between the root and one of its neighbours, or cannot be told at 2^-86
 //     of the terms' size (a root as far as double-double can tell, as
 //     numbers.h documents); irr_all's roots increase.
 // The check shares no code with the library: its own formulas, MPFR's
@@ -70,12 +70,12 @@ struct Exact {
   }
   Exact(const Exact &) = delete;
   Exact &operator=(const Exact &) = delete;
-  // +1, -1, 0 (exactly zero), or 2 when within 2^-90 of the size.
+  // +1, -1, 0 (exactly zero), or 2 when within 2^-86 of the size.
   int sign() const {
     if (mpfr_zero_p(value)) return 0;
     mpfr_t bound;
     mpfr_init2(bound, kBits);
-    mpfr_mul_2si(bound, size, -90, MPFR_RNDN);
+    mpfr_mul_2si(bound, size, -86, MPFR_RNDN);
     const bool tiny = mpfr_cmpabs(value, bound) <= 0;
     mpfr_clear(bound);
     return tiny ? 2 : mpfr_sgn(value);

@@ -33,9 +33,11 @@ gappa_bounds() {  # file, then pairs of "expression name"
 {
   sollya --warnonstderr proofs/series.sollya 2>/dev/null
   gappa_bounds proofs/log_evaluation.g \
-    "(cubic - Mcubic) / Mcubic" fast_log_evaluation "(tail - Mtail) / Mtail" precise_log_evaluation
+    "(cubic - Mcubic) / Mcubic" fast_log_evaluation "(fcubic - Mcubic) / Mcubic" fast_log_evaluation_fma \
+    "(tail - Mtail) / Mtail" precise_log_evaluation
   gappa_bounds proofs/exp_evaluation.g \
-    "(cubic - Mcubic) / Mcubic" fast_exp_evaluation "(etail - Metail) / Metail" precise_exp_evaluation
+    "(cubic - Mcubic) / Mcubic" fast_exp_evaluation "(fcubic - Mcubic) / Mcubic" fast_exp_evaluation_fma \
+    "(etail - Metail) / Metail" precise_exp_evaluation
   g++ -std=c++20 -O1 -I formulas proofs/check_tables.cpp -lmpfr -lgmp -o "$work/check_tables"
   "$work/check_tables"
 } | grep -E '^[a-z0-9_]+ -?[0-9]+$' | sort >"$work/proved"

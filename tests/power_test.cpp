@@ -281,9 +281,9 @@ TEST(PowerKernels, SameBitsOnSeededPairs) {
 
 // The accurate path alone agrees with the fast path wherever that decides
 // (its rounding test is proven), on seeded finance and in-range pairs: a
-// shortened series or a wrong constant in the 256-bit path shows here. With
-// its guard widened it hands every pair to the 512-bit step, and further to
-// the 1024-bit one, which must agree too.
+// shortened series or a wrong constant in the accurate path shows here. With
+// its guard widened it hands every pair to the 256-bit step, to the 512-bit
+// one, and further to the 1024-bit one, which must agree too.
 TEST(AccuratePath, AgreesWithTheFastPathAtEveryWidth) {
   using zelkora::formulas::power_detail::accurate_power_alone;
   struct Width {
@@ -291,7 +291,7 @@ TEST(AccuratePath, AgreesWithTheFastPathAtEveryWidth) {
     int width;
     std::size_t pairs;
   };
-  constexpr Width kWidths[] = {{0, 256, 6000}, {300, 512, 600}, {470, 1024, 120}};
+  constexpr Width kWidths[] = {{0, 128, 6000}, {100, 256, 6000}, {300, 512, 600}, {470, 1024, 120}};
   for (const Width &w : kWidths) {
     std::size_t checked = 0;
     for (const auto &[x, y] : seeded_pairs(8 * w.pairs)) {
@@ -312,9 +312,10 @@ TEST(AccuratePath, AgreesWithTheFastPathAtEveryWidth) {
   }
 }
 
-// The 256-bit values lie within their stated errors of the 512-bit ones:
-// E within 2^guard units of 2^-256, ln x within 2^11 (a shortened series
-// or a coarser constant shows here, though it may round every pair alike).
+// The 128- and 256-bit values lie within their stated errors of the wider
+// ones: E within 2^guard units of its last bit, ln x within 2^11 (a
+// shortened series or a coarser constant shows here, though it may round
+// every pair alike).
 TEST(AccuratePath, WithinItsBoundOfTheWiderOne) {
   std::size_t checked = 0;
   for (const auto &[x, y] : seeded_pairs(4000)) {
@@ -324,6 +325,8 @@ TEST(AccuratePath, WithinItsBoundOfTheWiderOne) {
     const auto errors = zelkora::formulas::power_detail::accurate_errors(x, y);
     EXPECT_LT(errors.exp_units, std::ldexp(1.0, errors.guard)) << std::hexfloat << "x = " << x << ", y = " << y;
     EXPECT_LT(errors.log_units, 0x1p11) << std::hexfloat << "x = " << x;
+    EXPECT_LT(errors.exp_units_128, std::ldexp(1.0, errors.guard)) << std::hexfloat << "x = " << x << ", y = " << y;
+    EXPECT_LT(errors.log_units_128, 0x1p11) << std::hexfloat << "x = " << x;
     ++checked;
   }
   EXPECT_GT(checked, 1000u);
@@ -343,15 +346,16 @@ TEST(AccuratePath, SeriesKeepTheirIdentities) {
   }
 }
 
-// (1 - 2^-53)^-1 = 1 + 2^-53 + 2^-106 + ...: 2^150 units of 2^-256 above a
-// midpoint. The 256-bit step's guard for |y| < 2 is 2^14 units; widened by
-// 135 bits (2^149) it still decides, by 136 (2^150) it must hand over.
+// (1 - 2^-53)^-1 = 1 + 2^-53 + 2^-106 + ...: 2^22 units of 2^-128 and 2^150
+// of 2^-256 above a midpoint. The guard for |y| < 2 is 2^14 units; widened by
+// 7 bits (2^21) the 128-bit step still decides, by 8 (2^22) it must hand
+// over; the 256-bit step likewise at 135 and 136.
 TEST(AccuratePath, HandsOverExactlyWhenAMidpointIsWithinItsGuard) {
   using zelkora::formulas::power_detail::accurate_power_alone;
   constexpr struct {
     int extra_guard;
     int width;
-  } kCasesByGuard[] = {{0, 256}, {135, 256}, {136, 512}};
+  } kCasesByGuard[] = {{0, 128}, {7, 128}, {8, 256}, {135, 256}, {136, 512}};
   for (const auto &c : kCasesByGuard) {
     int width = 0;
     const double got = accurate_power_alone(0x1.fffffffffffffp-1, -1.0, c.extra_guard, &width);

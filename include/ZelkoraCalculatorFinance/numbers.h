@@ -177,9 +177,13 @@ ZF_API double zf_xnpv(double rate, const double *values, const long long *days, 
  * root, found directly. Otherwise the roots are isolated first: a piece of
  * rates where the function cannot vanish, or is monotonic, is settled, any
  * other is halved. Where the function only touches zero (a double root), the
- * point where it is smallest is the root, as far as double-double can tell
- * it from zero. Roots no double can hold (1 + r below 2^-53, r above 2^1000)
- * are not reported. The method, its bounds and its limits are stated in
+ * point where it is smallest is the root. A double where the function is
+ * within double-double's error bound of zero (about 2^-88 of the sum of the
+ * terms' magnitudes for dated flows, (24 n + 32) 2^-106 of it for n flows at
+ * whole periods) counts as a root: only a root conditioned beyond about
+ * 2^100, or flows that cancel to that (+1e7 and -1e7 on one day), get there.
+ * Roots no double can hold (1 + r below 2^-53, r above 2^1000) are not
+ * reported. The method, its bounds and its limits are stated in
  * formulas/cash_flows.cpp.
  */
 

@@ -15,8 +15,10 @@ value for fv alone); where the parts cancel, a relative change in an amount
 changes the result by that much more, kappa = (|a| + |b|) / |a + b|, from
 the exact parts. For nper, kappa is that of z + pv and fv + pv times the
 condition of its logarithm, |q / ((1 + q) log(1 + q))| with
-1 + q = (z - fv) / (z + pv). A case with
-kappa > --kappa (default 4) is reported as ill-conditioned; the bound
+1 + q = (z - fv) / (z + pv). The library's error is at most about
+1/2 + kappa/2 ulps (the final rounding, and the power's own rounding of t,
+which the cancelling parts magnify), so a case with kappa > --kappa
+(default 3: 2 ulps) is reported as ill-conditioned; the bound
 --bound (default 2 ulps; --nper-bound, 3, for nper) is checked on the
 others, and the program exits 1 if any exceeds it, or if a result that
 should be infinite or NaN is not.
@@ -325,7 +327,7 @@ def merge(total, s):
     total["special_bad"] += s["special_bad"]
 
 
-KAPPA = 4.0
+KAPPA = 3.0
 
 
 def main():
@@ -338,7 +340,7 @@ def main():
     parser.add_argument("--bound", type=float, default=2.0, help="largest error allowed, in ulps")
     parser.add_argument("--nper-bound", type=float, default=3.0,
                         help="the same for nper, the quotient of two logarithms each rounded once")
-    parser.add_argument("--kappa", type=float, default=4.0, help="condition number above which a case is apart")
+    parser.add_argument("--kappa", type=float, default=3.0, help="condition number above which a case is apart")
     parser.add_argument("--functions", default=",".join(FUNCTIONS))
     options = parser.parse_args()
     KAPPA = options.kappa
