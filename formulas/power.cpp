@@ -422,7 +422,7 @@ Fixed<N> accurate_log(std::uint64_t mx, int q, int e) {
   const std::uint64_t den = mx + one;  // < 2^54, so rest << 8 fits
   Fixed<N> s{};
   std::uint64_t rest = num;
-#if defined(__SIZEOF_INT128__)
+#if ZELKORA_WIDE_LIMBS
   // Two limbs at a time: rest < den, so each quotient is below 2^64.
   __extension__ using Wide = unsigned __int128;
   for (int i = static_cast<int>(N) - 2; i >= 1; i -= 2) {
