@@ -2,12 +2,23 @@
 // double-double arithmetic where it counts: see annuity_forms.hpp.
 #include "annuity_forms.hpp"
 
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <limits>
 
 #include "double_double.hpp"
 #include "power.hpp"
+#include "power_detail.hpp"
+
+// x86-64: the fused multiply-add instruction in the one function that uses
+// it (chosen at run time); AArch64 and s390x have it in their baseline.
+#if ZELKORA_POWER_FMA_KERNEL && defined(__x86_64__)
+#define ZELKORA_ANNUITY_FMA __attribute__((target("fma")))
+#else
+#define ZELKORA_ANNUITY_FMA
+#endif
+#define ZELKORA_ANNUITY_INLINE [[gnu::always_inline]] inline
 
 namespace zelkora::formulas::annuity {
 namespace {
@@ -57,6 +68,70 @@ Value log1p(double rate, Value base) {
   return dd::add(correction, l);
 }
 
+// base ^ k in double-double by squaring, for growth() below: at most 31
+// squarings and 32 products (each within 5 u^2, so within 320 u^2).
+// Every product's operands and result lie within about [1/4, 4] there
+// (base ^ j for j <= k, and base ^ k is t, near power(hi, nper) in
+// [1/2, 4) or its reciprocal), far from overflow and underflow, so
+// Dekker's two_prod is exact in each; a fused multiply-add gives the same
+// exact pair (p = a b rounded, e = a b - p, one rounding of an exact
+// double) in two instructions instead of seventeen. The two versions below
+// differ in that alone and so give the same bits; the fused one runs where
+// the processor has the instruction (chosen at run time on x86-64).
+template <bool kFused>
+ZELKORA_ANNUITY_INLINE Value product(Value x, Value y) {
+  Value c;
+  if constexpr (kFused) {
+    c.hi = x.hi * y.hi;
+    c.lo = __builtin_fma(x.hi, y.hi, -c.hi);
+  } else {
+    c = dd::two_prod(x.hi, y.hi);
+  }
+  // The rest is dd::mul's, operation for operation.
+  const double t = (x.hi * y.lo) + (x.lo * y.hi);
+  return dd::fast_two_sum(c.hi, c.lo + t);
+}
+
+template <bool kFused>
+ZELKORA_ANNUITY_INLINE Value whole_power_by(Value base, std::uint64_t k) {
+  Value result{1.0, 0.0};
+  Value square = base;
+  while (k != 0) {
+    if ((k & 1U) != 0) {
+      result = product<kFused>(result, square);
+    }
+    k >>= 1U;
+    if (k != 0) {
+      square = product<kFused>(square, square);
+    }
+  }
+  return result;
+}
+
+#if ZELKORA_POWER_FMA_KERNEL
+ZELKORA_ANNUITY_FMA Value whole_power_fused(Value base, std::uint64_t k) { return whole_power_by<true>(base, k); }
+#endif
+
+Value whole_power(Value base, std::uint64_t k) {
+#if ZELKORA_POWER_FMA_KERNEL && defined(__x86_64__)
+  // 0: not yet known, 1: no, 2: yes (threads that race to find out agree).
+  static std::atomic<int> known{0};
+  int state = known.load(std::memory_order_relaxed);
+  if (state == 0) {
+    state = power_detail::kernel_available(power_detail::KernelKind::kFma) ? 2 : 1;
+    known.store(state, std::memory_order_relaxed);
+  }
+  if (state == 2) {
+    return whole_power_fused(base, k);
+  }
+  return whole_power_by<false>(base, k);
+#elif ZELKORA_POWER_FMA_KERNEL
+  return whole_power_fused(base, k);
+#else
+  return whole_power_by<false>(base, k);
+#endif
+}
+
 // power_of_growth is power(base.hi, nper). See the header for the three ways.
 Growth growth(double rate, double nper, double power_of_growth) {
   Growth g;
@@ -68,20 +143,8 @@ Growth growth(double rate, double nper, double power_of_growth) {
   // halving) and keeps t - 1's relative accuracy however small it is.
   if (near_one && std::fabs(p - 1.0) >= 0x1p-30 && nper == std::floor(nper) && std::fabs(nper) <= 2147483648.0) {
     // t - 1 keeps its relative accuracy only if t is known to well below an
-    // ulp: square base in double-double, at most 31 squarings and 32 products
-    // (each within 5 u^2, so t within 320 u^2).
-    auto k = static_cast<std::uint64_t>(std::fabs(nper));
-    Value result{1.0, 0.0};
-    Value square = g.base;
-    while (k != 0) {
-      if ((k & 1U) != 0) {
-        result = dd::mul(result, square);
-      }
-      k >>= 1U;
-      if (k != 0) {
-        square = dd::mul(square, square);
-      }
-    }
+    // ulp: base squared in double-double (whole_power), t within 320 u^2.
+    const Value result = whole_power(g.base, static_cast<std::uint64_t>(std::fabs(nper)));
     g.t = nper < 0 ? dd::div(Value{1.0, 0.0}, result) : result;
   } else if (near_one && g.base.hi > 0.0) {
     // The same for a fractional nper, or t near 1:
