@@ -285,11 +285,17 @@ Fixed<N> sub(const Fixed<N> &a, const Fixed<N> &b) {
 // a b for a, b >= 0 with a b < 2^31, truncated to 2^-F: error below 2^-F.
 // The whole product, then its limbs N - 1 .. 2N - 2; where the compiler has
 // 128-bit integers, in 64-bit limbs (the same product, a third of the
-// multiplications).
+// multiplications). Not on WebAssembly, whose 128-bit products are calls
+// made of the same 32-bit ones (ZELKORA_WIDE_LIMBS).
+#if defined(__SIZEOF_INT128__) && !defined(__wasm__)
+#define ZELKORA_WIDE_LIMBS 1
+#else
+#define ZELKORA_WIDE_LIMBS 0
+#endif
 template <std::size_t N>
 Fixed<N> mul(const Fixed<N> &a, const Fixed<N> &b) {
   Fixed<N> r{};
-#if defined(__SIZEOF_INT128__)
+#if ZELKORA_WIDE_LIMBS
   __extension__ using Wide = unsigned __int128;
   constexpr std::size_t kWide = (N + 1) / 2;
   std::array<std::uint64_t, kWide> a64{};
@@ -342,15 +348,15 @@ Fixed<N> mul_small(const Fixed<N> &a, std::uint32_t n) {
   return r;
 }
 
-// a / n for a >= 0, n >= 1, truncated to 2^-F: error below 2^-F. Where the
-// compiler has 128-bit integers, each limb's quotient comes from a product
-// with m = floor((2^64 - 1) / n) <= 2^64 / n, which is the quotient or one
-// less (m > 2^64 / n - 1 and cur < 2^64), then corrected: the same digits.
+// a / n for a >= 0, n >= 1, truncated to 2^-F: error below 2^-F. With
+// ZELKORA_WIDE_LIMBS, each limb's quotient comes from a product with
+// m = floor((2^64 - 1) / n) <= 2^64 / n, which is the quotient or one less
+// (m > 2^64 / n - 1 and cur < 2^64), then corrected: the same digits.
 template <std::size_t N>
 Fixed<N> div_small(const Fixed<N> &a, std::uint32_t n) {
   Fixed<N> r{};
   std::uint64_t rest = 0;
-#if defined(__SIZEOF_INT128__)
+#if ZELKORA_WIDE_LIMBS
   __extension__ using Wide = unsigned __int128;
   const std::uint64_t m = ~std::uint64_t{0} / n;
   for (std::size_t i = N; i-- > 0;) {
@@ -416,7 +422,7 @@ Fixed<N> accurate_log(std::uint64_t mx, int q, int e) {
   const std::uint64_t den = mx + one;  // < 2^54, so rest << 8 fits
   Fixed<N> s{};
   std::uint64_t rest = num;
-#if defined(__SIZEOF_INT128__)
+#if ZELKORA_WIDE_LIMBS
   // Two limbs at a time: rest < den, so each quotient is below 2^64.
   __extension__ using Wide = unsigned __int128;
   for (int i = static_cast<int>(N) - 2; i >= 1; i -= 2) {
