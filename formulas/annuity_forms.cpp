@@ -138,9 +138,10 @@ ZELKORA_ANNUITY_INLINE Value whole_power_by(Value base, std::uint64_t k) {
 ZELKORA_ANNUITY_FMA Value whole_power_fused(Value base, std::uint64_t k) { return whole_power_by<true>(base, k); }
 #endif
 
+#if ZELKORA_POWER_FMA_KERNEL
 // Whether the fused versions can run here.
 bool fused_available() {
-#if ZELKORA_POWER_FMA_KERNEL && defined(__x86_64__)
+#if defined(__x86_64__)
   // 0: not yet known, 1: no, 2: yes (threads that race to find out agree).
   static std::atomic<int> known{0};
   int state = known.load(std::memory_order_relaxed);
@@ -150,9 +151,10 @@ bool fused_available() {
   }
   return state == 2;
 #else
-  return ZELKORA_POWER_FMA_KERNEL != 0;
+  return true;
 #endif
 }
+#endif
 
 Value whole_power(Value base, std::uint64_t k) {
 #if ZELKORA_POWER_FMA_KERNEL
@@ -253,6 +255,7 @@ ZELKORA_ANNUITY_INLINE bool pv_formula(const Growth &g, double rate, double pmt,
   return true;
 }
 
+#if ZELKORA_POWER_FMA_KERNEL
 bool moderate(double x) {
   const double a = std::fabs(x);
   return a >= 0x1p-100 && a <= 0x1p100;
@@ -263,7 +266,6 @@ bool fused_fits(double rate, double nper, double power_of_growth, double a, doub
          (b == 0.0 || moderate(b)) && fused_available();
 }
 
-#if ZELKORA_POWER_FMA_KERNEL
 ZELKORA_ANNUITY_FMA Value fv_formula_fused(const Growth &g, double rate, double pmt, double pv, int when) {
   return fv_formula<true>(g, rate, pmt, pv, when);
 }
@@ -350,6 +352,8 @@ Scaled scaled(const Growth &g, double rate, double nper, int when, double power_
     return result;
   }
 #endif
+  static_cast<void>(nper);  // only the fused variant's range check reads them
+  static_cast<void>(power_of_growth);
   pmt_formula<false>(g, rate, pv, fv, when, &result);
   return result;
 }
