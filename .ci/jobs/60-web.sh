@@ -13,7 +13,7 @@ command -v npm >/dev/null || bash tools/bootstrap.sh npm
 jobs=$(nproc)
 
 cmake --preset release >/dev/null
-cmake --build --preset release -j "$jobs" --target zelkora-finance zelkora-typed-cases
+cmake --build --preset release -j "$jobs" --target zelkora-finance zelkora-typed-cases ZelkoraCalculatorFinance
 
 cmake --preset wasm
 cmake --build --preset wasm -j "$jobs"
