@@ -37,8 +37,16 @@ wineserver -w || true
 # Each port's configure, build and test run side by side with the others:
 # the compilers and emulators keep every core busy, and on two cores the
 # total is what it would be one after the other.
+# Under Wine a test program now and then never finishes exiting (seen with
+# many Wine processes starting at once: asleep, no processor time, its
+# replies all written), which would hold the job until CI's own limit. There a
+# test gets five minutes and, once timed out, one more run.
 run_port() {
-  cmake --preset "$1" && cmake --build --preset "$1" -j "$jobs" && ctest --preset "$1" -j "$jobs"
+  local retry=()
+  case "$1" in
+    ports-windows*) retry=(--timeout 300 --repeat until-pass:2) ;;
+  esac
+  cmake --preset "$1" && cmake --build --preset "$1" -j "$jobs" && ctest --preset "$1" -j "$jobs" "${retry[@]}"
 }
 pids=()
 for preset in "${presets[@]}"; do
