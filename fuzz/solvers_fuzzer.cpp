@@ -216,8 +216,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
       break;
     }
     case 2: {
-      // rate's equation: nper periods, pmt, pv, fv, when from the flows.
-      const double nper = static_cast<double>((choice >> 2) % 64 == 63 ? in.bits(3) : (choice >> 2) % 64);
+      // rate's equation: nper periods, pmt, pv, fv, when from the flows. Its
+      // work grows with nper (each evaluation sums the periods), so periods
+      // stay below 65,536 here, where one input takes well under the time
+      // limit; near the million periods it takes, a call can take seconds.
+      const double nper = static_cast<double>((choice >> 2) % 64 == 63 ? in.bits(2) : (choice >> 2) % 64);
       const double pmt = n > 0 ? flows[0] : 0.0;
       const double pv = n > 1 ? flows[1] : 0.0;
       const double fv = n > 2 ? flows[2] : 0.0;
