@@ -33,8 +33,8 @@
 namespace zelkora::bench {
 namespace {
 
-using formulas::PowerPath;
-using formulas::power_detail::KernelKind;
+using zelkora::PowerPath;
+using power_detail::KernelKind;
 
 struct Operands {
   double base;
@@ -110,7 +110,7 @@ std::vector<Operands> hard_pairs() {
 std::vector<Operands> precise_pairs() {
   std::vector<Operands> found;
   for (const Operands &p : finance_pairs(kPairs * 256, 3)) {
-    if (formulas::power_path(p.base, p.exponent) == PowerPath::kPrecise) found.push_back(p);
+    if (power_path(p.base, p.exponent) == PowerPath::kPrecise) found.push_back(p);
   }
   std::vector<Operands> cycled;
   for (std::size_t i = 0; i < kPairs && !found.empty(); ++i) cycled.push_back(found[i % found.size()]);
@@ -120,11 +120,11 @@ std::vector<Operands> precise_pairs() {
 using Power = double (*)(double, double);
 
 double fma_kernel(double x, double y) {
-  static const auto power = formulas::power_detail::kernel_of(KernelKind::kFma).power;
+  static const auto power = power_detail::kernel_of(KernelKind::kFma).power;
   return power(x, y, nullptr);
 }
 double plain_kernel(double x, double y) {
-  static const auto power = formulas::power_detail::kernel_of(KernelKind::kPlain).power;
+  static const auto power = power_detail::kernel_of(KernelKind::kPlain).power;
   return power(x, y, nullptr);
 }
 double c_library_pow(double x, double y) { return std::pow(x, y); }
@@ -165,7 +165,7 @@ void array_throughput(benchmark::State &state, const std::vector<Operands> *pair
   }
   std::vector<double> result(base.size());
   for (auto _ : state) {
-    formulas::power_array(base.data(), exponent.data(), result.data(), base.size());
+    power_array(base.data(), exponent.data(), result.data(), base.size());
     benchmark::DoNotOptimize(result.data());
     benchmark::ClobberMemory();
   }
@@ -191,7 +191,7 @@ struct Way {
 
 std::vector<Way> ways() {
   std::vector<Way> all;
-  if (formulas::power_detail::kernel_available(KernelKind::kFma)) all.push_back({"fma", fma_kernel});
+  if (power_detail::kernel_available(KernelKind::kFma)) all.push_back({"fma", fma_kernel});
   all.push_back({"plain", plain_kernel});
   all.push_back({"libc", c_library_pow});
   return all;
@@ -252,19 +252,19 @@ class TableReporter : public benchmark::ConsoleReporter {
 // Every timed set takes the path it is meant to; then the finance counts.
 bool report_paths() {
   for (const Operands &p : hard_pairs()) {
-    if (formulas::power_path(p.base, p.exponent) != PowerPath::kAccurate) {
+    if (power_path(p.base, p.exponent) != PowerPath::kAccurate) {
       std::fprintf(stderr, "power(%a, %a) does not take the accurate path\n", p.base, p.exponent);
       return false;
     }
   }
   for (const Operands &p : exact_pairs()) {
-    if (formulas::power_path(p.base, p.exponent) != PowerPath::kExact) {
+    if (power_path(p.base, p.exponent) != PowerPath::kExact) {
       std::fprintf(stderr, "power(%a, %a) is not an exact case\n", p.base, p.exponent);
       return false;
     }
   }
   for (const Operands &p : subnormal_pairs()) {
-    const double v = formulas::power(p.base, p.exponent);
+    const double v = power(p.base, p.exponent);
     if (!(v < 0x1p-1022) || v == 0.0) {
       std::fprintf(stderr, "power(%a, %a) = %a is not subnormal\n", p.base, p.exponent, v);
       return false;
@@ -275,14 +275,14 @@ bool report_paths() {
   std::size_t exact = 0;
   std::size_t accurate = 0;
   for (const Operands &p : finance_pairs(kCounted, 2)) {
-    const PowerPath path = formulas::power_path(p.base, p.exponent);
+    const PowerPath path = power_path(p.base, p.exponent);
     precise += path == PowerPath::kPrecise ? 1 : 0;
     exact += path == PowerPath::kExact ? 1 : 0;
     accurate += path == PowerPath::kAccurate ? 1 : 0;
   }
   std::size_t in_range_slow = 0;
   for (const Operands &p : in_range_pairs()) {
-    in_range_slow += formulas::power_path(p.base, p.exponent) != PowerPath::kFast ? 1u : 0u;
+    in_range_slow += power_path(p.base, p.exponent) != PowerPath::kFast ? 1u : 0u;
   }
   const double total = static_cast<double>(kCounted);
   std::printf(

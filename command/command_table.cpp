@@ -9,7 +9,7 @@
 namespace zelkora {
 namespace {
 
-namespace f = formulas;
+namespace f = finance;
 
 // The one list of commands: name, usage reply, title and description, in the
 // order lookup walks them. Each formula's arguments are the numbers in the

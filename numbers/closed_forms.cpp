@@ -1,6 +1,6 @@
 // numpy-financial's closed forms: fv, pv, pmt, nper, ipmt, ppmt, and their
 // array forms. The C boundary only: the mathematics is in
-// formulas/annuity_forms.
+// finance/annuity_forms.
 #include <ZelkoraCalculatorFinance/numbers.h>
 
 #include <limits>
@@ -10,7 +10,7 @@
 
 namespace {
 
-namespace a = zelkora::formulas::annuity;
+namespace a = zelkora::finance::annuity;
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
@@ -42,7 +42,7 @@ void over_blocks(WithPower f, size_t n, const double *rate, ptrdiff_t rate_strid
       base[j] = a::growth_base(at(rate, rate_stride, start + j));
       exponent[j] = at(nper, nper_stride, start + j);
     }
-    zelkora::formulas::power_array(base, exponent, power, m);
+    zelkora::power_array(base, exponent, power, m);
     for (size_t j = 0; j < m; ++j) {
       const size_t i = start + j;
       out[i] = f(at(rate, rate_stride, i), exponent[j], at(x, x_stride, i), at(y, y_stride, i), when, power[j]);

@@ -4,7 +4,7 @@
 #include "ratios.hpp"
 #include "time_value.hpp"
 
-namespace f = zelkora::formulas;
+namespace f = zelkora::finance;
 
 extern "C" {
 

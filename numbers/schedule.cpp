@@ -1,5 +1,5 @@
 // The amortization schedule, exact or in whole cents: the C boundary, which
-// checks the arguments; the schedule itself is formulas/annuity_forms.
+// checks the arguments; the schedule itself is finance/annuity_forms.
 #include <ZelkoraCalculatorFinance/numbers.h>
 
 #include <cmath>
@@ -30,7 +30,7 @@ extern "C" zf_status zf_amortization_schedule(double rate, size_t nper, double p
     status = ZF_NOT_FINITE;
   } else if (when != ZF_WHEN_END && when != ZF_WHEN_BEGIN) {
     status = ZF_BAD_ARGUMENT;
-  } else if (!zelkora::formulas::annuity::amortization_schedule(rate, nper, pv, when, cents != 0, payment, interest,
+  } else if (!zelkora::finance::annuity::amortization_schedule(rate, nper, pv, when, cents != 0, payment, interest,
                                                                 principal, balance)) {
     status = ZF_BAD_ARGUMENT;  // an amount of 2^53 cents or more
   }

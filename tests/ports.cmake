@@ -2,13 +2,13 @@
 # on every target, and, on Windows, the DLL as a host sees it.
 zelkora_test(ports zelkora_port_tests
   SOURCES contraction_test.cpp power_test.cpp
-  LIBRARIES ZelkoraCalculatorFinance zelkora_formulas GTest::gtest_main)
+  LIBRARIES ZelkoraCalculatorFinance zelkora_power GTest::gtest_main)
 
 # 32-bit x86 computes in SSE2 (cmake/toolchains/i686-w64-mingw32.cmake).
 if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86|i[3-6]86)$")
   add_test(NAME sse2_only
     COMMAND ${CMAKE_COMMAND} -DOBJDUMP=${CMAKE_OBJDUMP}
-            "-DFILES=$<TARGET_FILE:zelkora_core>;$<TARGET_FILE:zelkora_formulas>;$<TARGET_FILE:zelkora_utf8>"
+            "-DFILES=$<TARGET_FILE:zelkora_core>;$<TARGET_FILE:zelkora_finance>;$<TARGET_FILE:zelkora_power>;$<TARGET_FILE:zelkora_utf8>"
             -P "${CMAKE_CURRENT_SOURCE_DIR}/check_sse2.cmake")
 endif()
 

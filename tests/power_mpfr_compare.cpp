@@ -1,4 +1,4 @@
-// Compares zelkora::formulas::power with MPFR's mpfr_pow rounded to 53 bits
+// Compares zelkora::power with MPFR's mpfr_pow rounded to 53 bits
 // (subnormals and overflow as a double has them) on seeded pairs of three
 // kinds, a third each, and on every special value of C99 Annex F:
 //
@@ -214,8 +214,8 @@ struct Counts {
 
 std::mutex print_mutex;
 
-using zelkora::formulas::power_detail::kernel_of;
-using zelkora::formulas::power_detail::KernelKind;
+using zelkora::power_detail::kernel_of;
+using zelkora::power_detail::KernelKind;
 
 bool fma_too = false;  // set once, before the threads start
 
@@ -275,7 +275,7 @@ void run(long long first, long long last, std::uint64_t seed, Counts &counts) {
   std::vector<double> ys;
   std::vector<double> rs(kBlock);
   auto check_block = [&] {
-    zelkora::formulas::power_array(xs.data(), ys.data(), rs.data(), xs.size());
+    zelkora::power_array(xs.data(), ys.data(), rs.data(), xs.size());
     for (std::size_t k = 0; k < xs.size(); ++k) {
       counts.checked[5].fetch_add(1, std::memory_order_relaxed);
       const double want = kernel_of(KernelKind::kPlain).power(xs[k], ys[k], nullptr);
@@ -312,7 +312,7 @@ int main(int argc, char **argv) {
   }
   const long long n = std::atoll(argv[1]);
   const std::uint64_t seed = std::strtoull(argv[2], nullptr, 10);
-  fma_too = zelkora::formulas::power_detail::kernel_available(KernelKind::kFma);
+  fma_too = zelkora::power_detail::kernel_available(KernelKind::kFma);
   std::printf("kernels: plain%s\n", fma_too ? " and fma" : " (no fused multiply-add here)");
   Counts counts;
   {

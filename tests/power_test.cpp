@@ -136,13 +136,13 @@ constexpr Case kCases[] = {
     {0x1.fffffffffffffp-1, -0x1p+62, 0x6e19476504ba85f9u, "(1 - 2^-53)^-(2^62)"},
 };
 
-using zelkora::formulas::power_detail::KernelKind;
+using zelkora::power_detail::KernelKind;
 
 // The kernels this processor runs: Dekker's product always, the fused
 // multiply-add where it has one.
 std::vector<KernelKind> kernels() {
   std::vector<KernelKind> kinds{KernelKind::kPlain};
-  if (zelkora::formulas::power_detail::kernel_available(KernelKind::kFma)) kinds.push_back(KernelKind::kFma);
+  if (zelkora::power_detail::kernel_available(KernelKind::kFma)) kinds.push_back(KernelKind::kFma);
   return kinds;
 }
 
@@ -150,7 +150,7 @@ const char *name_of(KernelKind kind) { return kind == KernelKind::kFma ? "fma ke
 
 TEST(Power, CorrectlyRoundedOnTheTable) {
   for (const KernelKind kind : kernels()) {
-    const auto &kernel = zelkora::formulas::power_detail::kernel_of(kind);
+    const auto &kernel = zelkora::power_detail::kernel_of(kind);
     for (const Case &c : kCases) {
       const std::uint64_t got = std::bit_cast<std::uint64_t>(kernel.power(c.base, c.exponent, nullptr));
       EXPECT_EQ(got, c.bits) << name_of(kind) << ", " << c.what << ": power(" << std::hexfloat << c.base << ", "
@@ -159,7 +159,7 @@ TEST(Power, CorrectlyRoundedOnTheTable) {
     }
   }
   for (const Case &c : kCases) {
-    EXPECT_EQ(std::bit_cast<std::uint64_t>(zelkora::formulas::power(c.base, c.exponent)), c.bits) << c.what;
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(zelkora::power(c.base, c.exponent)), c.bits) << c.what;
   }
 }
 
@@ -204,7 +204,7 @@ constexpr LogCase kLogCases[] = {
 
 TEST(NaturalLog, CorrectlyRoundedOnTheTable) {
   for (const KernelKind kind : kernels()) {
-    const auto &kernel = zelkora::formulas::power_detail::kernel_of(kind);
+    const auto &kernel = zelkora::power_detail::kernel_of(kind);
     for (const LogCase &c : kLogCases) {
       const std::uint64_t got = std::bit_cast<std::uint64_t>(kernel.natural_log(c.x));
       EXPECT_EQ(got, c.bits) << name_of(kind) << ", " << c.what << ": natural_log(" << std::hexfloat << c.x
@@ -212,7 +212,7 @@ TEST(NaturalLog, CorrectlyRoundedOnTheTable) {
     }
   }
   for (const LogCase &c : kLogCases) {
-    EXPECT_EQ(std::bit_cast<std::uint64_t>(zelkora::formulas::natural_log(c.x)), c.bits) << c.what;
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(zelkora::natural_log(c.x)), c.bits) << c.what;
   }
 }
 
@@ -260,8 +260,8 @@ std::vector<std::pair<double, double>> seeded_pairs(std::size_t count) {
 // Dekker's, and every result is correctly rounded either way.
 TEST(PowerKernels, SameBitsOnSeededPairs) {
   if (kernels().size() < 2) GTEST_SKIP() << "this processor has no fused multiply-add";
-  const auto &plain = zelkora::formulas::power_detail::kernel_of(KernelKind::kPlain);
-  const auto &fused = zelkora::formulas::power_detail::kernel_of(KernelKind::kFma);
+  const auto &plain = zelkora::power_detail::kernel_of(KernelKind::kPlain);
+  const auto &fused = zelkora::power_detail::kernel_of(KernelKind::kFma);
   int differences = 0;
   for (const auto &[x, y] : seeded_pairs(200000)) {
     const double a = plain.power(x, y, nullptr);
@@ -285,7 +285,7 @@ TEST(PowerKernels, SameBitsOnSeededPairs) {
 // its guard widened it hands every pair to the 256-bit step, to the 512-bit
 // one, and further to the 1024-bit one, which must agree too.
 TEST(AccuratePath, AgreesWithTheFastPathAtEveryWidth) {
-  using zelkora::formulas::power_detail::accurate_power_alone;
+  using zelkora::power_detail::accurate_power_alone;
   struct Width {
     int extra_guard;
     int width;
@@ -296,9 +296,9 @@ TEST(AccuratePath, AgreesWithTheFastPathAtEveryWidth) {
     std::size_t checked = 0;
     for (const auto &[x, y] : seeded_pairs(8 * w.pairs)) {
       if (!(x > 0.0) || x == 1.0 || std::isinf(x) || y == 0.0 || !std::isfinite(y)) continue;
-      const double want = zelkora::formulas::power(x, y);
+      const double want = zelkora::power(x, y);
       if (want == 0.0 || std::isinf(want) ||
-          zelkora::formulas::power_path(x, y) != zelkora::formulas::PowerPath::kFast) {
+          zelkora::power_path(x, y) != zelkora::PowerPath::kFast) {
         continue;
       }
       int width = 0;
@@ -320,9 +320,9 @@ TEST(AccuratePath, WithinItsBoundOfTheWiderOne) {
   std::size_t checked = 0;
   for (const auto &[x, y] : seeded_pairs(4000)) {
     if (!(x > 0.0) || x == 1.0 || std::isinf(x) || y == 0.0 || !std::isfinite(y)) continue;
-    const double p = zelkora::formulas::power(x, y);
+    const double p = zelkora::power(x, y);
     if (p == 0.0 || std::isinf(p)) continue;
-    const auto errors = zelkora::formulas::power_detail::accurate_errors(x, y);
+    const auto errors = zelkora::power_detail::accurate_errors(x, y);
     EXPECT_LT(errors.exp_units, std::ldexp(1.0, errors.guard)) << std::hexfloat << "x = " << x << ", y = " << y;
     EXPECT_LT(errors.log_units, 0x1p11) << std::hexfloat << "x = " << x;
     EXPECT_LT(errors.exp_units_128, std::ldexp(1.0, errors.guard)) << std::hexfloat << "x = " << x << ", y = " << y;
@@ -339,10 +339,10 @@ TEST(AccuratePath, SeriesKeepTheirIdentities) {
   Random rng{7};
   for (int i = 0; i < 200; ++i) {
     const auto j = static_cast<std::int64_t>(rng.next() % 730000000u) * (i % 2 == 0 ? 1 : -1);  // |r| < 0.17
-    EXPECT_LT(zelkora::formulas::power_detail::exp_identity_units(j), 0x1p10) << "r = " << j << " 2^-32";
+    EXPECT_LT(zelkora::power_detail::exp_identity_units(j), 0x1p10) << "r = " << j << " 2^-32";
     const double x = std::ldexp(static_cast<double>((rng.next() >> 38) | (std::uint64_t{1} << 25)),
                                 static_cast<int>(rng.next() % 200) - 100);  // 26 bits: x^2 exact
-    EXPECT_LT(zelkora::formulas::power_detail::log_identity_units(x), 0x1p13) << std::hexfloat << "x = " << x;
+    EXPECT_LT(zelkora::power_detail::log_identity_units(x), 0x1p13) << std::hexfloat << "x = " << x;
   }
 }
 
@@ -351,7 +351,7 @@ TEST(AccuratePath, SeriesKeepTheirIdentities) {
 // 7 bits (2^21) the 128-bit step still decides, by 8 (2^22) it must hand
 // over; the 256-bit step likewise at 135 and 136.
 TEST(AccuratePath, HandsOverExactlyWhenAMidpointIsWithinItsGuard) {
-  using zelkora::formulas::power_detail::accurate_power_alone;
+  using zelkora::power_detail::accurate_power_alone;
   constexpr struct {
     int extra_guard;
     int width;
@@ -386,12 +386,12 @@ TEST(PowerArray, SameBitsAsThePower) {
     exponent.push_back((rng.unit() * 2000.0) - 1000.0);
   }
   std::vector<double> result(base.size());
-  zelkora::formulas::power_array(base.data(), exponent.data(), result.data(), base.size());
+  zelkora::power_array(base.data(), exponent.data(), result.data(), base.size());
   std::vector<double> in_place = base;
-  zelkora::formulas::power_array(in_place.data(), exponent.data(), in_place.data(), base.size());
+  zelkora::power_array(in_place.data(), exponent.data(), in_place.data(), base.size());
   std::size_t differences = 0;
   for (std::size_t i = 0; i < base.size(); ++i) {
-    const std::uint64_t want = std::bit_cast<std::uint64_t>(zelkora::formulas::power(base[i], exponent[i]));
+    const std::uint64_t want = std::bit_cast<std::uint64_t>(zelkora::power(base[i], exponent[i]));
     if (std::bit_cast<std::uint64_t>(result[i]) != want || std::bit_cast<std::uint64_t>(in_place[i]) != want) {
       if (++differences <= 10) {
         ADD_FAILURE() << std::hexfloat << "power_array at " << i << ": x = " << base[i] << ", y = " << exponent[i]

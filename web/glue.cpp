@@ -66,5 +66,5 @@ ZELKORA_WASM_EXPORT("zelkora_scratch") std::uintptr_t zelkora_scratch() noexcept
 // The library's power alone, for the benchmark's share of a call; the
 // package does not expose it.
 ZELKORA_WASM_EXPORT("zelkora_power") double zelkora_power(double base, double exponent) noexcept {
-  return zelkora::formulas::power(base, exponent);
+  return zelkora::power(base, exponent);
 }

@@ -184,7 +184,7 @@ ZF_API double zf_xnpv(double rate, const double *values, const long long *days, 
  * 2^100, or flows that cancel to that (+1e7 and -1e7 on one day), get there.
  * Roots no double can hold (1 + r below 2^-53, r above 2^1000) are not
  * reported. The method, its bounds and its limits are stated in
- * formulas/cash_flows.cpp.
+ * finance/cash_flows.cpp.
  */
 
 /*

@@ -3,7 +3,7 @@
 
 #include <cstddef>
 
-namespace zelkora::formulas {
+namespace zelkora {
 
 // base raised to the power exponent, correctly rounded: the double nearest to
 // the exact value, ties to even, subnormal results and overflow to infinity
@@ -33,4 +33,4 @@ double natural_log(double x) noexcept;
 enum class PowerPath { kFast, kPrecise, kExact, kAccurate };
 PowerPath power_path(double base, double exponent) noexcept;
 
-}  // namespace zelkora::formulas
+}  // namespace zelkora

@@ -1,6 +1,6 @@
 // power_array on AArch64 (whose baseline has NEON and the fused
 // multiply-add): the fast path of power_kernel.hpp's fused kernel, two pairs
-// at a time, lane by lane as formulas/power_array_avx2.cpp does with four.
+// at a time, lane by lane as power/power_array_avx2.cpp does with four.
 // Each lane performs the very operations of the scalar fast path, in the
 // same order and with the same roundings, and passes its rounding test or
 // is handed to the scalar power, as are the lanes the fast path does not
@@ -11,7 +11,7 @@
 
 #include <arm_neon.h>
 
-namespace zelkora::formulas::power_detail {
+namespace zelkora::power_detail {
 namespace {
 
 using F = float64x2_t;
@@ -182,6 +182,6 @@ void power_array_neon(const double *base, const double *exponent, double *result
   for (; i < n; ++i) result[i] = scalar(base[i], exponent[i], nullptr);
 }
 
-}  // namespace zelkora::formulas::power_detail
+}  // namespace zelkora::power_detail
 
 #endif

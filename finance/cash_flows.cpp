@@ -70,7 +70,7 @@
 #include "double_double.hpp"
 #include "power.hpp"
 
-namespace zelkora::formulas {
+namespace zelkora::finance {
 namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
@@ -945,4 +945,4 @@ Solved xirr(const double *values, const long long *days, std::size_t n, double g
   return nearest_root(model, in_order && signs.changes == 1, sign_of(values[signs.first]), guess, result);
 }
 
-}  // namespace zelkora::formulas
+}  // namespace zelkora::finance

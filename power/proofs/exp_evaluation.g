@@ -1,4 +1,4 @@
-# Rounding errors of the exponential's tails in formulas/power_kernel.hpp,
+# Rounding errors of the exponential's tails in power/power_kernel.hpp,
 # evaluated in double (round to nearest even) from rh, the leading part of
 # r (2^-200 <= |rh| <= 0.00271; below 2^-200 the tails are below 2^-600),
 # against the same polynomial, with the same double coefficients, evaluated

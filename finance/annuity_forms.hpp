@@ -31,13 +31,13 @@
 // no finite result (an intermediate value overflows), the
 // equation is evaluated in plain double arithmetic instead, one rounded
 // operation at a time as written, so infinities and NaNs are the
-// arithmetic's. x ^ y is power() (formulas/power.hpp) and log is
+// arithmetic's. x ^ y is power() (power/power.hpp) and log is
 // natural_log(): the same bits on every target.
 #pragma once
 
 #include <cstddef>
 
-namespace zelkora::formulas::annuity {
+namespace zelkora::finance::annuity {
 
 // Future value of pv and nper payments of pmt.
 //   rate == 0: -(pv + pmt * nper)
@@ -110,4 +110,4 @@ bool amortization_schedule(double rate, std::size_t nper, double pv, int when, b
 // round_to_cents(0.125) == 0.13; round_to_cents(-0.125) == -0.13
 double round_to_cents(double value);
 
-}  // namespace zelkora::formulas::annuity
+}  // namespace zelkora::finance::annuity

@@ -1,7 +1,7 @@
 // Time-value-of-money formulas: pure functions of doubles.
 //
 // Every formula computes one IEEE double operation at a time, grouped exactly
-// as its comment writes it; x ^ y is power() (formulas/power.hpp). Nothing here keeps state,
+// as its comment writes it; x ^ y is power() (power/power.hpp). Nothing here keeps state,
 // reads text or reports errors: a zero divisor or a negative base raised to a
 // fractional power gives the infinity or NaN of the arithmetic.
 //
@@ -9,7 +9,7 @@
 // years are plain doubles and are never rounded to whole numbers.
 #pragma once
 
-namespace zelkora::formulas {
+namespace zelkora::finance {
 
 // Present value of a single future amount.
 //   future_value / ((rate + 1) ^ periods)
@@ -71,4 +71,4 @@ double loan_balance(double principal, double rate, double periods, double paymen
 // Both rates are per period. bond_price(1000, 0.05, 0.06, 10) == 926.39...
 double bond_price(double face_value, double coupon_rate, double market_rate, double periods);
 
-}  // namespace zelkora::formulas
+}  // namespace zelkora::finance

@@ -1,12 +1,12 @@
 // Depreciation and ratio formulas: pure functions of doubles.
 //
 // Every formula computes one IEEE double operation at a time, grouped exactly
-// as its comment writes it; x ^ y is power() (formulas/power.hpp). None keeps state, reads text,
+// as its comment writes it; x ^ y is power() (power/power.hpp). None keeps state, reads text,
 // reports errors or calls another formula: a zero divisor gives the infinity
 // or NaN of the arithmetic.
 #pragma once
 
-namespace zelkora::formulas {
+namespace zelkora::finance {
 
 // Straight-line depreciation: the same amount every year.
 //   (cost - salvage_value) / life_years
@@ -39,4 +39,4 @@ double roi(double gain, double cost);
 // debt_equity(300, 200) == 1.5
 double debt_equity(double total_debt, double total_equity);
 
-}  // namespace zelkora::formulas
+}  // namespace zelkora::finance

@@ -2,7 +2,7 @@
 
 #include "power.hpp"
 
-namespace zelkora::formulas {
+namespace zelkora::finance {
 
 double depreciation_sl(double cost, double salvage_value, double life_years) {
   return (cost - salvage_value) / life_years;
@@ -23,4 +23,4 @@ double roi(double gain, double cost) { return ((gain - cost) / cost) * 100.0; }
 
 double debt_equity(double total_debt, double total_equity) { return total_debt / total_equity; }
 
-}  // namespace zelkora::formulas
+}  // namespace zelkora::finance

@@ -1,6 +1,6 @@
 // The double-double steps of power() and natural_log(), and power()'s
-// special values, included once by formulas/power_plain.cpp and once by
-// formulas/power_fma.cpp, each giving a Kernel of power_detail.hpp:
+// special values, included once by power/power_plain.cpp and once by
+// power/power_fma.cpp, each giving a Kernel of power_detail.hpp:
 //
 //   ZELKORA_POWER_USE_FMA   1: products by the fused multiply-add
 //   ZELKORA_POWER_TARGET    an attribute for every function here (x86-64:
@@ -12,7 +12,7 @@
 // Everything but that Kernel has internal linkage: the two copies never mix.
 #include "power_detail.hpp"
 
-namespace zelkora::formulas::power_detail {
+namespace zelkora::power_detail {
 namespace {
 
 // ---------------------------------------------------------------------------
@@ -464,4 +464,4 @@ ZELKORA_POWER_TARGET double natural_log_steps(double x) noexcept {
 
 const Kernel ZELKORA_POWER_KERNEL = {&power_by_path, &natural_log_steps};
 
-}  // namespace zelkora::formulas::power_detail
+}  // namespace zelkora::power_detail

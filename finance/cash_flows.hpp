@@ -7,7 +7,7 @@
 
 #include <cstddef>
 
-namespace zelkora::formulas {
+namespace zelkora::finance {
 
 // How a solver ended; the same meanings and order as the C header's zf_status.
 enum class Solved { kOk, kNoRoot, kTooFewFlows, kOneSign, kNotFinite, kDatesOutOfOrder, kBadArgument, kTooSmall };
@@ -37,4 +37,4 @@ Solved irr_all(const double *values, std::size_t n, double *roots, std::size_t c
 Solved rate(double nper, double pmt, double pv, double fv, int when, double guess, double *result) noexcept;
 Solved xirr(const double *values, const long long *days, std::size_t n, double guess, double *result) noexcept;
 
-}  // namespace zelkora::formulas
+}  // namespace zelkora::finance

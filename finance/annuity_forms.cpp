@@ -20,7 +20,7 @@
 #endif
 #define ZELKORA_ANNUITY_INLINE [[gnu::always_inline]] inline
 
-namespace zelkora::formulas::annuity {
+namespace zelkora::finance::annuity {
 namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
@@ -737,4 +737,4 @@ bool amortization_schedule(double rate, std::size_t nper, double pv, int when, b
   return true;
 }
 
-}  // namespace zelkora::formulas::annuity
+}  // namespace zelkora::finance::annuity

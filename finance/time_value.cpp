@@ -2,7 +2,7 @@
 
 #include "power.hpp"
 
-namespace zelkora::formulas {
+namespace zelkora::finance {
 
 double pv(double future_value, double rate, double periods) { return future_value / power(rate + 1.0, periods); }
 
@@ -61,4 +61,4 @@ double bond_price(double face_value, double coupon_rate, double market_rate, dou
   return f + a;
 }
 
-}  // namespace zelkora::formulas
+}  // namespace zelkora::finance

@@ -7,7 +7,7 @@
 // double-word arithmetic").
 #pragma once
 
-namespace zelkora::formulas::dd {
+namespace zelkora::dd {
 
 struct Value {
   double hi;
@@ -97,4 +97,4 @@ constexpr Value div(Value x, Value y) {
 
 constexpr Value negate(Value x) { return {-x.hi, -x.lo}; }
 
-}  // namespace zelkora::formulas::dd
+}  // namespace zelkora::dd

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Runs the proofs of formulas/power_kernel.hpp's bounds and checks that each
+# Runs the proofs of power/power_kernel.hpp's bounds and checks that each
 # bound a proof finds is the figure the code states for it: a comment
 # "(proof NAME: 2^-X.Y)" for every bound NAME, and no such comment without
 # a proof. Needs sollya, gappa, g++ and libmpfr-dev.
@@ -38,13 +38,13 @@ gappa_bounds() {  # file, then pairs of "expression name"
   gappa_bounds proofs/exp_evaluation.g \
     "(cubic - Mcubic) / Mcubic" fast_exp_evaluation "(fcubic - Mcubic) / Mcubic" fast_exp_evaluation_fma \
     "(etail - Metail) / Metail" precise_exp_evaluation
-  g++ -std=c++20 -O1 -I formulas proofs/check_tables.cpp -lmpfr -lgmp -o "$work/check_tables"
+  g++ -std=c++20 -O1 -I . -I ../precise proofs/check_tables.cpp -lmpfr -lgmp -o "$work/check_tables"
   "$work/check_tables"
 } | grep -E '^[a-z0-9_]+ -?[0-9]+$' | sort >"$work/proved"
 
 # The code's figures: "(proof NAME: 2^-X.Y)", possibly broken over two
 # comment lines.
-cat formulas/power*.hpp formulas/power*.cpp | sed -E 's@^ *// ?@@' | tr '\n' ' ' |
+cat power*.hpp power*.cpp | sed -E 's@^ *// ?@@' | tr '\n' ' ' |
   grep -oE '\(proof [a-z0-9_]+: 2\^-?[0-9]+(\.[0-9])?\)' |
   sed -E 's/\(proof ([a-z0-9_]+): 2\^(-?[0-9]+)(\.([0-9]))?\)/\1 \2 \4/' |
   awk '{ t = $2 * 10 + ($2 < 0 ? -1 : 1) * ($3 == "" ? 0 : $3); print $1, t }' | sort -u >"$work/stated"
@@ -53,7 +53,7 @@ status=0
 while read -r name tenths; do
   stated=$(awk -v n="$name" '$1 == n { print $2 }' "$work/stated")
   if [ -z "$stated" ]; then
-    echo "proved but not stated in formulas/: $name 2^$(awk -v t="$tenths" 'BEGIN { printf "%.1f", t / 10 }')"
+    echo "proved but not stated in power/: $name 2^$(awk -v t="$tenths" 'BEGIN { printf "%.1f", t / 10 }')"
     status=1
   elif [ "$stated" != "$tenths" ]; then
     echo "MISMATCH $name: the code states 2^$(awk -v t="$stated" 'BEGIN { printf "%.1f", t / 10 }'), the proof finds 2^$(awk -v t="$tenths" 'BEGIN { printf "%.1f", t / 10 }')"

@@ -1,6 +1,6 @@
 // What the pieces of power() share: bit access, the operand's parts, the
-// steps in integer arithmetic (formulas/power.cpp) and the double-double
-// steps, compiled twice (formulas/power_kernel.hpp): with Dekker's product,
+// steps in integer arithmetic (power/power.cpp) and the double-double
+// steps, compiled twice (power/power_kernel.hpp): with Dekker's product,
 // and, where the processor has it, with a fused multiply-add in its place.
 #pragma once
 
@@ -28,7 +28,7 @@
 #define ZELKORA_POWER_FMA_KERNEL 0
 #endif
 
-namespace zelkora::formulas::power_detail {
+namespace zelkora::power_detail {
 
 namespace tables = power_tables;
 
@@ -91,7 +91,7 @@ inline Operand decompose(std::uint64_t xb) {
 }
 
 // The steps after the double-double ones, in integer arithmetic
-// (formulas/power.cpp): the exact cases, then the accurate power (128 bits,
+// (power/power.cpp): the exact cases, then the accurate power (128 bits,
 // then wider); *path (when asked) says which decided.
 double exact_or_accurate_power(const Operand &x, double y, bool negative, PowerPath *path) noexcept;
 // The accurate path alone, for tests: x > 0 finite and not 1, y finite and
@@ -144,7 +144,7 @@ const Kernel &kernel() noexcept;
 
 #if ZELKORA_POWER_AVX2_ARRAY
 // power_array four elements at a time, for processors with AVX2 and FMA
-// (formulas/power_array_avx2.cpp); whether this one has them.
+// (power/power_array_avx2.cpp); whether this one has them.
 void power_array_avx2(const double *base, const double *exponent, double *result, std::size_t n) noexcept;
 bool avx2_available() noexcept;
 #endif
@@ -162,4 +162,4 @@ enum class KernelKind { kPlain, kFma };
 bool kernel_available(KernelKind kind) noexcept;
 const Kernel &kernel_of(KernelKind kind) noexcept;  // the plain one when kind is unavailable
 
-}  // namespace zelkora::formulas::power_detail
+}  // namespace zelkora::power_detail

@@ -42,7 +42,7 @@
 
 #include "power_detail.hpp"
 
-namespace zelkora::formulas {
+namespace zelkora {
 namespace power_detail {
 namespace {
 
@@ -730,4 +730,4 @@ void power_array(const double *base, const double *exponent, double *result, std
 
 double natural_log(double x) noexcept { return power_detail::kernel().natural_log(x); }
 
-}  // namespace zelkora::formulas
+}  // namespace zelkora

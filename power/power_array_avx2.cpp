@@ -13,7 +13,7 @@
 
 #include <immintrin.h>
 
-namespace zelkora::formulas::power_detail {
+namespace zelkora::power_detail {
 namespace {
 
 #define ZELKORA_AVX2 __attribute__((target("avx2,fma")))
@@ -204,6 +204,6 @@ void power_array_avx2(const double *base, const double *exponent, double *result
   power_array_avx2_body(base, exponent, result, n, kFmaKernel.power);
 }
 
-}  // namespace zelkora::formulas::power_detail
+}  // namespace zelkora::power_detail
 
 #endif

@@ -1,4 +1,4 @@
-# Rounding errors of the logarithm's tails in formulas/power_kernel.hpp,
+# Rounding errors of the logarithm's tails in power/power_kernel.hpp,
 # evaluated in double (round to nearest even) from zh, the leading part of
 # z = m c - 1 (|z| <= 2^-8, and |z| >= 2^-66 where z is not 0: m c is a
 # multiple of 2^-64), against the same polynomial, with the same double

@@ -1,10 +1,10 @@
-// Checks the constants of formulas/power_tables.hpp with MPFR at 1200 bits
+// Checks the constants of power/power_tables.hpp with MPFR at 1200 bits
 // and prints, as `name tenths` (log2 of the bound times ten, rounded up), the figures the
-// comments of formulas/power_kernel.hpp rely on; exit status 1 when a
+// comments of power/power_kernel.hpp rely on; exit status 1 when a
 // constant lacks a property the code needs (a significand too wide, a
 // table entry off its interval).
 //
-//   g++ -std=c++20 -I formulas proofs/check_tables.cpp -lmpfr -lgmp
+//   g++ -std=c++20 -I power power/proofs/check_tables.cpp -lmpfr -lgmp
 #include <gmp.h>
 #include <mpfr.h>
 
@@ -13,7 +13,7 @@
 
 #include "power_tables.hpp"
 
-namespace t = zelkora::formulas::power_tables;
+namespace t = zelkora::power_tables;
 
 namespace {
 
