@@ -1,0 +1,316 @@
+#include "annuities.hpp"
+
+#include <cmath>
+
+#include "annuity_forms.hpp"
+#include "arguments.hpp"
+#include "cash_flows.hpp"
+#include "precise_math.hpp"
+
+namespace zelkora::finance::sheet {
+namespace {
+
+using precise::Value;
+namespace annuity = zelkora::finance::annuity;
+
+constexpr double kMostPeriods = 1e6;
+
+int when_of(Arguments &in, double type) { return in.number(type) != 0.0 ? 1 : 0; }
+
+// A solver's status as the spreadsheet's error value.
+Result solved(Solved s, double r) {
+  if (s == Solved::kOk) return finite_or_num(r);
+  return num_error();
+}
+
+bool all_finite(const double *values, std::size_t n, Arguments &in) {
+  for (std::size_t i = 0; i < n; ++i) in.number(values[i]);
+  return !in.failed();
+}
+
+}  // namespace
+
+Result fv(double rate, double nper, double pmt, double pv, double type) {
+  Arguments in;
+  rate = in.number(rate);
+  nper = in.number(nper);
+  pmt = in.number(pmt);
+  pv = in.number(pv);
+  const int when = when_of(in, type);
+  if (in.failed()) return fail(in.error());
+  return finite_or_num(annuity::fv(rate, nper, pmt, pv, when));
+}
+
+Result pv(double rate, double nper, double pmt, double fv, double type) {
+  Arguments in;
+  rate = in.number(rate);
+  nper = in.number(nper);
+  pmt = in.number(pmt);
+  fv = in.number(fv);
+  const int when = when_of(in, type);
+  if (in.failed()) return fail(in.error());
+  return finite_or_num(annuity::pv(rate, nper, pmt, fv, when));
+}
+
+Result pmt(double rate, double nper, double pv, double fv, double type) {
+  Arguments in;
+  rate = in.number(rate);
+  nper = in.number(nper);
+  pv = in.number(pv);
+  fv = in.number(fv);
+  const int when = when_of(in, type);
+  in.require(nper != 0.0);
+  if (in.failed()) return fail(in.error());
+  return finite_or_num(annuity::pmt(rate, nper, pv, fv, when));
+}
+
+Result nper(double rate, double pmt, double pv, double fv, double type) {
+  Arguments in;
+  rate = in.number(rate);
+  pmt = in.number(pmt);
+  pv = in.number(pv);
+  fv = in.number(fv);
+  const int when = when_of(in, type);
+  if (in.failed()) return fail(in.error());
+  if (rate == 0.0 && pmt == 0.0) return fail(Error::kDivZero);
+  return finite_or_num(annuity::nper(rate, pmt, pv, fv, when));
+}
+
+Result ipmt(double rate, double per, double nper, double pv, double fv, double type) {
+  Arguments in;
+  rate = in.number(rate);
+  per = in.number(per);
+  nper = in.number(nper);
+  pv = in.number(pv);
+  fv = in.number(fv);
+  const int when = when_of(in, type);
+  in.require(per >= 1.0 && per <= nper);
+  if (in.failed()) return fail(in.error());
+  return finite_or_num(annuity::ipmt(rate, per, nper, pv, fv, when));
+}
+
+Result ppmt(double rate, double per, double nper, double pv, double fv, double type) {
+  Arguments in;
+  rate = in.number(rate);
+  per = in.number(per);
+  nper = in.number(nper);
+  pv = in.number(pv);
+  fv = in.number(fv);
+  const int when = when_of(in, type);
+  in.require(per >= 1.0 && per <= nper);
+  if (in.failed()) return fail(in.error());
+  return finite_or_num(annuity::ppmt(rate, per, nper, pv, fv, when));
+}
+
+Result rate(double nper, double pmt, double pv, double fv, double type, double guess) {
+  Arguments in;
+  nper = in.number(nper);
+  pmt = in.number(pmt);
+  pv = in.number(pv);
+  fv = in.number(fv);
+  const int when = when_of(in, type);
+  guess = in.number(guess);
+  in.require(nper >= 1.0 && nper <= kMostPeriods && nper == std::trunc(nper));
+  if (in.failed()) return fail(in.error());
+  double r = 0.0;
+  return solved(finance::rate(nper, pmt, pv, fv, when, guess, &r), r);
+}
+
+Result npv(double rate, const double *values, std::size_t n) {
+  Arguments in;
+  rate = in.number(rate);
+  in.require(n >= 1);
+  if (!all_finite(values, n, in)) return fail(in.error());
+  if (rate == -1.0) return fail(Error::kDivZero);
+  // Horner's scheme in double-double, dividing by the exact 1 + rate:
+  // (((v[n-1] / g + v[n-2]) / g + ...) + v[0]) / g.
+  const Value growth = dd::two_sum(1.0, rate);
+  Value sum = precise::of(0.0);
+  for (std::size_t i = n; i-- > 0;) sum = dd::div(dd::add(sum, values[i]), growth);
+  return finite_or_num(precise::rounded(sum));
+}
+
+Result irr(const double *values, std::size_t n, double guess) {
+  Arguments in;
+  guess = in.number(guess);
+  in.require(n >= 2 && n <= 1000000);
+  if (!all_finite(values, n, in)) return fail(in.error());
+  double roots[64];
+  std::size_t count = 0;
+  const Solved s = finance::irr_all(values, n, roots, 64, &count);
+  if ((s != Solved::kOk && s != Solved::kTooSmall) || count == 0) return num_error();
+  double best = roots[0];
+  for (std::size_t i = 1; i < count; ++i) {
+    if (std::fabs(roots[i] - guess) < std::fabs(best - guess)) best = roots[i];
+  }
+  return finite_or_num(best);
+}
+
+Result mirr(const double *values, std::size_t n, double finance_rate, double reinvest_rate) {
+  Arguments in;
+  finance_rate = in.number(finance_rate);
+  reinvest_rate = in.number(reinvest_rate);
+  in.require(n >= 1 && n <= 1000000);
+  if (!all_finite(values, n, in)) return fail(in.error());
+  const double m = finance::mirr(values, n, finance_rate, reinvest_rate);
+  if (std::isnan(m)) return fail(Error::kDivZero);
+  return finite_or_num(m);
+}
+
+namespace {
+
+bool dates_valid(const long long *dates, std::size_t n, Arguments &in) {
+  for (std::size_t i = 0; i < n; ++i) {
+    in.require(dates[i] >= 0 && dates[i] <= kLastSerial && dates[i] >= dates[0]);
+  }
+  return !in.failed();
+}
+
+}  // namespace
+
+Result xnpv(double rate, const double *values, const long long *dates, std::size_t n) {
+  Arguments in;
+  rate = in.number(rate);
+  in.require(n >= 1 && n <= 1000000 && rate > -1.0);
+  if (!all_finite(values, n, in) || !dates_valid(dates, n, in)) return fail(in.error());
+  // Each term values[i] e^(-(days / 365) log(1 + rate)) in double-double.
+  const Value log_growth = precise::log1p(precise::of(rate));
+  Value sum = precise::of(0.0);
+  for (std::size_t i = 0; i < n; ++i) {
+    const Value years = precise::over(static_cast<double>(dates[i] - dates[0]), 365.0);
+    sum = dd::add(sum, dd::mul(precise::exp(dd::negate(dd::mul(years, log_growth))), values[i]));
+  }
+  return finite_or_num(precise::rounded(sum));
+}
+
+Result xirr(const double *values, const long long *dates, std::size_t n, double guess) {
+  Arguments in;
+  guess = in.number(guess);
+  in.require(n >= 2 && n <= 1000000);
+  if (!all_finite(values, n, in) || !dates_valid(dates, n, in)) return fail(in.error());
+  double r = 0.0;
+  return solved(finance::xirr(values, dates, n, guess, &r), r);
+}
+
+namespace {
+
+Result cumulative(bool interest, double rate, double nper, double pv, double start_period, double end_period,
+                  double type) {
+  Arguments in;
+  rate = in.number(rate);
+  nper = in.number(nper);
+  pv = in.number(pv);
+  start_period = in.whole(start_period);
+  end_period = in.whole(end_period);
+  type = in.number(type);
+  in.require(rate > 0.0 && nper > 0.0 && pv > 0.0 && start_period >= 1.0 && end_period >= start_period &&
+             end_period <= nper && (type == 0.0 || type == 1.0) && end_period - start_period < kMostPeriods);
+  if (in.failed()) return fail(in.error());
+  const int when = static_cast<int>(type);
+  Value sum = precise::of(0.0);
+  for (double per = start_period; per <= end_period; per += 1.0) {
+    sum = dd::add(
+        sum, interest ? annuity::ipmt(rate, per, nper, pv, 0.0, when) : annuity::ppmt(rate, per, nper, pv, 0.0, when));
+  }
+  return finite_or_num(precise::rounded(sum));
+}
+
+}  // namespace
+
+Result cumipmt(double rate, double nper, double pv, double start_period, double end_period, double type) {
+  return cumulative(true, rate, nper, pv, start_period, end_period, type);
+}
+
+Result cumprinc(double rate, double nper, double pv, double start_period, double end_period, double type) {
+  return cumulative(false, rate, nper, pv, start_period, end_period, type);
+}
+
+Result ispmt(double rate, double per, double nper, double pv) {
+  Arguments in;
+  rate = in.number(rate);
+  per = in.number(per);
+  nper = in.number(nper);
+  pv = in.number(pv);
+  if (in.failed()) return fail(in.error());
+  if (nper == 0.0) return fail(Error::kDivZero);
+  const Value part = dd::add(precise::over(per, nper), -1.0);
+  return finite_or_num(precise::rounded(dd::mul(dd::mul(part, pv), rate)));
+}
+
+Result pduration(double rate, double pv, double fv) {
+  Arguments in;
+  rate = in.number(rate);
+  pv = in.number(pv);
+  fv = in.number(fv);
+  in.require(rate > 0.0 && pv > 0.0 && fv > 0.0);
+  if (in.failed()) return fail(in.error());
+  const Value top = precise::log1p(dd::div(dd::two_sum(fv, -pv), pv));
+  return finite_or_num(precise::rounded(dd::div(top, precise::log1p(precise::of(rate)))));
+}
+
+Result rri(double nper, double pv, double fv) {
+  Arguments in;
+  nper = in.number(nper);
+  pv = in.number(pv);
+  fv = in.number(fv);
+  in.require(nper > 0.0 && pv != 0.0);
+  if (in.failed()) return fail(in.error());
+  const Value change = dd::div(dd::two_sum(fv, -pv), pv);  // fv / pv - 1
+  if (change.hi < -1.0) return num_error();
+  if (change.hi == -1.0 && change.lo == 0.0) return ok(-1.0);
+  return finite_or_num(precise::rounded(precise::growth_minus_one(change, precise::over(1.0, nper))));
+}
+
+Result fvschedule(double principal, const double *schedule, std::size_t n) {
+  Arguments in;
+  principal = in.number(principal);
+  if (!all_finite(schedule, n, in)) return fail(in.error());
+  Value v = precise::of(principal);
+  for (std::size_t i = 0; i < n; ++i) v = dd::mul(v, dd::two_sum(1.0, schedule[i]));
+  return finite_or_num(precise::rounded(v));
+}
+
+Result effect(double nominal_rate, double npery) {
+  Arguments in;
+  nominal_rate = in.number(nominal_rate);
+  npery = in.whole(npery);
+  in.require(nominal_rate > 0.0 && npery >= 1.0);
+  if (in.failed()) return fail(in.error());
+  return finite_or_num(
+      precise::rounded(precise::growth_minus_one(precise::over(nominal_rate, npery), precise::of(npery))));
+}
+
+Result nominal(double effect_rate, double npery) {
+  Arguments in;
+  effect_rate = in.number(effect_rate);
+  npery = in.whole(npery);
+  in.require(effect_rate > 0.0 && npery >= 1.0);
+  if (in.failed()) return fail(in.error());
+  const Value per_period = precise::growth_minus_one(precise::of(effect_rate), precise::over(1.0, npery));
+  return finite_or_num(precise::rounded(dd::mul(per_period, npery)));
+}
+
+namespace {
+
+Result dollar(bool to_decimal, double x, double fraction) {
+  Arguments in;
+  x = in.number(x);
+  fraction = in.whole(fraction);
+  in.require(fraction >= 0.0);
+  if (in.failed()) return fail(in.error());
+  if (fraction < 1.0) return fail(Error::kDivZero);
+  double scale = 1.0;
+  while (scale < fraction) scale *= 10.0;
+  const double whole = std::trunc(x);
+  const double part = x - whole;  // exact
+  const Value converted =
+      to_decimal ? dd::div(precise::times(part, scale), fraction) : dd::div(precise::times(part, fraction), scale);
+  return finite_or_num(precise::rounded(dd::add(converted, whole)));
+}
+
+}  // namespace
+
+Result dollarde(double fractional_dollar, double fraction) { return dollar(true, fractional_dollar, fraction); }
+Result dollarfr(double decimal_dollar, double fraction) { return dollar(false, decimal_dollar, fraction); }
+
+}  // namespace zelkora::finance::sheet
