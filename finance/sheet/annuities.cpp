@@ -113,7 +113,8 @@ Result rate(double nper, double pmt, double pv, double fv, double type, double g
   in.require(nper >= 1.0 && nper <= kMostPeriods && nper == std::trunc(nper));
   if (in.failed()) return fail(in.error());
   double r = 0.0;
-  return solved(finance::rate(nper, pmt, pv, fv, when, guess, &r), r);
+  const Solved s = finance::rate(nper, pmt, pv, fv, when, guess, &r);
+  return solved(s, r);
 }
 
 Result npv(double rate, const double *values, std::size_t n) {
@@ -189,7 +190,8 @@ Result xirr(const double *values, const long long *dates, std::size_t n, double 
   in.require(n >= 2 && n <= 1000000);
   if (!all_finite(values, n, in) || !dates_valid(dates, n, in)) return fail(in.error());
   double r = 0.0;
-  return solved(finance::xirr(values, dates, n, guess, &r), r);
+  const Solved s = finance::xirr(values, dates, n, guess, &r);
+  return solved(s, r);
 }
 
 namespace {
