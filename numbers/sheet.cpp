@@ -3,11 +3,11 @@
 // result into a status and a value written through the pointer.
 #include <ZelkoraCalculatorFinance/sheet.h>
 
+#include "sheet/annuities.hpp"
 #include "sheet/bonds.hpp"
 #include "sheet/day_count_functions.hpp"
 #include "sheet/depreciation.hpp"
 #include "sheet/discount.hpp"
-#include "sheet/annuities.hpp"
 
 namespace {
 

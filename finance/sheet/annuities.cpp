@@ -153,9 +153,26 @@ Result mirr(const double *values, std::size_t n, double finance_rate, double rei
   reinvest_rate = in.number(reinvest_rate);
   in.require(n >= 1 && n <= 1000000);
   if (!all_finite(values, n, in)) return fail(in.error());
-  const double m = finance::mirr(values, n, finance_rate, reinvest_rate);
-  if (std::isnan(m)) return fail(Error::kDivZero);
-  return finite_or_num(m);
+  in.require(finance_rate > -1.0 && reinvest_rate > -1.0 && n >= 2);
+  if (in.failed()) return fail(in.error());
+  // The positive flows carried forward to period n - 1 at reinvest_rate,
+  // the negative ones back to period 0 at finance_rate, by Horner's scheme
+  // in double-double:
+  //   gained = sum of positive values[t] (1 + reinvest_rate)^(n - 1 - t)
+  //   paid = sum of negative values[t] / (1 + finance_rate)^t
+  // mirr = (gained / -paid)^(1 / (n - 1)) - 1, as
+  // e^(log(gained / -paid) / (n - 1)) - 1 with the logarithm of the
+  // ratio taken as log1p(ratio - 1), so that a rate near 0 keeps its digits.
+  const Value reinvest = dd::two_sum(1.0, reinvest_rate);
+  const Value finance = dd::two_sum(1.0, finance_rate);
+  Value gained = precise::of(0.0);
+  Value paid = precise::of(0.0);
+  for (std::size_t t = 0; t < n; ++t) gained = dd::add(dd::mul(gained, reinvest), values[t] > 0 ? values[t] : 0.0);
+  for (std::size_t t = n; t-- > 0;) paid = dd::add(dd::div(paid, finance), values[t] < 0 ? values[t] : 0.0);
+  if (gained.hi == 0.0 || paid.hi == 0.0) return fail(Error::kDivZero);
+  const Value ratio = dd::div(gained, dd::negate(paid));
+  const Value log_ratio = precise::log1p(dd::add(ratio, -1.0));
+  return finite_or_num(precise::rounded(precise::expm1(dd::div(log_ratio, static_cast<double>(n - 1)))));
 }
 
 namespace {

@@ -66,8 +66,14 @@ Value price_value(const Regular &r, Value c, double yld, double redemption, int 
 template <class Price>
 Result yield_of(Price price_at, double pr, int f) {
   const auto g = [&](double y) { return dd::add(price_at(y), -pr); };
-  const double low = -f * (1.0 - 0x1p-10);
-  if (solve_detail::sign_of(g(low)) <= 0) return num_error();
+  // The low end: -f (1 - 2^-k), the first k where the price is above pr
+  // (or overflows).
+  double low = 0.0;
+  for (int k = 1;; ++k) {
+    low = -f * (1.0 - std::ldexp(1.0, -k));
+    if (solve_detail::sign_of(g(low)) > 0) break;
+    if (k == 10) return num_error();
+  }
   double high = 1.0;
   while (solve_detail::sign_of(g(high)) > 0) {
     if (high > 0x1p60) return num_error();

@@ -21,7 +21,10 @@ inline double from_ordered(std::int64_t i) {
   std::memcpy(&x, &bits, sizeof x);
   return x;
 }
+// The sign of a double-double; NaN (what an overflowing price becomes at
+// the low end of a bracket) counts as positive.
 inline int sign_of(dd::Value v) {
+  if (std::isnan(v.hi) || std::isnan(v.lo)) return 1;
   const double s = v.hi != 0.0 ? v.hi : v.lo;
   return (s > 0.0) - (s < 0.0);
 }
@@ -74,7 +77,7 @@ double decreasing_root(G g, double a, double b) {
   }
   const double da = std::fabs(ga.hi + ga.lo);
   const double db = std::fabs(gb.hi + gb.lo);
-  return da <= db ? a : b;
+  return !(da > db) ? (std::isnan(da) ? b : a) : b;
 }
 
 }  // namespace zelkora::finance::sheet

@@ -101,7 +101,7 @@ ZF_API zf_sheet_error zf_sheet_couppcd(double settlement, double maturity, doubl
 /* PRICE: Price per 100 of face: N > 1: v^(DSC/E) (redemption v^(N-1) + C (1 + v + ... + v^(N-1))) - C A/E;
  * N == 1: (redemption + C) / (1 + DSC/E yld/frequency) - C A/E.
  * #NUM!: rate < 0, yld < 0, redemption <= 0.
- * zf_sheet_price(39493, 43054, 0.0575, 0.065, 100, 2, 0, &p): p == 94.63436162132213 */
+ * zf_sheet_price(39493, 43054, 0.0575, 0.065, 100, 2, 0, &p): p == 94.6343616213221 */
 ZF_API zf_sheet_error zf_sheet_price(double settlement, double maturity, double rate, double yld, double redemption,
                                      double frequency, double basis, double *result);
 /* YIELD: The yld at which price is pr: the double nearest the exact root (N == 1: the closed form).
