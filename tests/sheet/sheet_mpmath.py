@@ -256,6 +256,11 @@ def oddl_sums(s, m, last, freq, basis):
 # ---- measuring ---------------------------------------------------------------
 
 
+def condition(total, *terms):
+    """How much a sum's terms cancel: the sum of their sizes over the sum's."""
+    return max(1.0, float(sum(abs(mpf(x)) for x in terms) / max(abs(mpf(total)), mpf(10) ** -300)))
+
+
 def ulps(got, exact):
     exact = mq(exact) if isinstance(exact, Q) else exact
     if exact == 0:
@@ -520,11 +525,14 @@ def run(cases, seed, only, verbose):
             g = (1 + mq(Q(r))) ** n
             if r != 0:
                 f = (1 + mq(Q(r)) * typ) * (g - 1) / mq(Q(r))
-                t.closed("fv", call("fv", r, n, pmt_, pv_, typ), -(pv_ * g + pmt_ * f), 64)
+                fv_exact = -(pv_ * g + pmt_ * f)
+                t.closed("fv", call("fv", r, n, pmt_, pv_, typ), fv_exact, 4 * condition(fv_exact, pv_ * g, pmt_ * f))
             fvv = round(rng.uniform(-1e5, 1e5), 2)
             if r != 0:
-                t.closed("pv", call("pv", r, n, pmt_, fvv, typ), -(fvv + pmt_ * f) / g, 64)
-                t.closed("pmt", call("pmt", r, n, pv_, fvv, typ), -(fvv + pv_ * g) / f, 64)
+                pv_exact = -(fvv + pmt_ * f) / g
+                t.closed("pv", call("pv", r, n, pmt_, fvv, typ), pv_exact, 4 * condition(pv_exact * g, fvv, pmt_ * f))
+                pmt_exact = -(fvv + pv_ * g) / f
+                t.closed("pmt", call("pmt", r, n, pv_, fvv, typ), pmt_exact, 4 * condition(pmt_exact * f, fvv, pv_ * g))
                 z = pmt_ * (1 + mq(Q(r)) * typ) / mq(Q(r))
                 arg = (z - fvv) / (z + pv_)
                 if arg > 0:
@@ -602,7 +610,7 @@ def run(cases, seed, only, verbose):
             if sum(back) > 0:
                 got = call("irr", ("a", cf), 0.1)
                 t.root("irr", got, lambda x: sum(mq(Q(v)) / (1 + x) ** i for i, v in enumerate(cf)))
-                dd_ = [ds[0]] + sorted(ds[0] + rng.randint(0, 5000) for _ in back)
+                dd_ = [ds[0]] + sorted(ds[0] + rng.randint(1, 5000) for _ in back)
                 got = call("xirr", ("a", cf), ("d", dd_), 0.1)
                 t.context = (cf, dd_)
                 t.root("xirr", got, lambda x: sum(mq(Q(v)) / (1 + x) ** (mpf(d - dd_[0]) / 365) for v, d in zip(cf, dd_)))
