@@ -62,24 +62,37 @@ Value price_value(const Regular &r, Value c, double yld, double redemption, int 
   return precise::difference(regular_flows(d, dd::add(w, -1.0), r.coupons.count, c, redemption), accrued);
 }
 
-// The yield at which price(y) = pr, price decreasing in y on (-f, inf).
+// The yield at which price(y) = pr, price decreasing in y on (-f, inf):
+// bracketed from 0 outward (doubling above, toward -f below, where the
+// price grows without bound and at last overflows), then pinned.
 template <class Price>
 Result yield_of(Price price_at, double pr, int f) {
   const auto g = [&](double y) { return dd::add(price_at(y), -pr); };
-  // The low end: -f (1 - 2^-k), the first k where the price is above pr
-  // (or overflows).
   double low = 0.0;
-  for (int k = 1;; ++k) {
-    low = -f * (1.0 - std::ldexp(1.0, -k));
-    if (solve_detail::sign_of(g(low)) > 0) break;
-    if (k == 10) return num_error();
+  dd::Value g_low = g(low);
+  const int at_zero = solve_detail::sign_of(g_low);
+  if (at_zero == 0) return ok(0.0);
+  double high = 0.0;
+  dd::Value g_high = g_low;
+  if (at_zero > 0) {
+    high = 0.125;
+    for (g_high = g(high); solve_detail::sign_of(g_high) > 0; g_high = g(high)) {
+      if (high > 0x1p60) return num_error();
+      low = high;
+      g_low = g_high;
+      high *= 2.0;
+    }
+  } else {
+    for (int k = 1;; ++k) {
+      low = -f * (1.0 - std::ldexp(1.0, -k));
+      g_low = g(low);
+      if (solve_detail::sign_of(g_low) > 0) break;
+      if (k == 10) return num_error();
+      high = low;
+      g_high = g_low;
+    }
   }
-  double high = 1.0;
-  while (solve_detail::sign_of(g(high)) > 0) {
-    if (high > 0x1p60) return num_error();
-    high *= 4.0;
-  }
-  return ok(decreasing_root(g, low, high));
+  return ok(decreasing_root(g, low, g_low, high, g_high));
 }
 
 // Days from lo to hi within the quasi-period [q0, q1], over its length: a

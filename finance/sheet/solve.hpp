@@ -30,53 +30,81 @@ inline int sign_of(dd::Value v) {
 }
 }  // namespace solve_detail
 
-// g decreasing on [a, b] with g(a) > 0 > g(b), g(x) in double-double (its
-// sign trusted). Regula falsi with the Illinois correction, falling back to
-// halving the bracket in the order of the doubles (so at most 64 halvings
-// pin any bracket), until a and b are adjacent doubles; returns the one
-// where |g| is smaller (where the exact root is within half an ulp, given
-// g's sign is right at both and g is near linear over one ulp), or a double
-// where g is zero. At most 400 evaluations.
+// g decreasing on [a, b] with ga = g(a) > 0 > gb = g(b), g(x) in
+// double-double (its sign trusted). Secant steps through the last two points, kept inside the
+// bracket, which a halving replaces whenever they leave it or the bracket
+// has not halved in three steps (by value where its ends are within a
+// factor of two, else in the order of the doubles, so that any bracket is
+// pinned within a few hundred steps); once a step moves less than 2^-40 of
+// its point, the neighbour of the new point on the root's side is tried
+// too, which closes the bracket. Ends when a and b are adjacent doubles and
+// returns the one where |g| is smaller (the exact root is within half an
+// ulp of it where g is near linear over one ulp), or a double where g is
+// zero. At most 400 evaluations.
 template <class G>
-double decreasing_root(G g, double a, double b) {
+double decreasing_root(G g, double a, dd::Value ga, double b, dd::Value gb) {
   using namespace solve_detail;
-  dd::Value ga = g(a);
-  dd::Value gb = g(b);
-  double fa = ga.hi;
-  double fb = gb.hi;
-  int side = 0;
-  int stalls = 0;
+  const auto value = [](dd::Value v) { return v.hi + v.lo; };
+  // The last two points evaluated, for the secant.
+  double x0 = a;
+  double x1 = b;
+  double g0 = value(ga);
+  double g1 = value(gb);
+  int slow = 0;
+  double width = b - a;
   for (int i = 0; i < 400; ++i) {
     const std::int64_t ia = ordered(a);
     const std::int64_t ib = ordered(b);
     if (ib - ia <= 1) break;
     double c = std::nan("");
-    if (stalls < 2 && std::isfinite(fa) && std::isfinite(fb) && fa != fb) c = a + fa * (b - a) / (fa - fb);
+    if (slow < 3 && std::isfinite(g0) && std::isfinite(g1) && g0 != g1) c = x1 - g1 * (x1 - x0) / (g1 - g0);
     if (!(c > a && c < b)) {
-      c = from_ordered(ia + (ib - ia) / 2);
-      stalls = 0;
+      const bool close = (a > 0 && b <= 2 * a) || (b < 0 && a >= 2 * b);
+      c = close ? a + 0.5 * (b - a) : from_ordered(ia + (ib - ia) / 2);
+      if (!(c > a && c < b)) c = from_ordered(ia + (ib - ia) / 2);
+      slow = 0;
+      width = b - a;
     }
-    const dd::Value gc = g(c);
-    const int s = sign_of(gc);
-    const double width = b - a;
+    const double step = std::fabs(c - x1);
+    dd::Value gc = g(c);
+    int s = sign_of(gc);
     if (s == 0) return c;
+    x0 = x1;
+    g0 = g1;
+    x1 = c;
+    g1 = value(gc);
+    if (step < 0x1p-40 * std::fabs(c)) {
+      const double n = from_ordered(ordered(c) + (s > 0 ? 1 : -1));
+      if (n > a && n < b) {
+        if (s > 0) {
+          a = c;
+          ga = gc;
+        } else {
+          b = c;
+          gb = gc;
+        }
+        c = n;
+        gc = g(n);
+        s = sign_of(gc);
+        if (s == 0) return c;
+      }
+    }
     if (s > 0) {
       a = c;
       ga = gc;
-      fa = gc.hi;
-      if (side == 1) fb *= 0.5;
-      side = 1;
     } else {
       b = c;
       gb = gc;
-      fb = gc.hi;
-      if (side == -1) fa *= 0.5;
-      side = -1;
     }
-    stalls = (b - a) > 0.5 * width ? stalls + 1 : 0;
+    if (b - a > 0.5 * width) {
+      ++slow;
+    } else {
+      slow = 0;
+      width = b - a;
+    }
   }
-  const double da = std::fabs(ga.hi + ga.lo);
-  const double db = std::fabs(gb.hi + gb.lo);
+  const double da = std::fabs(value(ga));
+  const double db = std::fabs(value(gb));
   return !(da > db) ? (std::isnan(da) ? b : a) : b;
 }
 

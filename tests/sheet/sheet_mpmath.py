@@ -274,6 +274,7 @@ class Tally:
         self.worst = {}
         self.count = {}
         self.failures = []
+        self.worst_case = {}
 
     def closed(self, name, got, exact, limit):
         self.count[name] = self.count.get(name, 0) + 1
@@ -308,6 +309,8 @@ class Tally:
             u = ulps(got, r)
         except (ValueError, ZeroDivisionError):
             u = 0.5
+        if u > self.worst.get(name, 0.0):
+            self.worst_case[name] = (got, mp.nstr(r, 20) if u != 0.5 else "?")
         self.worst[name] = max(self.worst.get(name, 0.0), u)
 
 
@@ -617,6 +620,9 @@ def run(cases, seed, only, verbose):
     for name in sorted(t.count):
         if verbose or name in t.worst:
             print(f"{name:11s} {t.count[name]:6d} cases, worst {t.worst.get(name, 0.0):.3f} ulps")
+    if verbose:
+        for name, case in sorted(t.worst_case.items()):
+            print(f"  worst {name}: {case[0]!r}, root {case[1]}")
     for f in t.failures[:40]:
         print("FAIL", f)
     return 1 if t.failures else 0
