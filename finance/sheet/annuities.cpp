@@ -6,6 +6,7 @@
 #include "arguments.hpp"
 #include "cash_flows.hpp"
 #include "precise_math.hpp"
+#include "solve.hpp"
 
 namespace zelkora::finance::sheet {
 namespace {
@@ -26,6 +27,56 @@ Result solved(Solved s, double r) {
 bool all_finite(const double *values, std::size_t n, Arguments &in) {
   for (std::size_t i = 0; i < n; ++i) in.number(values[i]);
   return !in.failed();
+}
+
+// RATE for a fractional nper, which finance::rate (whole periods) does not
+// take: the equation's sign is sampled at 1 + r = 2^-52 .. 2^20 (r = 0 among
+// them), each change of sign narrowed to adjacent doubles, and of the roots
+// found the one nearest guess returned. A root where the function only
+// touches zero without crossing it is not found.
+Result fractional_rate(double nper, double pmt, double pv, double fv, int when, double guess) {
+  const Value n = precise::of(nper);
+  // fv + pv g + pmt (1 + r when) (g - 1) / r, g = (1 + r)^nper.
+  const auto f = [&](double r) {
+    const Value x = precise::of(r);
+    const Value gm1 = precise::growth_minus_one(x, n);
+    const Value annuity = r == 0.0 ? n : dd::div(gm1, r);
+    const Value paid = dd::mul(dd::mul(annuity, dd::add(precise::times(r, when), 1.0)), pmt);
+    return dd::add(dd::add(dd::mul(dd::add(gm1, 1.0), pv), paid), fv);
+  };
+  double best = 0.0;
+  bool found = false;
+  bool started = false;
+  double r0 = 0.0;
+  Value f0{};
+  // 1 + r = 2^(k/2), k = -104 .. 40: from the least r above -1 a double
+  // holds (2^-52 - 1) to 2^20 - 1, r = 0 among them; points where the powers
+  // overflow are left out.
+  for (int k = -104; k <= 40; ++k) {
+    const double r1 = std::ldexp(k % 2 == 0 ? 1.0 : 1.4142135623730951, k >= 0 ? k / 2 : -((1 - k) / 2)) - 1.0;
+    const Value f1 = f(r1);
+    if (!std::isfinite(f1.hi) || !std::isfinite(f1.lo) || !(r1 > -1.0)) continue;
+    const int s1 = solve_detail::sign_of(f1);
+    if (s1 == 0 && (!found || std::fabs(r1 - guess) < std::fabs(best - guess))) {
+      best = r1;
+      found = true;
+    }
+    if (started) {
+      const int s0 = solve_detail::sign_of(f0);
+      if (s0 != 0 && s1 != 0 && s0 != s1) {
+        // decreasing_root wants g(a) > 0 > g(b): f turned over where it rises.
+        const double root = s0 > 0 ? decreasing_root(f, r0, f0, r1, f1)
+                                   : decreasing_root([&](double r) { return dd::negate(f(r)); }, r0, dd::negate(f0), r1,
+                                                     dd::negate(f1));
+        if (!found || std::fabs(root - guess) < std::fabs(best - guess)) best = root;
+        found = true;
+      }
+    }
+    started = true;
+    r0 = r1;
+    f0 = f1;
+  }
+  return found ? ok(best) : num_error();
 }
 
 }  // namespace
@@ -110,8 +161,9 @@ Result rate(double nper, double pmt, double pv, double fv, double type, double g
   fv = in.number(fv);
   const int when = when_of(in, type);
   guess = in.number(guess);
-  in.require(nper >= 1.0 && nper <= kMostPeriods && nper == std::trunc(nper));
+  in.require(nper > 0.0 && nper <= kMostPeriods);
   if (in.failed()) return fail(in.error());
+  if (nper != std::trunc(nper)) return fractional_rate(nper, pmt, pv, fv, when, guess);
   double r = 0.0;
   const Solved s = finance::rate(nper, pmt, pv, fv, when, guess, &r);
   return solved(s, r);

@@ -235,9 +235,9 @@ ZF_API zf_sheet_error zf_sheet_ipmt(double rate, double per, double nper, double
 /* PPMT: Principal part of payment per. #NUM!: per < 1, per > nper. */
 ZF_API zf_sheet_error zf_sheet_ppmt(double rate, double per, double nper, double pv, double fv, double type,
                                     double *result);
-/* RATE: Rate per period balancing pv, nper payments pmt and fv, the root nearest guess. #NUM!: nper not a whole number
- * 1
- * .. 10^6, no root. */
+/* RATE: Rate per period balancing pv, nper payments pmt and fv, the root nearest guess (a fractional nper is
+ * taken: the roots between sign changes of the equation, sampled from 1 + r = 2^-52 to 2^20).
+ * #NUM!: nper <= 0 or above 10^6, no root. */
 ZF_API zf_sheet_error zf_sheet_rate(double nper, double pmt, double pv, double fv, double type, double guess,
                                     double *result);
 /* NPV: sum of values[i] / (1 + rate)^(i + 1): the first value one period out. #NUM!: n == 0; #DIV/0!: rate == -1. */

@@ -560,8 +560,9 @@ def run(cases, seed, only, verbose):
             t.closed("cumipmt", call("cumipmt", lr, ln, lpv, k0, k1, typ), ci, 64 * (k1 - k0 + 1))
             t.closed("cumprinc", call("cumprinc", lr, ln, lpv, k0, k1, typ), pay * (k1 - k0 + 1) - ci,
                      64 * (k1 - k0 + 1))
-            got = call("rate", ln, pay_d := float(pay), lpv, 0, typ, 0.1)
-            t.root("rate", got, lambda x: lpv * (1 + x) ** ln + mpf(pay_d) * (1 + x * typ) * ((1 + x) ** ln - 1) / x)
+            rn = ln + rng.choice([0, 0, 0.5, 0.25])  # fractional counts of periods too
+            got = call("rate", rn, pay_d := float(pay), lpv, 0, typ, 0.1)
+            t.root("rate", got, lambda x: lpv * (1 + x) ** rn + mpf(pay_d) * (1 + x * typ) * ((1 + x) ** rn - 1) / x)
             npy = rng.randint(1, 365)
             nom = rate_in(rng, 0.001, 0.3)
             t.closed("effect", call("effect", nom, npy), (1 + mq(Q(nom)) / npy) ** npy - 1, L)
