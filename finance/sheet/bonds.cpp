@@ -33,9 +33,9 @@ Value discounted(const Discount &d, Value x) { return precise::exp(dd::negate(dd
 //   (1 - v^N) / (y/f) = -expm1(-N log(1 + y/f)) / (y/f) (N when y = 0).
 Value regular_flows(const Discount &d, Value t1, long n, Value c, double redemption) {
   const Value nl = dd::mul(d.log_growth, static_cast<double>(n));
-  const Value vn = precise::exp(dd::negate(nl));
-  const Value annuity =
-      d.yf == 0.0 ? precise::of(static_cast<double>(n)) : dd::div(dd::negate(precise::expm1(dd::negate(nl))), d.yf);
+  const Value vn_minus_one = precise::expm1(dd::negate(nl));
+  const Value vn = dd::add(vn_minus_one, 1.0);
+  const Value annuity = d.yf == 0.0 ? precise::of(static_cast<double>(n)) : dd::div(dd::negate(vn_minus_one), d.yf);
   const Value inside = dd::add(dd::mul(c, annuity), dd::mul(vn, redemption));
   return dd::mul(discounted(d, t1), inside);
 }

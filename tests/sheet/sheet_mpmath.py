@@ -283,6 +283,8 @@ class Tally:
                 self.failures.append(f"{name}: got {got}, the definition gives {exact}")
             return
         u = ulps(got, exact)
+        if u > self.worst.get(name, 0.0):
+            self.worst_case[name] = (got, mp.nstr(mq(exact), 20))
         self.worst[name] = max(self.worst.get(name, 0.0), u)
         if u > limit:
             self.failures.append(f"{name}: {got!r} is {u:.2f} ulps from {mp.nstr(mq(exact), 20)}")
