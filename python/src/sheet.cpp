@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <utility>
 #include <vector>
@@ -111,7 +112,7 @@ std::pair<DoubleArray, py::array_t<std::uint8_t>> call(const std::string &name, 
       for (std::size_t k = 0; k < f.arity; ++k) row[k] = in[k][i];
       double r = 0.0;
       const zf_sheet_error status = f.call(row, &r);
-      v[i] = status == ZF_SHEET_OK ? r : __builtin_nan("");
+      v[i] = status == ZF_SHEET_OK ? r : std::numeric_limits<double>::quiet_NaN();
       e[i] = static_cast<std::uint8_t>(status);
     }
   }

@@ -7,7 +7,7 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -214,9 +214,13 @@ struct Case {
   std::string text;
 };
 
+const char kCases[] =
+#include "sheet_cases.inc"
+    ;
+
 std::vector<Case> read_cases() {
   std::vector<Case> cases;
-  std::ifstream in(ZELKORA_SHEET_CASES);
+  std::istringstream in(kCases);
   std::string line;
   int number = 0;
   while (std::getline(in, line)) {
