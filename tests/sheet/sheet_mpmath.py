@@ -372,8 +372,11 @@ def run(cases, seed, only, verbose):
             if coupons(s, m, freq)[2] == 1:
                 _, _, _, e, a, dsc = period(s, m, freq, basis)
                 c = Q(100) * Q(rate) / freq
-                exact = ((Q(red) + c) - (Q(pr) + c * a / e)) / (Q(pr) + c * a / e) * freq * e / dsc
-                t.closed("yield", got, exact, L)
+                if dsc == 0:
+                    t.closed("yield", got, "#DIV/0!", 0)
+                else:
+                    exact = ((Q(red) + c) - (Q(pr) + c * a / e)) / (Q(pr) + c * a / e) * freq * e / dsc
+                    t.closed("yield", got, exact, L)
             else:
                 t.root("yield", got, lambda y: exact_price(s, m, rate, y, red, freq, basis) - mq(Q(pr)))
         if want("duration"):
