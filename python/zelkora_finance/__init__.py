@@ -260,7 +260,7 @@ def rate(nper, pmt, pv, fv, when="end", guess=None, tol=None, maxiter=100, *,
                                  (*floats, when, 0.1 if guess is None else guess), threads, status=True)
     error = _roots.IterationsExceededError
     if decimal:
-        out = _decimal.rate(nper, pmt, pv, fv, when, out)
+        out = _decimal.rate(nper, pmt, pv, fv, when, out, 0.1 if guess is None else float(guess))
         if raise_on_error or raise_exceptions:
             _check("rate", np.vectorize(lambda r: r is None, otypes=[np.uint8])(out), True, error)
         out[np.equal(out, None)] = np.nan
