@@ -200,7 +200,7 @@ def _ziv(evaluate, ctx):
     """The Decimal that the value enclosed by evaluate(digits) rounds to in ctx."""
     quiet = _quiet(ctx)
     digits = ctx.prec + 12
-    for attempt in range(12):
+    for attempt in range(10):
         try:
             # Past the third attempt the value may be a rational on a rounding
             # boundary: computed exactly where every power in it is rational.
@@ -523,7 +523,7 @@ def _equation(r, n, pmt, pv, fv, w, digits):
 
 def _sign(r, n, pmt, pv, fv, w, digits):
     """The sign of the equation at r: -1, 0 (r is a root) or 1."""
-    for attempt in range(12):
+    for attempt in range(10):
         try:
             g = _equation(r, n, pmt, pv, fv, w, None if attempt == 2 else digits)
         except _Irrational:
