@@ -55,7 +55,7 @@ def _int_as_float(value):
     try:
         return float(value)
     except OverflowError:
-        return _math.copysign(_math.inf, value)
+        return _math.inf if value > 0 else -_math.inf
 
 
 def _real(value, name):
