@@ -202,7 +202,8 @@ const Elementwise kElementwise[] = {
      "command_break_even(fixed_costs, price_per_unit, variable_cost_per_unit)"},
     {"command_roe", 2, 1, command2<zf_command_roe>, -1, "command_roe(net_income, shareholders_equity)"},
     {"command_roi", 2, 1, command2<zf_command_roi>, -1, "command_roi(gain, cost)"},
-    {"command_debt_equity", 2, 1, command2<zf_command_debt_equity>, -1, "command_debt_equity(total_debt, total_equity)"},
+    {"command_debt_equity", 2, 1, command2<zf_command_debt_equity>, -1,
+     "command_debt_equity(total_debt, total_equity)"},
     {"command_bond_price", 4, 1, command4<zf_command_bond_price>, -1,
      "command_bond_price(face_value, coupon_rate, market_rate, periods)"},
 };
@@ -386,9 +387,9 @@ PyObject *run_threaded(const Elementwise &e, PyObject *operands, PyObject *out, 
     dtypes[i] = PyArray_DescrFromType(status ? NPY_UBYTE : NPY_DOUBLE);
     if (k < e.inputs) {
       // Safe casting only, as the ufunc's own choice of loop allows.
-      ops[i] = reinterpret_cast<PyArrayObject *>(
-          PyArray_FromAny(PyTuple_GET_ITEM(operands, k), PyArray_DescrFromType(NPY_DOUBLE), 0, 0,
-                          NPY_ARRAY_ALIGNED | NPY_ARRAY_NOTSWAPPED, nullptr));
+      ops[i] = reinterpret_cast<PyArrayObject *>(PyArray_FromAny(PyTuple_GET_ITEM(operands, k),
+                                                                 PyArray_DescrFromType(NPY_DOUBLE), 0, 0,
+                                                                 NPY_ARRAY_ALIGNED | NPY_ARRAY_NOTSWAPPED, nullptr));
       if (ops[i] == nullptr) {
         release();
         return nullptr;
@@ -402,11 +403,10 @@ PyObject *run_threaded(const Elementwise &e, PyObject *operands, PyObject *out, 
       flags[i] = NPY_ITER_WRITEONLY | NPY_ITER_ALLOCATE | NPY_ITER_NO_BROADCAST | NPY_ITER_ALIGNED | NPY_ITER_NBO;
     }
   }
-  NpyIter *iter = NpyIter_MultiNew(
-      count, ops.data(),
-      NPY_ITER_EXTERNAL_LOOP | NPY_ITER_BUFFERED | NPY_ITER_GROWINNER | NPY_ITER_RANGED | NPY_ITER_DELAY_BUFALLOC |
-          NPY_ITER_ZEROSIZE_OK | NPY_ITER_COPY_IF_OVERLAP,
-      NPY_KEEPORDER, NPY_SAME_KIND_CASTING, flags.data(), dtypes.data());
+  NpyIter *iter = NpyIter_MultiNew(count, ops.data(),
+                                   NPY_ITER_EXTERNAL_LOOP | NPY_ITER_BUFFERED | NPY_ITER_GROWINNER | NPY_ITER_RANGED |
+                                       NPY_ITER_DELAY_BUFALLOC | NPY_ITER_ZEROSIZE_OK | NPY_ITER_COPY_IF_OVERLAP,
+                                   NPY_KEEPORDER, NPY_SAME_KIND_CASTING, flags.data(), dtypes.data());
   release();
   if (iter == nullptr) {
     return nullptr;
@@ -673,7 +673,8 @@ py::array_t<double> npv(const DoubleArray &rate, const DoubleArray &values, std:
   return out;
 }
 
-py::array_t<double> xnpv(const DoubleArray &rate, const DoubleArray &values, const DayArray &days, std::size_t threads) {
+py::array_t<double> xnpv(const DoubleArray &rate, const DoubleArray &values, const DayArray &days,
+                         std::size_t threads) {
   const Rows v = rows_of(values);
   if (days.ndim() != 2 || static_cast<std::size_t>(days.shape(0)) != v.rows ||
       static_cast<std::size_t>(days.shape(1)) != v.n) {
@@ -1060,8 +1061,8 @@ PYBIND11_MODULE(_core, m) {
         int overflow = 0;
         const long long s = PyLong_AsLongLongAndOverflow(status.ptr(), &overflow);
         if (overflow != 0 || s < ZF_OK || s > ZF_TOO_SMALL) {
-          throw py::value_error("status_text: " + py::str(static_cast<const py::handle &>(status)).cast<std::string>() + " is no status (0 .. " +
-                                std::to_string(ZF_TOO_SMALL) + ")");
+          throw py::value_error("status_text: " + py::str(static_cast<const py::handle &>(status)).cast<std::string>() +
+                                " is no status (0 .. " + std::to_string(ZF_TOO_SMALL) + ")");
         }
         return std::string(zf_status_text(static_cast<zf_status>(s)));
       },

@@ -11,7 +11,7 @@ import zelkora_finance as npf
 
 FLOWS = [-100.0, 60.0, 60.0]
 DAYS = [0, 365, 730]
-U64 = np.uint64(2 ** 64 - 1000)
+U63 = np.uint64(2 ** 63 - 400)  # days on both sides of 2**63
 
 # (what, call, exception, message): the call must raise exception, its text matching message.
 REFUSED = [
@@ -21,6 +21,9 @@ REFUSED = [
     ("mirr with an infinite rate", lambda: npf.mirr(FLOWS, np.inf, 0.1, raise_on_error=True),
      ValueError, "mirr: not a finite number"),
     ("xirr of no flows", lambda: npf.xirr([], [], raise_on_error=True), ValueError, "xirr: too few flows"),
+    ("a uint64 day 2**64 - 1 days after the first",
+     lambda: npf.xirr([-100, 110], np.array([0, 2 ** 64 - 1], np.uint64), raise_on_error=True),
+     ValueError, "xirr: bad argument"),
     ("a schedule of infinitely many periods", lambda: npf.amortization_schedule(0.01, np.inf, 1000),
      ValueError, "1,000,000 periods"),
     ("a schedule of 20 million periods", lambda: npf.amortization_schedule(0.01, 20_000_000, 1000),
@@ -68,10 +71,10 @@ ANSWERED = [
      lambda out: out == npf.irr(FLOWS)),
     ("threads=2**31 for calc_lines", lambda: npf.calc_lines(["roi 150 100"], threads=2 ** 31),
      lambda out: out == ["Return on Investment: 50.00 (ROI percentage)"]),
-    # uint64 days near 2**64 are differences like any others, not wrapped into negative ones.
-    ("uint64 days near 2**64", lambda: npf.xirr(FLOWS, np.array(DAYS, np.uint64) + U64),
+    # uint64 days beyond 2**63 are differences like any others, not wrapped into negative ones.
+    ("uint64 days across 2**63", lambda: npf.xirr(FLOWS, np.array(DAYS, np.uint64) + U63),
      lambda out: out == npf.xirr(FLOWS, DAYS)),
-    ("uint64 days near 2**64 in xnpv", lambda: npf.xnpv(0.1, FLOWS, np.array(DAYS, np.uint64) + U64),
+    ("uint64 days across 2**63 in xnpv", lambda: npf.xnpv(0.1, FLOWS, np.array(DAYS, np.uint64) + U63),
      lambda out: out == npf.xnpv(0.1, FLOWS, DAYS)),
     ("int64 days at both ends", lambda: npf.xnpv(0.1, FLOWS, np.array([-2 ** 63, 0, 2 ** 63 - 1], np.int64)),
      nan),
