@@ -19,24 +19,23 @@ seventeen commands as numbers in zelkora_finance.commands.
 from __future__ import annotations
 
 import datetime as _datetime
-import decimal as _decimal
 import math as _math
 import numbers as _numbers
+from decimal import Decimal as _Decimal
 
 import numpy as np
 
-from . import _core
+from . import _core, _decimal, _roots, _shapes, _when
+from ._roots import IterationsExceededError, NoRealSolutionError
 from ._version import __version__
 
 __all__ = [
     "fv", "pv", "pmt", "nper", "ipmt", "ppmt", "rate", "npv", "irr", "mirr",
     "xnpv", "xirr", "irr_all", "amortization_schedule",
     "calc_finance", "calc_lines", "help_banner", "status_text", "commands",
+    "NoRealSolutionError", "IterationsExceededError",
     "__version__",
 ]
-
-# numpy-financial's names for when payments fall.
-_WHEN_NAMES = {"end": 0, "finish": 0, "e": 0, "begin": 1, "beginning": 1, "start": 1, "b": 1}
 
 # zf_status: the statuses a solver can end with (numbers.h).
 _OK = 0
@@ -66,7 +65,7 @@ def _real(value, name):
         return float(value)
     if isinstance(value, _numbers.Integral):
         return _int_as_float(value)
-    if isinstance(value, (_numbers.Real, _decimal.Decimal)):
+    if isinstance(value, (_numbers.Real, _Decimal)):
         return float(value)
     raise TypeError(f"{name} must be a number, not {type(value).__name__}")
 
@@ -118,29 +117,8 @@ def _float_array(value, name):
     return np.asarray(_operand(value, name), dtype=np.float64)
 
 
-def _when_operand(when):
-    """when as a float64 array of 0.0 (end) and 1.0 (begin)."""
-    def one(w):
-        if isinstance(w, str):
-            if w not in _WHEN_NAMES:
-                raise ValueError(f"when must be 'end' or 'begin' (or 0 or 1), not {w!r}")
-            return _WHEN_NAMES[w]
-        if isinstance(w, _numbers.Integral) and w in (0, 1):
-            return int(w)
-        if isinstance(w, _numbers.Real) and float(w) in (0.0, 1.0):
-            return int(w)
-        raise ValueError(f"when must be 'end' or 'begin' (or 0 or 1), not {w!r}")
-
-    if isinstance(when, (str, _numbers.Number)):
-        return np.float64(one(when))
-    array = np.asarray(when)
-    if array.dtype.kind in "biuf":
-        if not np.isin(array, (0, 1)).all():
-            raise ValueError("when must be 'end' or 'begin' (or 0 or 1) in every element")
-        return array.astype(np.float64)
-    if array.dtype.kind in "UO":
-        return np.vectorize(one, otypes=[np.float64])(array) if array.size else array.astype(np.float64)
-    raise TypeError(f"when must be 'end', 'begin', 0 or 1, not an array of {array.dtype}")
+# when as float64: 0.0 (end) or 1.0 (begin), as numpy-financial spells it (_when.py).
+_when_operand = _when.operand
 
 
 def _threads(threads):
@@ -158,7 +136,7 @@ def _result(out):
     return out[()] if out.ndim == 0 else out
 
 
-def _elementwise(function, names, values, threads, status=False, out=None, where=True):
+def _elementwise(function, names, values, threads, out=None, where=True):
     """The ufunc _core.<function> over values (named names, in order): the
     fast path for plain numbers, else NumPy's ufunc call, on several threads
     for a large input with threads > 1."""
@@ -182,11 +160,11 @@ def _elementwise(function, names, values, threads, status=False, out=None, where
         raise
 
 
-def _check(function, statuses, raise_on_error):
+def _check(function, statuses, raise_on_error, error=ValueError):
     if raise_on_error:
         bad = np.flatnonzero(np.ravel(statuses))
         if bad.size:
-            raise ValueError(f"{function}: {status_text(np.ravel(statuses)[bad[0]])}")
+            raise error(f"{function}: {status_text(np.ravel(statuses)[bad[0]])}")
 
 
 def fv(rate, nper, pmt, pv, when="end", *, threads=1, out=None, where=True):
@@ -209,10 +187,12 @@ def fv(rate, nper, pmt, pv, when="end", *, threads=1, out=None, where=True):
     15692.92889433582
     """
     value = _core.fast(_core.fv, threads, out, where, rate, nper, pmt, pv, when)
-    if value is None:
-        value = _elementwise("fv", ("rate", "nper", "pmt", "pv", "when"),
-                             (rate, nper, pmt, pv, when), threads, out=out, where=where)
-    return value
+    if value is not None:
+        return value
+    if _decimal.wanted(rate, nper, pmt, pv):
+        return _decimal.fv(rate, nper, pmt, pv, when)
+    return _elementwise("fv", ("rate", "nper", "pmt", "pv", "when"),
+                        (rate, nper, pmt, pv, when), threads, out=out, where=where)
 
 
 def pv(rate, nper, pmt, fv=0, when="end", *, threads=1, out=None, where=True):
@@ -229,10 +209,12 @@ def pv(rate, nper, pmt, fv=0, when="end", *, threads=1, out=None, where=True):
     -100.00067131621329
     """
     value = _core.fast(_core.pv, threads, out, where, rate, nper, pmt, fv, when)
-    if value is None:
-        value = _elementwise("pv", ("rate", "nper", "pmt", "fv", "when"),
-                             (rate, nper, pmt, fv, when), threads, out=out, where=where)
-    return value
+    if value is not None:
+        return value
+    if _decimal.wanted(rate, nper, pmt, fv):
+        return _decimal.pv(rate, nper, pmt, fv, when)
+    return _elementwise("pv", ("rate", "nper", "pmt", "fv", "when"),
+                        (rate, nper, pmt, fv, when), threads, out=out, where=where)
 
 
 def pmt(rate, nper, pv, fv=0, when="end", *, threads=1, out=None, where=True):
@@ -246,10 +228,12 @@ def pmt(rate, nper, pv, fv=0, when="end", *, threads=1, out=None, where=True):
     -1854.0247200054762
     """
     value = _core.fast(_core.pmt, threads, out, where, rate, nper, pv, fv, when)
-    if value is None:
-        value = _elementwise("pmt", ("rate", "nper", "pv", "fv", "when"),
-                             (rate, nper, pv, fv, when), threads, out=out, where=where)
-    return value
+    if value is not None:
+        return value
+    if _decimal.wanted(rate, nper, pv, fv):
+        return _decimal.pmt(rate, nper, pv, fv, when)
+    return _elementwise("pmt", ("rate", "nper", "pv", "fv", "when"),
+                        (rate, nper, pv, fv, when), threads, out=out, where=where)
 
 
 def nper(rate, pmt, pv, fv=0, when="end", *, threads=1, out=None, where=True):
@@ -259,17 +243,25 @@ def nper(rate, pmt, pv, fv=0, when="end", *, threads=1, out=None, where=True):
         otherwise:  z = pmt * (1 + rate * when) / rate
                     nper = log((z - fv) / (pv + z)) / log(1 + rate)
 
-    NaN where no number of periods reaches ``fv``.
+    NaN where no number of periods reaches ``fv``. As in numpy-financial
+    2.0, 1-d arguments combine as an outer product (one axis per 1-d
+    argument, in their order); arrays of more axes broadcast.
 
     >>> import zelkora_finance as npf
     >>> round(float(npf.nper(0.07 / 12, -150, 8000)), 5)
     64.07335
+    >>> npf.nper([0.05, 0.06, 0.07], [-100, -200], 1000).shape
+    (3, 2)
     """
-    value = _core.fast(_core.nper, threads, out, where, rate, pmt, pv, fv, when)
-    if value is None:
-        value = _elementwise("nper", ("rate", "pmt", "pv", "fv", "when"),
-                             (rate, pmt, pv, fv, when), threads, out=out, where=where)
-    return value
+    names = ("rate", "pmt", "pv", "fv", "when")
+    values = (rate, pmt, pv, fv, when)
+    value = _core.fast(_core.nper, threads, out, where, *values)
+    if value is not None:
+        return value
+    # Two 1-d arguments or more: an outer product (a lone 1-d one, a masked one too, broadcasts as it is).
+    if sum(np.ndim(v) == 1 for v in values) > 1:
+        values = _shapes.outer([_when_operand(v) if n == "when" else _operand(v, n) for n, v in zip(names, values)])
+    return _elementwise("nper", names, values, threads, out=out, where=where)
 
 
 def ipmt(rate, per, nper, pv, fv=0, when="end", *, threads=1, out=None, where=True):
@@ -286,10 +278,12 @@ def ipmt(rate, per, nper, pv, fv=0, when="end", *, threads=1, out=None, where=Tr
     -17.17
     """
     value = _core.fast(_core.ipmt, threads, out, where, rate, per, nper, pv, fv, when)
-    if value is None:
-        value = _elementwise("ipmt", ("rate", "per", "nper", "pv", "fv", "when"),
-                             (rate, per, nper, pv, fv, when), threads, out=out, where=where)
-    return value
+    if value is not None:
+        return value
+    if _decimal.wanted(rate, per, nper, pv, fv):
+        return _decimal.ipmt(rate, per, nper, pv, fv, when)
+    return _elementwise("ipmt", ("rate", "per", "nper", "pv", "fv", "when"),
+                        (rate, per, nper, pv, fv, when), threads, out=out, where=where)
 
 
 def ppmt(rate, per, nper, pv, fv=0, when="end", *, threads=1, out=None, where=True):
@@ -302,10 +296,12 @@ def ppmt(rate, per, nper, pv, fv=0, when="end", *, threads=1, out=None, where=Tr
     -200.58
     """
     value = _core.fast(_core.ppmt, threads, out, where, rate, per, nper, pv, fv, when)
-    if value is None:
-        value = _elementwise("ppmt", ("rate", "per", "nper", "pv", "fv", "when"),
-                             (rate, per, nper, pv, fv, when), threads, out=out, where=where)
-    return value
+    if value is not None:
+        return value
+    if _decimal.wanted(rate, per, nper, pv, fv):
+        return _decimal.ppmt(rate, per, nper, pv, fv, when)
+    return _elementwise("ppmt", ("rate", "per", "nper", "pv", "fv", "when"),
+                        (rate, per, nper, pv, fv, when), threads, out=out, where=where)
 
 
 def rate(nper, pmt, pv, fv, when="end", guess=None, tol=None, maxiter=100, *,
@@ -319,8 +315,11 @@ def rate(nper, pmt, pv, fv, when="end", guess=None, tol=None, maxiter=100, *,
     nearest ``guess`` (0.1 when None). The library brackets the root and
     narrows it until it is pinned to a double, so ``tol`` and ``maxiter`` are
     accepted for numpy-financial's sake and not needed. Where there is no
-    root, NaN; with ``raise_on_error`` (or numpy-financial's
-    ``raise_exceptions``) a ValueError that names the status.
+    root, NaN; with ``raise_exceptions`` (or ``raise_on_error``)
+    IterationsExceededError, a ValueError that names the status.
+
+    Given Decimals, the exact root rounded to the current decimal context
+    (a Decimal; NaN where there is no root).
 
     >>> import zelkora_finance as npf
     >>> round(float(npf.rate(10, 0, -3500, 10000)), 5)
@@ -328,12 +327,23 @@ def rate(nper, pmt, pv, fv, when="end", guess=None, tol=None, maxiter=100, *,
     """
     del tol, maxiter
     guess = 0.1 if guess is None else guess
+    error = _roots.IterationsExceededError
     value = _core.fast(_core.rate, threads, None, True, nper, pmt, pv, fv, when, guess)
-    if value is None:
-        value = _elementwise("rate", ("nper", "pmt", "pv", "fv", "when", "guess"),
-                             (nper, pmt, pv, fv, when, guess), threads)
-    out, statuses = value
-    _check("rate", statuses, raise_on_error or raise_exceptions)
+    if value is not None:
+        out, statuses = value
+        _check("rate", statuses, raise_on_error or raise_exceptions, error)
+        return out
+    decimal = _decimal.wanted(nper, pmt, pv, fv)
+    floats = [_decimal.floats(v) if decimal else v for v in (nper, pmt, pv, fv)]
+    out, statuses = _elementwise("rate", ("nper", "pmt", "pv", "fv", "when", "guess"),
+                                 (*floats, when, guess), threads)
+    if decimal:
+        out = _decimal.rate(nper, pmt, pv, fv, when, np.asarray(out))
+        if raise_on_error or raise_exceptions:
+            _check("rate", np.vectorize(lambda r: r is None, otypes=[np.uint8])(out), True, error)
+        out[np.equal(out, None)] = np.nan
+        return out[()] if out.ndim == 0 else out
+    _check("rate", statuses, raise_on_error or raise_exceptions, error)
     return out
 
 
@@ -352,43 +362,73 @@ def npv(rate, values, *, threads=1):
         npv = sum over t of values[t] / (1 + rate) ** t
 
     ``rate`` may be an array (shape K) and ``values`` a 2-d array (M rows of
-    flows): the result then has shape (K, M), as in numpy-financial.
+    flows): the result then has shape (K, M), as in numpy-financial. A rate
+    of more axes, or values of more than two, raise ValueError. Given
+    Decimals, the exact sum rounded to the current decimal context.
 
     >>> import zelkora_finance as npf
     >>> round(float(npf.npv(0.08, [-40_000, 5_000, 8_000, 12_000, 30_000])), 5)
     3065.22267
     """
+    _shapes.check_npv(np.ndim(rate), np.ndim(values))
+    if _decimal.wanted(rate, values):
+        return _decimal.npv(rate, values)
     rates = _float_array(rate, "rate")
     flows, rows = _flows(values)
     out = _core.npv(np.ascontiguousarray(rates.ravel()), flows, _threads(threads))
     return _result(out.reshape(rates.shape + rows))
 
 
-def irr(values, guess=None, tol=1e-12, maxiter=100, raise_exceptions=False, *, raise_on_error=False, threads=1):
+def irr(values, guess=None, tol=1e-12, maxiter=100, raise_exceptions=False,
+        selection_logic=_roots.default_selection, *, raise_on_error=False, threads=1):
     """Internal rate of return: the rate in (-1, inf) that makes ``npv`` zero.
 
         sum over t of values[t] / (1 + irr) ** t == 0
 
-    With several roots, the one nearest zero (numpy-financial's rule; see
-    irr_all for all of them). NaN when there is none, or for fewer than two
-    flows, flows of one sign, NaN or inf among them; with ``raise_on_error``
-    (or ``raise_exceptions``) a ValueError naming the status instead. The root
-    is the double next to the exact one, so ``guess``, ``tol`` and ``maxiter``
-    are accepted and not needed. A 2-d ``values`` gives one rate per row.
+    With several roots, ``selection_logic`` chooses: a function given the
+    real roots (a float64 array, increasing) that returns one of them. By
+    default numpy-financial 2.0's choice: the smallest non-negative root, a
+    negative one (the nearest zero) only when there is no other. With a
+    ``guess`` (and the default selection), the root nearest it. irr_all
+    gives every root. NaN when there is none, or for fewer than two flows,
+    flows of one sign, NaN or inf among them; with ``raise_exceptions`` (or
+    ``raise_on_error``) NoRealSolutionError, a ValueError naming the status,
+    instead. Each root is the double next to the exact one, so ``tol`` and
+    ``maxiter`` are accepted and not needed. A 2-d ``values`` gives one rate
+    per row.
 
     >>> import zelkora_finance as npf
     >>> round(float(npf.irr([-100, 39, 59, 55, 20])), 5)
     0.28095
+    >>> round(float(npf.irr([-1678.87, 771.96, 1814.05, 3520.30, 3552.95, 3584.99, 4789.91, -1])), 5)
+    1.00427
     """
-    del guess, tol, maxiter
-    value = _core.irr_flows(values, threads)  # a list of plain numbers: no array made
-    if value is None:
-        flows, rows = _flows(values)
-        out, statuses = _core.irr(flows, _threads(threads))
-        value = _result(out.reshape(rows)), statuses
-    out, statuses = value
-    _check("irr", statuses, raise_on_error or raise_exceptions)
-    return out
+    del tol, maxiter
+    if not callable(selection_logic):
+        raise TypeError(f"selection_logic must be a function, not {type(selection_logic).__name__}")
+    # A list of plain numbers: no array made, where the library's root (the one
+    # nearest zero) is the default's choice (see below).
+    if selection_logic is _roots.default_selection and guess is None:
+        value = _core.irr_flows(values, threads)
+        if value is not None and not value[0] < 0:
+            _check("irr", value[1], raise_on_error or raise_exceptions, _roots.NoRealSolutionError)
+            return value[0]
+    flows, rows = _flows(values)
+    out, statuses = _core.irr(flows, _threads(threads))
+    _check("irr", statuses, raise_on_error or raise_exceptions, _roots.NoRealSolutionError)
+    if selection_logic is _roots.default_selection and guess is not None:
+        selection_logic = _roots.nearest(float(guess))
+    # The library's root is the one nearest zero: when it is not negative it
+    # is the smallest non-negative root, the default's choice, as it is when
+    # it is the only root. The other rows choose among all their roots.
+    if selection_logic is _roots.default_selection:
+        again = np.flatnonzero(np.less(out, 0))
+    else:
+        again = np.flatnonzero(statuses == _OK)
+    for m in again:
+        roots, _ = _core.irr_all(flows[m])
+        out[m] = _roots.selected(selection_logic, roots)
+    return _result(out.reshape(rows))
 
 
 def mirr(values, finance_rate, reinvest_rate, *, raise_exceptions=False, raise_on_error=False, threads=1):
@@ -397,19 +437,34 @@ def mirr(values, finance_rate, reinvest_rate, *, raise_exceptions=False, raise_o
         mirr = (|npv(reinvest_rate, positive flows)| / |npv(finance_rate, negative flows)|)
                ** (1 / (n - 1)) * (1 + reinvest_rate) - 1
 
-    NaN when the flows are not of both signs (a ValueError with
-    ``raise_on_error`` or ``raise_exceptions``). A 2-d ``values`` gives one
-    result per row.
+    NaN when the flows are not of both signs (NoRealSolutionError, a
+    ValueError, with ``raise_exceptions`` or ``raise_on_error``). A 2-d
+    ``values`` gives one result per row; arrays of rates (the two of one
+    shape, else ValueError) one per pair of rates, the rates' axes first.
+    Given Decimals, the exact value rounded to the current decimal context.
 
     >>> import zelkora_finance as npf
     >>> round(float(npf.mirr([-4500, -800, 800, 800, 600, 600, 800, 800, 700, 3000], 0.08, 0.055)), 5)
     0.0666
     """
+    _shapes.check_mirr_rates(np.shape(finance_rate), np.shape(reinvest_rate))
+    error = _roots.NoRealSolutionError
+    if _decimal.wanted(values, finance_rate, reinvest_rate):
+        out = _decimal.mirr(values, finance_rate, reinvest_rate)
+        missing = np.equal(out, None)
+        if (raise_on_error or raise_exceptions) and missing.any():
+            raise error(f"mirr: {status_text(_ONE_SIGN)}")
+        out[missing] = np.nan
+        return out[()] if out.ndim == 0 else out
     flows, rows = _flows(values)
-    out, statuses = _core.mirr(flows, _real(finance_rate, "finance_rate"), _real(reinvest_rate, "reinvest_rate"),
-                               _threads(threads))
-    _check("mirr", statuses, raise_on_error or raise_exceptions)
-    return _result(out.reshape(rows))
+    finance, reinvest = _float_array(finance_rate, "finance_rate"), _float_array(reinvest_rate, "reinvest_rate")
+    out = np.empty(finance.shape + rows)
+    view = out.reshape(finance.size, -1)
+    workers = _threads(threads)
+    for k, (f, r) in enumerate(zip(finance.flat, reinvest.flat)):
+        view[k], statuses = _core.mirr(flows, float(f), float(r), workers)
+        _check("mirr", statuses, raise_on_error or raise_exceptions, error)
+    return _result(out)
 
 
 def _days(dates, shape):
