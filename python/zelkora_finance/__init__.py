@@ -4,7 +4,10 @@ the ZelkoraFinanceNumbers library.
 ``import zelkora_finance as npf`` runs code written for numpy-financial:
 the same functions, argument names, order and defaults, the same signs
 (money paid out is negative), NumPy broadcasting, and NaN where
-numpy-financial answers NaN. Every loop runs in C++ with the GIL released;
+numpy-financial answers NaN. The element-wise functions are NumPy ufuncs
+(``_core.pv`` and the like), so ``out=``, ``where=``, casting, 0-d arrays and
+masked arrays behave as NumPy's own; a call on plain Python numbers takes a
+path that builds no array. Every loop runs in C++ with the GIL released;
 ``threads=`` splits a large array over several threads.
 
 Beside numpy-financial's ten: xnpv and xirr (dated flows, as spreadsheets
@@ -18,6 +21,7 @@ from __future__ import annotations
 import datetime as _datetime
 import math as _math
 import numbers as _numbers
+from decimal import Decimal as _Decimal
 
 import numpy as np
 
@@ -40,27 +44,77 @@ _ONE_SIGN = 3
 
 def status_text(status: int) -> str:
     """The library's text for a solver status, e.g. ``status_text(1) == 'no root'``."""
+    if isinstance(status, bool) or not isinstance(status, _numbers.Integral):
+        raise TypeError(f"status must be an int, not {type(status).__name__}")
     return _core.status_text(int(status))
 
 
+def _int_as_float(value):
+    """An int as the double it rounds to: beyond the doubles, an infinity of its sign."""
+    try:
+        return float(value)
+    except OverflowError:
+        return _math.inf if value > 0 else -_math.inf
+
+
+def _real(value, name):
+    """A number that is not an array (a rate, a guess, an amount) as a float."""
+    if isinstance(value, np.ndarray) and value.size == 1 and value.dtype.kind in "biuf":
+        value = value.reshape(())[()]
+    if isinstance(value, (bool, np.bool_)):
+        return float(value)
+    if isinstance(value, _numbers.Integral):
+        return _int_as_float(value)
+    if isinstance(value, (_numbers.Real, _Decimal)):
+        return float(value)
+    raise TypeError(f"{name} must be a number, not {type(value).__name__}")
+
+
+def _numbers_of(array, name):
+    """An object array of numbers as float64; TypeError naming the argument for anything else."""
+    def one(x):
+        if isinstance(x, (str, bytes)) or not isinstance(x, (_numbers.Real, np.bool_)):
+            raise TypeError(f"{name} must be a number or an array of numbers, not one holding a "
+                            f"{type(x).__name__}")
+        return _int_as_float(x) if isinstance(x, _numbers.Integral) else float(x)
+    return np.array([one(x) for x in array.flat], dtype=np.float64).reshape(array.shape)
+
+
 def _operand(value, name):
-    """value as a float64 array (ints, bools and float32 converted exactly)."""
+    """value as a ufunc operand: NumPy arrays (masked ones too) and numbers as they are,
+    a longdouble array as float64, anything else as an array; a str, None, complex or
+    object that is no number raises TypeError naming the argument."""
+    if isinstance(value, np.ndarray):
+        kind = value.dtype.kind
+        if kind in "biu" or (kind == "f" and value.dtype.itemsize <= 8):
+            return value
+        if kind == "f":
+            return value.astype(np.float64)
+        if kind == "O":
+            return _numbers_of(value, name)
+        raise TypeError(f"{name} must be a number or an array of numbers, not an array of {value.dtype}")
+    if isinstance(value, int) and not isinstance(value, bool) and not -2 ** 63 <= value < 2 ** 64:
+        return _int_as_float(value)
+    if isinstance(value, (float, int)):
+        return value
     if isinstance(value, (str, bytes)) or value is None:
         raise TypeError(f"{name} must be a number or an array of numbers, not {type(value).__name__}")
+    # Lists, NumPy scalars, pandas objects (whose ufunc protocol takes no more
+    # than one Series among scalars) and other array-likes, as arrays.
     try:
         array = np.asarray(value)
     except Exception as error:  # ragged lists and the like
         raise ValueError(f"{name}: {error}") from None
-    if array.dtype.kind == "O":
-        try:
-            if any(x is None for x in array.flat):
-                raise TypeError
-            array = array.astype(np.float64)
-        except (TypeError, ValueError):
-            raise TypeError(f"{name} must be a number or an array of numbers") from None
-    elif array.dtype.kind not in "biuf":
-        raise TypeError(f"{name} must be a number or an array of numbers, not an array of {array.dtype}")
-    return np.require(array, np.float64, "A")
+    return _operand(array, name)
+
+
+def _float_array(value, name):
+    """value as a float64 array for the functions over rows of flows, which
+    are no ufuncs: a masked array is refused rather than its mask dropped."""
+    if isinstance(value, np.ma.MaskedArray):
+        raise TypeError(f"{name}: a masked array has no meaning here; pass values.filled(...) or "
+                        "values.compressed()")
+    return np.asarray(_operand(value, name), dtype=np.float64)
 
 
 # when as float64: 0.0 (end) or 1.0 (begin), as numpy-financial spells it (_when.py).
@@ -68,20 +122,13 @@ _when_operand = _when.operand
 
 
 def _threads(threads):
+    """threads as the loops take it: an int of at least 1; more than the
+    extension's most (_core.MAX_THREADS) counts as that many."""
     if isinstance(threads, bool) or not isinstance(threads, _numbers.Integral):
         raise TypeError(f"threads must be an int, not {type(threads).__name__}")
     if threads < 1:
         raise ValueError(f"threads must be at least 1, not {threads}")
-    return int(threads)
-
-
-def _broadcast(names, arrays):
-    try:
-        shape = np.broadcast_shapes(*(a.shape for a in arrays))
-    except ValueError:
-        shapes = ", ".join(f"{n} {a.shape}" for n, a in zip(names, arrays))
-        raise ValueError(f"operands could not be broadcast together: {shapes}") from None
-    return shape, [np.broadcast_to(a, shape) for a in arrays]
+    return min(int(threads), _core.MAX_THREADS)
 
 
 def _result(out):
@@ -89,27 +136,28 @@ def _result(out):
     return out[()] if out.ndim == 0 else out
 
 
-# Plain numbers take a path without arrays: what a loop over scalars calls.
-_SCALAR_TYPES = (float, int, np.float64)
-
-
-def _elementwise(function, names, values, threads, status=False):
-    if all(type(v) in _SCALAR_TYPES or (n == "when" and type(v) is str) for n, v in zip(names, values)):
+def _elementwise(function, names, values, threads, out=None, where=True):
+    """The ufunc _core.<function> over values (named names, in order): the
+    fast path for plain numbers, else NumPy's ufunc call, on several threads
+    for a large input with threads > 1."""
+    ufunc = getattr(_core, function)
+    value = _core.fast(ufunc, threads, out, where, *values)
+    if value is not None:
+        return value
+    operands = tuple(_when_operand(v) if n == "when" else _operand(v, n) for n, v in zip(names, values))
+    threads = _threads(threads)
+    try:
+        if threads > 1 and where is True:
+            return _core.threaded(ufunc, operands, out, threads)
+        return ufunc(*operands, where=where) if out is None else ufunc(*operands, out=out, where=where)
+    except ValueError:
+        shapes = [np.shape(o) for o in operands]
         try:
-            operands = [float(_when_operand(v)) if n == "when" else float(v) for n, v in zip(names, values)]
-        except OverflowError:  # an int beyond the doubles: the array path says what it makes of it
-            pass
-        else:
-            _threads(threads)
-            value, code = _core.scalar(function, operands)
-            value = np.float64(value)
-            return (np.asarray(value), np.asarray(code, np.uint8)) if status else value
-    arrays = [_when_operand(v) if n == "when" else _operand(v, n) for n, v in zip(names, values)]
-    shape, arrays = _broadcast(names, [np.asarray(a, np.float64) for a in arrays])
-    out = np.empty(shape)
-    statuses = np.zeros(shape, np.uint8) if status else None
-    _core.elementwise(function, arrays, out, statuses, _threads(threads))
-    return (out, statuses) if status else _result(out)
+            np.broadcast_shapes(*shapes)
+        except ValueError:
+            named = ", ".join(f"{n} {s}" for n, s in zip(names, shapes))
+            raise ValueError(f"operands could not be broadcast together: {named}") from None
+        raise
 
 
 def _check(function, statuses, raise_on_error, error=ValueError):
@@ -119,7 +167,7 @@ def _check(function, statuses, raise_on_error, error=ValueError):
             raise error(f"{function}: {status_text(np.ravel(statuses)[bad[0]])}")
 
 
-def fv(rate, nper, pmt, pv, when="end", *, threads=1):
+def fv(rate, nper, pmt, pv, when="end", *, threads=1, out=None, where=True):
     """Future value.
 
     The value after ``nper`` periods at ``rate`` per period of a present value
@@ -131,17 +179,23 @@ def fv(rate, nper, pmt, pv, when="end", *, threads=1):
 
     ``when`` is ``'end'`` (0, the default) or ``'begin'`` (1). Arguments
     broadcast as NumPy arrays do; a NumPy float64 comes back for scalars.
+    ``out=`` and ``where=`` are a NumPy ufunc's (so are those of pv, pmt,
+    nper, ipmt and ppmt).
 
     >>> import zelkora_finance as npf
     >>> float(npf.fv(0.05 / 12, 10 * 12, -100, -100))
     15692.92889433582
     """
+    value = _core.fast(_core.fv, threads, out, where, rate, nper, pmt, pv, when)
+    if value is not None:
+        return value
     if _decimal.wanted(rate, nper, pmt, pv):
         return _decimal.fv(rate, nper, pmt, pv, when)
-    return _elementwise("fv", ("rate", "nper", "pmt", "pv", "when"), (rate, nper, pmt, pv, when), threads)
+    return _elementwise("fv", ("rate", "nper", "pmt", "pv", "when"),
+                        (rate, nper, pmt, pv, when), threads, out=out, where=where)
 
 
-def pv(rate, nper, pmt, fv=0, when="end", *, threads=1):
+def pv(rate, nper, pmt, fv=0, when="end", *, threads=1, out=None, where=True):
     """Present value.
 
     What a series of ``nper`` payments ``pmt`` and a final value ``fv`` are
@@ -154,12 +208,16 @@ def pv(rate, nper, pmt, fv=0, when="end", *, threads=1):
     >>> float(npf.pv(0.05 / 12, 10 * 12, -100, 15692.93))
     -100.00067131621329
     """
+    value = _core.fast(_core.pv, threads, out, where, rate, nper, pmt, fv, when)
+    if value is not None:
+        return value
     if _decimal.wanted(rate, nper, pmt, fv):
         return _decimal.pv(rate, nper, pmt, fv, when)
-    return _elementwise("pv", ("rate", "nper", "pmt", "fv", "when"), (rate, nper, pmt, fv, when), threads)
+    return _elementwise("pv", ("rate", "nper", "pmt", "fv", "when"),
+                        (rate, nper, pmt, fv, when), threads, out=out, where=where)
 
 
-def pmt(rate, nper, pv, fv=0, when="end", *, threads=1):
+def pmt(rate, nper, pv, fv=0, when="end", *, threads=1, out=None, where=True):
     """Payment per period that repays ``pv`` (and reaches ``fv``) in ``nper`` periods.
 
         f   = nper if rate == 0 else (1 + rate * when) * ((1 + rate) ** nper - 1) / rate
@@ -169,12 +227,16 @@ def pmt(rate, nper, pv, fv=0, when="end", *, threads=1):
     >>> float(npf.pmt(0.075 / 12, 12 * 15, 200000))
     -1854.0247200054762
     """
+    value = _core.fast(_core.pmt, threads, out, where, rate, nper, pv, fv, when)
+    if value is not None:
+        return value
     if _decimal.wanted(rate, nper, pv, fv):
         return _decimal.pmt(rate, nper, pv, fv, when)
-    return _elementwise("pmt", ("rate", "nper", "pv", "fv", "when"), (rate, nper, pv, fv, when), threads)
+    return _elementwise("pmt", ("rate", "nper", "pv", "fv", "when"),
+                        (rate, nper, pv, fv, when), threads, out=out, where=where)
 
 
-def nper(rate, pmt, pv, fv=0, when="end", *, threads=1):
+def nper(rate, pmt, pv, fv=0, when="end", *, threads=1, out=None, where=True):
     """Number of periods for payments ``pmt`` to take ``pv`` to ``fv``.
 
         rate == 0:  nper = -(fv + pv) / pmt
@@ -193,12 +255,16 @@ def nper(rate, pmt, pv, fv=0, when="end", *, threads=1):
     """
     names = ("rate", "pmt", "pv", "fv", "when")
     values = (rate, pmt, pv, fv, when)
-    if any(np.ndim(v) == 1 for v in values):
+    value = _core.fast(_core.nper, threads, out, where, *values)
+    if value is not None:
+        return value
+    # Two 1-d arguments or more: an outer product (a lone 1-d one, a masked one too, broadcasts as it is).
+    if sum(np.ndim(v) == 1 for v in values) > 1:
         values = _shapes.outer([_when_operand(v) if n == "when" else _operand(v, n) for n, v in zip(names, values)])
-    return _elementwise("nper", names, values, threads)
+    return _elementwise("nper", names, values, threads, out=out, where=where)
 
 
-def ipmt(rate, per, nper, pv, fv=0, when="end", *, threads=1):
+def ipmt(rate, per, nper, pv, fv=0, when="end", *, threads=1, out=None, where=True):
     """Interest part of the payment in period ``per`` (1 .. nper).
 
         ipmt = fv(rate, per - 1, pmt(rate, nper, pv, fv, when), pv, when) * rate
@@ -211,13 +277,16 @@ def ipmt(rate, per, nper, pv, fv=0, when="end", *, threads=1):
     >>> round(float(npf.ipmt(0.0824 / 12, 1, 12, 2500)), 2)
     -17.17
     """
+    value = _core.fast(_core.ipmt, threads, out, where, rate, per, nper, pv, fv, when)
+    if value is not None:
+        return value
     if _decimal.wanted(rate, per, nper, pv, fv):
         return _decimal.ipmt(rate, per, nper, pv, fv, when)
     return _elementwise("ipmt", ("rate", "per", "nper", "pv", "fv", "when"),
-                        (rate, per, nper, pv, fv, when), threads)
+                        (rate, per, nper, pv, fv, when), threads, out=out, where=where)
 
 
-def ppmt(rate, per, nper, pv, fv=0, when="end", *, threads=1):
+def ppmt(rate, per, nper, pv, fv=0, when="end", *, threads=1, out=None, where=True):
     """Principal part of the payment in period ``per``: ``pmt - ipmt``.
 
         ppmt = pmt(rate, nper, pv, fv, when) - ipmt(rate, per, nper, pv, fv, when)
@@ -226,10 +295,13 @@ def ppmt(rate, per, nper, pv, fv=0, when="end", *, threads=1):
     >>> round(float(npf.ppmt(0.0824 / 12, 1, 12, 2500)), 2)
     -200.58
     """
+    value = _core.fast(_core.ppmt, threads, out, where, rate, per, nper, pv, fv, when)
+    if value is not None:
+        return value
     if _decimal.wanted(rate, per, nper, pv, fv):
         return _decimal.ppmt(rate, per, nper, pv, fv, when)
     return _elementwise("ppmt", ("rate", "per", "nper", "pv", "fv", "when"),
-                        (rate, per, nper, pv, fv, when), threads)
+                        (rate, per, nper, pv, fv, when), threads, out=out, where=where)
 
 
 def rate(nper, pmt, pv, fv, when="end", guess=None, tol=None, maxiter=100, *,
@@ -254,24 +326,30 @@ def rate(nper, pmt, pv, fv, when="end", guess=None, tol=None, maxiter=100, *,
     0.11069
     """
     del tol, maxiter
+    guess = 0.1 if guess is None else guess
+    error = _roots.IterationsExceededError
+    value = _core.fast(_core.rate, threads, None, True, nper, pmt, pv, fv, when, guess)
+    if value is not None:
+        out, statuses = value
+        _check("rate", statuses, raise_on_error or raise_exceptions, error)
+        return out
     decimal = _decimal.wanted(nper, pmt, pv, fv)
     floats = [_decimal.floats(v) if decimal else v for v in (nper, pmt, pv, fv)]
     out, statuses = _elementwise("rate", ("nper", "pmt", "pv", "fv", "when", "guess"),
-                                 (*floats, when, 0.1 if guess is None else guess), threads, status=True)
-    error = _roots.IterationsExceededError
+                                 (*floats, when, guess), threads)
     if decimal:
-        out = _decimal.rate(nper, pmt, pv, fv, when, out, 0.1 if guess is None else float(guess))
+        out = _decimal.rate(nper, pmt, pv, fv, when, np.asarray(out), float(guess))
         if raise_on_error or raise_exceptions:
             _check("rate", np.vectorize(lambda r: r is None, otypes=[np.uint8])(out), True, error)
         out[np.equal(out, None)] = np.nan
         return out[()] if out.ndim == 0 else out
     _check("rate", statuses, raise_on_error or raise_exceptions, error)
-    return _result(out)
+    return out
 
 
 def _flows(values, name="values"):
     """values as a C-contiguous float64 array of rows of flows, and the rows' shape."""
-    array = _operand(values, name)
+    array = _float_array(values, name)
     if array.ndim == 0:
         raise ValueError(f"{name} must be a sequence of cash flows, not a scalar")
     rows = array.shape[:-1]
@@ -295,7 +373,7 @@ def npv(rate, values, *, threads=1):
     _shapes.check_npv(np.ndim(rate), np.ndim(values))
     if _decimal.wanted(rate, values):
         return _decimal.npv(rate, values)
-    rates = _operand(rate, "rate")
+    rates = _float_array(rate, "rate")
     flows, rows = _flows(values)
     out = _core.npv(np.ascontiguousarray(rates.ravel()), flows, _threads(threads))
     return _result(out.reshape(rates.shape + rows))
@@ -328,6 +406,13 @@ def irr(values, guess=None, tol=1e-12, maxiter=100, raise_exceptions=False,
     del tol, maxiter
     if not callable(selection_logic):
         raise TypeError(f"selection_logic must be a function, not {type(selection_logic).__name__}")
+    # A list of plain numbers: no array made, where the library's root (the one
+    # nearest zero) is the default's choice (see below).
+    if selection_logic is _roots.default_selection and guess is None:
+        value = _core.irr_flows(values, threads)
+        if value is not None and not value[0] < 0:
+            _check("irr", value[1], raise_on_error or raise_exceptions, _roots.NoRealSolutionError)
+            return value[0]
     flows, rows = _flows(values)
     out, statuses = _core.irr(flows, _threads(threads))
     _check("irr", statuses, raise_on_error or raise_exceptions, _roots.NoRealSolutionError)
@@ -372,7 +457,7 @@ def mirr(values, finance_rate, reinvest_rate, *, raise_exceptions=False, raise_o
         out[missing] = np.nan
         return out[()] if out.ndim == 0 else out
     flows, rows = _flows(values)
-    finance, reinvest = _operand(finance_rate, "finance_rate"), _operand(reinvest_rate, "reinvest_rate")
+    finance, reinvest = _float_array(finance_rate, "finance_rate"), _float_array(reinvest_rate, "reinvest_rate")
     out = np.empty(finance.shape + rows)
     view = out.reshape(finance.size, -1)
     workers = _threads(threads)
@@ -383,8 +468,11 @@ def mirr(values, finance_rate, reinvest_rate, *, raise_exceptions=False, raise_o
 
 
 def _days(dates, shape):
-    """dates (datetime.date, numpy.datetime64 or day numbers) as int64 day numbers."""
+    """dates (datetime.date, numpy.datetime64 or day numbers) as int64 rows of
+    days counted from each row's first day."""
     array = np.asarray(dates)
+    if array.size == 0 and array.dtype.kind in "fiub":  # [] is a float64 array
+        array = array.astype(np.int64)
     if array.dtype.kind == "O":
         if not all(isinstance(d, _datetime.date) for d in array.flat):
             raise TypeError("dates must be datetime.date, numpy.datetime64 or whole day numbers")
@@ -394,13 +482,30 @@ def _days(dates, shape):
             raise ValueError("dates must not hold NaT")
         days = array.astype("datetime64[D]").astype(np.int64)
     elif array.dtype.kind in "iu":
-        days = array.astype(np.int64)
+        days = array
     else:
         raise TypeError(f"dates must be datetime.date, numpy.datetime64 or whole day numbers, not {array.dtype}")
     if days.ndim > len(shape) or days.shape != shape[len(shape) - days.ndim:]:
         raise ValueError(f"dates {days.shape} must have the shape of values {shape} (or of one row of them)")
-    days = np.broadcast_to(days, shape)
-    return np.ascontiguousarray(days.reshape(_math.prod(shape[:-1]), shape[-1]))
+    days = np.broadcast_to(days, shape).reshape(_math.prod(shape[:-1]), shape[-1])
+    return np.ascontiguousarray(_from_first(days))
+
+
+def _from_first(days):
+    """Rows of int or uint days, each counted from the row's first day without
+    wrapping: int64 and uint64 alike are mapped in order onto uint64, and a
+    difference beyond 2**62 days is held at 2**62 (the library refuses any
+    beyond 10**9 days)."""
+    if days.dtype.kind == "i":
+        days = days.astype(np.int64).view(np.uint64) ^ np.uint64(1 << 63)
+    else:
+        days = days.astype(np.uint64)
+    first = days[:, :1]
+    later = days >= first
+    limit = np.uint64(1 << 62)
+    ahead = np.minimum(np.where(later, days - first, 0), limit).astype(np.int64)
+    behind = np.minimum(np.where(later, 0, first - days), limit).astype(np.int64)
+    return ahead - behind
 
 
 def xnpv(rate, values, dates, *, threads=1):
@@ -417,7 +522,7 @@ def xnpv(rate, values, dates, *, threads=1):
     >>> round(float(npf.xnpv(0.09, [-10000, 2750, 4250, 3250, 2750], d)), 2)
     2086.65
     """
-    rates = _operand(rate, "rate")
+    rates = _float_array(rate, "rate")
     flows, rows = _flows(values)
     days = _days(dates, rows + flows.shape[-1:])
     out = _core.xnpv(np.ascontiguousarray(rates.ravel()), flows, days, _threads(threads))
@@ -437,11 +542,15 @@ def xirr(values, dates, guess=0.1, *, raise_on_error=False, threads=1):
     >>> round(float(npf.xirr([-10000, 2750, 4250, 3250, 2750], d)), 6)
     0.373363
     """
-    flows, rows = _flows(values)
-    days = _days(dates, rows + flows.shape[-1:])
-    out, statuses = _core.xirr(flows, days, float(guess), _threads(threads))
+    value = _core.xirr_flows(values, dates, guess, threads)  # lists of plain numbers and dates: no array made
+    if value is None:
+        flows, rows = _flows(values)
+        days = _days(dates, rows + flows.shape[-1:])
+        out, statuses = _core.xirr(flows, days, _real(guess, "guess"), _threads(threads))
+        value = _result(out.reshape(rows)), statuses
+    out, statuses = value
     _check("xirr", statuses, raise_on_error)
-    return _result(out.reshape(rows))
+    return out
 
 
 def irr_all(values, *, raise_on_error=False):
@@ -454,7 +563,7 @@ def irr_all(values, *, raise_on_error=False):
     >>> [round(float(r), 6) for r in npf.irr_all([-100, 230, -132])]
     [0.1, 0.2]
     """
-    array = _operand(values, "values")
+    array = _float_array(values, "values")
     if array.ndim != 1:
         raise ValueError(f"values must be 1-d, not of shape {array.shape}")
     roots, status = _core.irr_all(np.ascontiguousarray(array))
@@ -490,11 +599,19 @@ def amortization_schedule(rate, nper, pv, when="end", cents=False, *, raise_on_e
     """
     if isinstance(nper, bool) or not isinstance(nper, (_numbers.Integral, float, np.floating)):
         raise TypeError(f"nper must be a whole number, not {type(nper).__name__}")
-    if nper != int(nper) or nper < 0:
+    if not nper >= 0:
         raise ValueError(f"nper must be a whole number of periods, not {nper}")
+    # Refused before any row is made: the library takes at most MAX_FLOWS periods.
+    if nper > _core.MAX_FLOWS:
+        raise ValueError(f"amortization_schedule: nper {nper} is more than the {_core.MAX_FLOWS:,} periods "
+                         "a schedule may have")
+    if nper != int(nper):
+        raise ValueError(f"nper must be a whole number of periods, not {nper}")
+    if not isinstance(cents, (bool, np.bool_)):
+        raise TypeError(f"cents must be True or False, not {type(cents).__name__}")
     when_value = int(_when_operand(when))
     payment, interest, principal, balance, status = _core.amortization_schedule(
-        float(rate), int(nper), float(pv), when_value, bool(cents))
+        _real(rate, "rate"), int(nper), _real(pv, "pv"), when_value, bool(cents))
     if raise_on_error and status != _OK:
         raise ValueError(f"amortization_schedule: {status_text(status)}")
     out = np.empty(int(nper), SCHEDULE_DTYPE)
