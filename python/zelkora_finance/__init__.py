@@ -190,7 +190,7 @@ def fv(rate, nper, pmt, pv, when="end", *, threads=1, out=None, where=True):
     if value is not None:
         return value
     if _decimal.wanted(rate, nper, pmt, pv):
-        return _decimal.fv(rate, nper, pmt, pv, when)
+        return _decimal.fv(rate, nper, pmt, pv, when, out, where)
     return _elementwise("fv", ("rate", "nper", "pmt", "pv", "when"),
                         (rate, nper, pmt, pv, when), threads, out=out, where=where)
 
@@ -212,7 +212,7 @@ def pv(rate, nper, pmt, fv=0, when="end", *, threads=1, out=None, where=True):
     if value is not None:
         return value
     if _decimal.wanted(rate, nper, pmt, fv):
-        return _decimal.pv(rate, nper, pmt, fv, when)
+        return _decimal.pv(rate, nper, pmt, fv, when, out, where)
     return _elementwise("pv", ("rate", "nper", "pmt", "fv", "when"),
                         (rate, nper, pmt, fv, when), threads, out=out, where=where)
 
@@ -231,7 +231,7 @@ def pmt(rate, nper, pv, fv=0, when="end", *, threads=1, out=None, where=True):
     if value is not None:
         return value
     if _decimal.wanted(rate, nper, pv, fv):
-        return _decimal.pmt(rate, nper, pv, fv, when)
+        return _decimal.pmt(rate, nper, pv, fv, when, out, where)
     return _elementwise("pmt", ("rate", "nper", "pv", "fv", "when"),
                         (rate, nper, pv, fv, when), threads, out=out, where=where)
 
@@ -281,7 +281,7 @@ def ipmt(rate, per, nper, pv, fv=0, when="end", *, threads=1, out=None, where=Tr
     if value is not None:
         return value
     if _decimal.wanted(rate, per, nper, pv, fv):
-        return _decimal.ipmt(rate, per, nper, pv, fv, when)
+        return _decimal.ipmt(rate, per, nper, pv, fv, when, out, where)
     return _elementwise("ipmt", ("rate", "per", "nper", "pv", "fv", "when"),
                         (rate, per, nper, pv, fv, when), threads, out=out, where=where)
 
@@ -299,7 +299,7 @@ def ppmt(rate, per, nper, pv, fv=0, when="end", *, threads=1, out=None, where=Tr
     if value is not None:
         return value
     if _decimal.wanted(rate, per, nper, pv, fv):
-        return _decimal.ppmt(rate, per, nper, pv, fv, when)
+        return _decimal.ppmt(rate, per, nper, pv, fv, when, out, where)
     return _elementwise("ppmt", ("rate", "per", "nper", "pv", "fv", "when"),
                         (rate, per, nper, pv, fv, when), threads, out=out, where=where)
 

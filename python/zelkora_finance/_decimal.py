@@ -108,8 +108,10 @@ def _broadcast(names, arrays):
         raise ValueError(f"operands could not be broadcast together: {shapes}") from None
 
 
-def _elementwise(function, names, values, when):
+def _elementwise(function, names, values, when, out, where):
     """function(*Fractions, when_code, ctx) over the broadcast arguments."""
+    if out is not None or where is not True:
+        raise TypeError("out= and where= take float64 arrays; a Decimal result is a new object array")
     ctx = _d.getcontext()
     arrays = [_operand(v, n) for n, v in zip(names, values)] + [_when.codes(when).astype(object)]
     arrays = _broadcast(names + ("when",), arrays)
@@ -417,24 +419,24 @@ def _ppmt(r, per, n, pv, fv, w, ctx):
     return _parts(r, per, n, pv, fv, w, ctx, principal=True)
 
 
-def fv(rate, nper, pmt, pv, when):
-    return _elementwise(_fv, ("rate", "nper", "pmt", "pv"), (rate, nper, pmt, pv), when)
+def fv(rate, nper, pmt, pv, when, out=None, where=True):
+    return _elementwise(_fv, ("rate", "nper", "pmt", "pv"), (rate, nper, pmt, pv), when, out, where)
 
 
-def pv(rate, nper, pmt, fv, when):
-    return _elementwise(_pv, ("rate", "nper", "pmt", "fv"), (rate, nper, pmt, fv), when)
+def pv(rate, nper, pmt, fv, when, out=None, where=True):
+    return _elementwise(_pv, ("rate", "nper", "pmt", "fv"), (rate, nper, pmt, fv), when, out, where)
 
 
-def pmt(rate, nper, pv, fv, when):
-    return _elementwise(_pmt, ("rate", "nper", "pv", "fv"), (rate, nper, pv, fv), when)
+def pmt(rate, nper, pv, fv, when, out=None, where=True):
+    return _elementwise(_pmt, ("rate", "nper", "pv", "fv"), (rate, nper, pv, fv), when, out, where)
 
 
-def ipmt(rate, per, nper, pv, fv, when):
-    return _elementwise(_ipmt, ("rate", "per", "nper", "pv", "fv"), (rate, per, nper, pv, fv), when)
+def ipmt(rate, per, nper, pv, fv, when, out=None, where=True):
+    return _elementwise(_ipmt, ("rate", "per", "nper", "pv", "fv"), (rate, per, nper, pv, fv), when, out, where)
 
 
-def ppmt(rate, per, nper, pv, fv, when):
-    return _elementwise(_ppmt, ("rate", "per", "nper", "pv", "fv"), (rate, per, nper, pv, fv), when)
+def ppmt(rate, per, nper, pv, fv, when, out=None, where=True):
+    return _elementwise(_ppmt, ("rate", "per", "nper", "pv", "fv"), (rate, per, nper, pv, fv), when, out, where)
 
 
 # ---- npv and mirr ----------------------------------------------------------------
