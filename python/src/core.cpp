@@ -423,28 +423,35 @@ PyObject *run_threaded(const Elementwise &e, PyObject *operands, PyObject *out, 
   std::vector<const char *> errors(workers, nullptr);
   if (made && size > 0) {
     const PyUFuncGenericFunction loop = e.loop;
-    const auto body = [&](std::size_t t, std::size_t begin, std::size_t end) {
+    // Ranges several times fewer than the elements a thread gets, taken in
+    // turn: a thread slowed by the machine's other work takes fewer of them.
+    const std::size_t chunk = std::max(kMinPerThread / 2, size / (workers * 8));
+    const std::size_t chunks = (size + chunk - 1) / chunk;
+    std::atomic<std::size_t> taken{0};
+    const auto body = [&](std::size_t t, std::size_t, std::size_t) {
       NpyIter *it = copies[t];
-      char *message = nullptr;
-      if (NpyIter_ResetToIterIndexRange(it, static_cast<npy_intp>(begin), static_cast<npy_intp>(end), &message) !=
-          NPY_SUCCEED) {
-        errors[t] = message;
-        return;
+      for (std::size_t c; errors[t] == nullptr && (c = taken.fetch_add(1)) < chunks;) {
+        char *message = nullptr;
+        const auto begin = static_cast<npy_intp>(c * chunk);
+        const auto end = static_cast<npy_intp>(std::min(size, (c + 1) * chunk));
+        NpyIter_IterNextFunc *next = nullptr;
+        if (NpyIter_ResetToIterIndexRange(it, begin, end, &message) != NPY_SUCCEED ||
+            (next = NpyIter_GetIterNext(it, &message)) == nullptr) {
+          errors[t] = message;
+          return;
+        }
+        char **data = NpyIter_GetDataPtrArray(it);
+        const npy_intp *strides = NpyIter_GetInnerStrideArray(it);
+        const npy_intp *length = NpyIter_GetInnerLoopSizePtr(it);
+        do {
+          loop(data, length, strides, nullptr);
+        } while (next(it));
       }
-      NpyIter_IterNextFunc *next = NpyIter_GetIterNext(it, &message);
-      if (next == nullptr) {
-        errors[t] = message;
-        return;
-      }
-      char **data = NpyIter_GetDataPtrArray(it);
-      const npy_intp *strides = NpyIter_GetInnerStrideArray(it);
-      const npy_intp *length = NpyIter_GetInnerLoopSizePtr(it);
-      do {
-        loop(data, length, strides, nullptr);
-      } while (next(it));
     };
-    Py_BEGIN_ALLOW_THREADS split(size, workers, body);
-    Py_END_ALLOW_THREADS
+    {
+      const py::gil_scoped_release unlocked;
+      split(workers, workers, body);
+    }
   }
   PyObject *result = nullptr;
   const char *error = nullptr;
@@ -622,8 +629,11 @@ PyObject *xirr_flows(PyObject *, PyObject *const *args, Py_ssize_t nargs) {
   }
   double r = kNaN;
   zf_status status;
-  Py_BEGIN_ALLOW_THREADS status = zf_xirr(flows.data(), days.data(), flows.size(), guess, &r);
-  Py_END_ALLOW_THREADS return solved(r, status);
+  {
+    const py::gil_scoped_release unlocked;
+    status = zf_xirr(flows.data(), days.data(), flows.size(), guess, &r);
+  }
+  return solved(r, status);
 }
 
 PyMethodDef kFastMethods[] = {
