@@ -240,3 +240,11 @@ def test_rate_without_a_root_is_nan_or_iterations_exceeded():
     assert math.isnan(npf.rate(D(10), 0, D(1000), D(1000)))
     with pytest.raises(npf.IterationsExceededError):
         npf.rate(D(10), 0, D(1000), D(1000), raise_exceptions=True)
+
+
+def test_irr_and_nper_read_decimals_as_doubles():
+    # numpy-financial computes neither in Decimal.
+    flows = [-100, 39, 59, 55, 20]
+    assert npf.irr([D(v) for v in flows]) == npf.irr(flows)
+    assert npf.nper(D("0.01"), D(-100), D(1000)) == npf.nper(0.01, -100, 1000)
+    assert npf.rate(D(10), 0, D(-3500), D(10000), guess=D("0.1")) == npf.rate(D(10), 0, D(-3500), D(10000))

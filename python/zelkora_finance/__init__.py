@@ -255,6 +255,8 @@ def nper(rate, pmt, pv, fv=0, when="end", *, threads=1, out=None, where=True):
     """
     names = ("rate", "pmt", "pv", "fv", "when")
     values = (rate, pmt, pv, fv, when)
+    # numpy-financial computes nper in float64 whatever it is given: Decimals are read as doubles.
+    values = tuple(_decimal.as_floats(v) for v in values[:4]) + values[4:]
     value = _core.fast(_core.nper, threads, out, where, *values)
     if value is not None:
         return value
@@ -326,7 +328,7 @@ def rate(nper, pmt, pv, fv, when="end", guess=None, tol=None, maxiter=100, *,
     0.11069
     """
     del tol, maxiter
-    guess = 0.1 if guess is None else guess
+    guess = 0.1 if guess is None else _decimal.as_floats(guess)
     error = _roots.IterationsExceededError
     value = _core.fast(_core.rate, threads, None, True, nper, pmt, pv, fv, when, guess)
     if value is not None:
@@ -406,6 +408,7 @@ def irr(values, guess=None, tol=1e-12, maxiter=100, raise_exceptions=False,
     del tol, maxiter
     if not callable(selection_logic):
         raise TypeError(f"selection_logic must be a function, not {type(selection_logic).__name__}")
+    values = _decimal.as_floats(values)  # irr is not computed in Decimal, as in numpy-financial
     # A list of plain numbers: no array made, where the library's root (the one
     # nearest zero) is the default's choice (see below).
     if selection_logic is _roots.default_selection and guess is None:

@@ -63,6 +63,12 @@ def floats(value):
     return np.vectorize(float, otypes=[np.float64])(array) if array.size else array.astype(np.float64)
 
 
+def as_floats(value):
+    """value as it is, or as float64 where it holds Decimals (for the functions
+    computed in float64 only)."""
+    return floats(value)[()] if wanted(value) else value
+
+
 class _NotFinite(Exception):
     """An input is a NaN or an infinity: the element's result is NaN."""
 
