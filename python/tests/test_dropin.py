@@ -40,11 +40,17 @@ def test_irr_selection_logic_and_guess_choose_among_the_roots():
         npf.irr(ISSUE_44, selection_logic=0.1)
 
 
-@pytest.mark.xfail(reason="the library's irr does not yet find roots among flows down to 1e-313", strict=False)
-@pytest.mark.parametrize("flows", [[-3000, 3100, 1e-313], [-3000, 1000, 1000, 1000, 1e-313], [1e-313, -3000, 3000.1]])
-def test_irr_of_flows_spanning_3000_to_1e_313_is_finite(flows):
-    r = npf.irr(flows)
-    assert math.isfinite(r) and abs(npf.npv(r, flows)) < 1e-9
+# -3000, then 35 inflows falling from 2.4e-7 by a factor of 1e9 each to 2.4e-313 (a
+# subnormal): the root sits 1.07e-9 above -1 (-0.99999999892673516981..., mpmath
+# bisection at 60 digits).
+TINY_FLOWS = [-3000.0] + [2.4e-7 * 1e-9 ** k for k in range(35)]
+
+
+@pytest.mark.xfail(reason="the library's irr finds no root yet among flows down to 1e-313", strict=False)
+@pytest.mark.parametrize("sign", [1, -1])
+def test_irr_of_flows_spanning_3000_to_1e_313_is_finite(sign):
+    r = npf.irr([sign * v for v in TINY_FLOWS])
+    assert abs(r - -0.99999999892673516981) <= 2e-16
 
 
 @pytest.mark.parametrize("call, error", [

@@ -579,7 +579,7 @@ def rate_one(n, pmt, pv, fv, w, start, ctx):
         return ctx.create_decimal(0)
     digits = ctx.prec + 16 + max(0, -_math.floor(_math.log10(abs(start)))) if start else ctx.prec + 40
     guess = Fraction(start) if start else Fraction(1, 10 ** 30)
-    for _ in range(10):
+    for _ in range(6):
         root = _newton(guess, n, pmt, pv, fv, w, digits)
         if root is None or root <= -1:
             return None
