@@ -14,6 +14,14 @@ Beside numpy-financial's ten: xnpv and xirr (dated flows, as spreadsheets
 define them), irr_all (every root), amortization_schedule, and the
 calculator's own interface: calc_finance, calc_lines, help_banner and the
 seventeen commands as numbers in zelkora_finance.commands.
+
+As in numpy-financial 2.0: given decimal.Decimal values, fv, pv, pmt, ipmt,
+ppmt, rate, npv and mirr compute in Decimal (_decimal.py), each result the
+exact value correctly rounded to the current decimal context; the solvers
+raise NoRealSolutionError and IterationsExceededError with
+raise_exceptions=True; irr takes a selection_logic (_roots.py); nper
+combines 1-d arguments as an outer product (_shapes.py); when takes every
+spelling numpy-financial takes (_when.py).
 """
 
 from __future__ import annotations
