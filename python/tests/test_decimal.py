@@ -212,6 +212,7 @@ def test_mirr_in_decimal_agrees_with_the_oracle(values, finance, reinvest):
     (("48", "-200", "8000", "0"), "end"),
     (("360", "-1000", "150000", "0"), "begin"),
     (("30.5", "-100", "2000", "0"), "end"),
+    (("426", "-125.72", "66220.22", "-13292.55"), "end"),  # a rate of 3.7e-5: g's terms cancel
 ])
 def test_rate_in_decimal_is_the_exact_root_rounded(args, when, ctx):
     n, pmt, pv, fv = map(m, args)
