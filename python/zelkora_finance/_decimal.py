@@ -46,6 +46,8 @@ def _contains_decimal(value):
         return value.dtype.kind == "O" and any(isinstance(x, _d.Decimal) for x in value.flat)
     if isinstance(value, (list, tuple)):
         return any(_contains_decimal(x) for x in value)
+    if getattr(getattr(value, "dtype", None), "kind", None) == "O":  # a pandas Series and the like
+        return _contains_decimal(np.asarray(value))
     return False
 
 
