@@ -23,6 +23,7 @@
 #include <array>
 #include <atomic>
 #include <cfenv>
+#include <cmath>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -730,6 +731,44 @@ py::tuple irr(const DoubleArray &values, std::size_t threads) {
   return per_row(v, threads, [&](std::size_t m, double *r) { return zf_irr(v.data + m * v.n, v.n, r); });
 }
 
+// irr with numpy-financial 2.0's choice among several roots (guess NaN): the
+// smallest non-negative root, else the negative one nearest zero; or, with
+// a guess, the root nearest it (the smaller of two as near). The library's
+// root, the one nearest zero, is that choice unless it is negative or a
+// guess is given; only then are every row's roots listed.
+py::tuple irr_chosen(const DoubleArray &values, std::size_t threads, double guess) {
+  const Rows v = rows_of(values);
+  return per_row(v, threads, [&](std::size_t m, double *r) {
+    const double *flows = v.data + m * v.n;
+    const zf_status status = zf_irr(flows, v.n, r);
+    if (status != ZF_OK || (guess != guess && !(*r < 0))) {
+      return status;
+    }
+    thread_local std::vector<double> roots;
+    roots.resize(v.n);  // at most n - 1 roots
+    std::size_t count = 0;
+    const zf_status all = zf_irr_all(flows, v.n, roots.data(), roots.size(), &count);
+    if (all != ZF_OK || count == 0) {
+      return status;
+    }
+    if (guess != guess) {
+      const auto first = std::find_if(roots.begin(), roots.begin() + static_cast<std::ptrdiff_t>(count),
+                                      [](double x) { return x >= 0; });
+      if (first != roots.begin() + static_cast<std::ptrdiff_t>(count)) {
+        *r = *first;
+      }
+      return status;
+    }
+    *r = roots[0];
+    for (std::size_t k = 1; k < count; ++k) {
+      if (std::abs(roots[k] - guess) < std::abs(*r - guess)) {
+        *r = roots[k];
+      }
+    }
+    return status;
+  });
+}
+
 py::tuple mirr(const DoubleArray &values, double finance_rate, double reinvest_rate, std::size_t threads) {
   const Rows v = rows_of(values);
   return per_row(v, threads, [&](std::size_t m, double *r) {
@@ -1056,6 +1095,7 @@ PYBIND11_MODULE(_core, m) {
   m.def("npv", &npv, py::arg("rate"), py::arg("values"), py::arg("threads"));
   m.def("xnpv", &xnpv, py::arg("rate"), py::arg("values"), py::arg("days"), py::arg("threads"));
   m.def("irr", &irr, py::arg("values"), py::arg("threads"));
+  m.def("irr_chosen", &irr_chosen, py::arg("values"), py::arg("threads"), py::arg("guess"));
   m.def("mirr", &mirr, py::arg("values"), py::arg("finance_rate"), py::arg("reinvest_rate"), py::arg("threads"));
   m.def("xirr", &xirr, py::arg("values"), py::arg("days"), py::arg("guess"), py::arg("threads"));
   m.def("irr_all", &irr_all, py::arg("values"));

@@ -414,18 +414,15 @@ def irr(values, guess=None, tol=1e-12, maxiter=100, raise_exceptions=False,
             _check("irr", value[1], raise_on_error or raise_exceptions, _roots.NoRealSolutionError)
             return value[0]
     flows, rows = _flows(values)
+    if selection_logic is _roots.default_selection:
+        # The default's choice, or the root nearest a guess, made in the loop over rows.
+        out, statuses = _core.irr_chosen(flows, _threads(threads), np.nan if guess is None else _real(guess, "guess"))
+        _check("irr", statuses, raise_on_error or raise_exceptions, _roots.NoRealSolutionError)
+        return _result(out.reshape(rows))
     out, statuses = _core.irr(flows, _threads(threads))
     _check("irr", statuses, raise_on_error or raise_exceptions, _roots.NoRealSolutionError)
-    if selection_logic is _roots.default_selection and guess is not None:
-        selection_logic = _roots.nearest(float(guess))
-    # The library's root is the one nearest zero: when it is not negative it
-    # is the smallest non-negative root, the default's choice, as it is when
-    # it is the only root. The other rows choose among all their roots.
-    if selection_logic is _roots.default_selection:
-        again = np.flatnonzero(np.less(out, 0))
-    else:
-        again = np.flatnonzero(statuses == _OK)
-    for m in again:
+    # A selection_logic of the caller's chooses among each row's roots.
+    for m in np.flatnonzero(statuses == _OK):
         roots, _ = _core.irr_all(flows[m])
         out[m] = _roots.selected(selection_logic, roots)
     return _result(out.reshape(rows))
