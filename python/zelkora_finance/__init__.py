@@ -14,6 +14,14 @@ Beside numpy-financial's ten: xnpv and xirr (dated flows, as spreadsheets
 define them), irr_all (every root), amortization_schedule, and the
 calculator's own interface: calc_finance, calc_lines, help_banner and the
 seventeen commands as numbers in zelkora_finance.commands.
+
+As in numpy-financial 2.0: given decimal.Decimal values, fv, pv, pmt, ipmt,
+ppmt, rate, npv and mirr compute in Decimal (_decimal.py), each result the
+exact value correctly rounded to the current decimal context; the solvers
+raise NoRealSolutionError and IterationsExceededError with
+raise_exceptions=True; irr takes a selection_logic (_roots.py); nper
+combines 1-d arguments as an outer product (_shapes.py); when takes every
+spelling numpy-financial takes (_when.py).
 """
 
 from __future__ import annotations
@@ -190,7 +198,7 @@ def fv(rate, nper, pmt, pv, when="end", *, threads=1, out=None, where=True):
     if value is not None:
         return value
     if _decimal.wanted(rate, nper, pmt, pv):
-        return _decimal.fv(rate, nper, pmt, pv, when)
+        return _decimal.fv(rate, nper, pmt, pv, when, out, where)
     return _elementwise("fv", ("rate", "nper", "pmt", "pv", "when"),
                         (rate, nper, pmt, pv, when), threads, out=out, where=where)
 
@@ -212,7 +220,7 @@ def pv(rate, nper, pmt, fv=0, when="end", *, threads=1, out=None, where=True):
     if value is not None:
         return value
     if _decimal.wanted(rate, nper, pmt, fv):
-        return _decimal.pv(rate, nper, pmt, fv, when)
+        return _decimal.pv(rate, nper, pmt, fv, when, out, where)
     return _elementwise("pv", ("rate", "nper", "pmt", "fv", "when"),
                         (rate, nper, pmt, fv, when), threads, out=out, where=where)
 
@@ -231,7 +239,7 @@ def pmt(rate, nper, pv, fv=0, when="end", *, threads=1, out=None, where=True):
     if value is not None:
         return value
     if _decimal.wanted(rate, nper, pv, fv):
-        return _decimal.pmt(rate, nper, pv, fv, when)
+        return _decimal.pmt(rate, nper, pv, fv, when, out, where)
     return _elementwise("pmt", ("rate", "nper", "pv", "fv", "when"),
                         (rate, nper, pv, fv, when), threads, out=out, where=where)
 
@@ -255,6 +263,8 @@ def nper(rate, pmt, pv, fv=0, when="end", *, threads=1, out=None, where=True):
     """
     names = ("rate", "pmt", "pv", "fv", "when")
     values = (rate, pmt, pv, fv, when)
+    # numpy-financial computes nper in float64 whatever it is given: Decimals are read as doubles.
+    values = tuple(_decimal.as_floats(v) for v in values[:4]) + values[4:]
     value = _core.fast(_core.nper, threads, out, where, *values)
     if value is not None:
         return value
@@ -281,7 +291,7 @@ def ipmt(rate, per, nper, pv, fv=0, when="end", *, threads=1, out=None, where=Tr
     if value is not None:
         return value
     if _decimal.wanted(rate, per, nper, pv, fv):
-        return _decimal.ipmt(rate, per, nper, pv, fv, when)
+        return _decimal.ipmt(rate, per, nper, pv, fv, when, out, where)
     return _elementwise("ipmt", ("rate", "per", "nper", "pv", "fv", "when"),
                         (rate, per, nper, pv, fv, when), threads, out=out, where=where)
 
@@ -299,7 +309,7 @@ def ppmt(rate, per, nper, pv, fv=0, when="end", *, threads=1, out=None, where=Tr
     if value is not None:
         return value
     if _decimal.wanted(rate, per, nper, pv, fv):
-        return _decimal.ppmt(rate, per, nper, pv, fv, when)
+        return _decimal.ppmt(rate, per, nper, pv, fv, when, out, where)
     return _elementwise("ppmt", ("rate", "per", "nper", "pv", "fv", "when"),
                         (rate, per, nper, pv, fv, when), threads, out=out, where=where)
 
@@ -326,7 +336,7 @@ def rate(nper, pmt, pv, fv, when="end", guess=None, tol=None, maxiter=100, *,
     0.11069
     """
     del tol, maxiter
-    guess = 0.1 if guess is None else guess
+    guess = 0.1 if guess is None else _decimal.as_floats(guess)
     error = _roots.IterationsExceededError
     value = _core.fast(_core.rate, threads, None, True, nper, pmt, pv, fv, when, guess)
     if value is not None:
@@ -338,7 +348,7 @@ def rate(nper, pmt, pv, fv, when="end", guess=None, tol=None, maxiter=100, *,
     out, statuses = _elementwise("rate", ("nper", "pmt", "pv", "fv", "when", "guess"),
                                  (*floats, when, guess), threads)
     if decimal:
-        out = _decimal.rate(nper, pmt, pv, fv, when, np.asarray(out))
+        out = _decimal.rate(nper, pmt, pv, fv, when, np.asarray(out), float(guess))
         if raise_on_error or raise_exceptions:
             _check("rate", np.vectorize(lambda r: r is None, otypes=[np.uint8])(out), True, error)
         out[np.equal(out, None)] = np.nan
@@ -406,6 +416,7 @@ def irr(values, guess=None, tol=1e-12, maxiter=100, raise_exceptions=False,
     del tol, maxiter
     if not callable(selection_logic):
         raise TypeError(f"selection_logic must be a function, not {type(selection_logic).__name__}")
+    values = _decimal.as_floats(values)  # irr is not computed in Decimal, as in numpy-financial
     # A list of plain numbers: no array made, where the library's root (the one
     # nearest zero) is the default's choice (see below).
     if selection_logic is _roots.default_selection and guess is None:

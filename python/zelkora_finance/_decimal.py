@@ -33,9 +33,10 @@ from . import _when
 __all__ = ["wanted", "fv", "pv", "pmt", "ipmt", "ppmt", "rate", "npv", "mirr"]
 
 _NAN = _d.Decimal("NaN")
-# Whole-number powers above this many bits are enclosed like the others
-# instead of computed exactly (1.05 ** 360 is about 2,400 bits).
-_EXACT_BITS = 1 << 20
+# Rational powers up to this many bits are computed exactly at once (1.05 **
+# 120 is about 840 bits); larger ones are enclosed like the irrational ones,
+# and computed exactly only where the enclosure cannot decide the rounding.
+_EXACT_BITS = 4096
 
 
 def _contains_decimal(value):
@@ -60,6 +61,12 @@ def floats(value):
     array = np.empty(np.shape(value), dtype=object)
     array[...] = value
     return np.vectorize(float, otypes=[np.float64])(array) if array.size else array.astype(np.float64)
+
+
+def as_floats(value):
+    """value as it is, or as float64 where it holds Decimals (for the functions
+    computed in float64 only)."""
+    return floats(value)[()] if wanted(value) else value
 
 
 class _NotFinite(Exception):
@@ -107,8 +114,10 @@ def _broadcast(names, arrays):
         raise ValueError(f"operands could not be broadcast together: {shapes}") from None
 
 
-def _elementwise(function, names, values, when):
+def _elementwise(function, names, values, when, out, where):
     """function(*Fractions, when_code, ctx) over the broadcast arguments."""
+    if out is not None or where is not True:
+        raise TypeError("out= and where= take float64 arrays; a Decimal result is a new object array")
     ctx = _d.getcontext()
     arrays = [_operand(v, n) for n, v in zip(names, values)] + [_when.codes(when).astype(object)]
     arrays = _broadcast(names + ("when",), arrays)
@@ -199,9 +208,13 @@ def _ziv(evaluate, ctx):
     """The Decimal that the value enclosed by evaluate(digits) rounds to in ctx."""
     quiet = _quiet(ctx)
     digits = ctx.prec + 12
-    for _ in range(24):
+    for attempt in range(10):
         try:
-            value = evaluate(digits)
+            # Past the third attempt the value may be a rational on a rounding
+            # boundary: computed exactly where every power in it is rational.
+            value = evaluate(None if attempt == 3 else digits)
+        except _Irrational:
+            continue
         except _Undecided:
             digits *= 2
             continue
@@ -250,31 +263,47 @@ def _decimal_of(q):
     return _d.Decimal(q.numerator * (10 ** k // b)).scaleb(-k)
 
 
+class _Irrational(Exception):
+    """An exact evaluation was asked of a power that is not rational."""
+
+
 class Power:
-    """base ** exponent for rationals base > 0 and exponent: exactly when that
-    is rational (and not too large), else as an interval at a given precision."""
+    """base ** exponent for rationals base > 0 and exponent: an interval at a
+    given number of digits, or (digits None) the exact value where it is
+    rational. Small rational powers are always given exactly."""
 
     def __init__(self, base, exponent):
         self.base, self.exponent = base, exponent
-        self.value = self._exact()
+        self._root = self._rational_root()
+        self._exact = None
 
-    def _exact(self):
-        base, e = self.base, self.exponent
-        if base == 1 or e == 0:
-            return Fraction(1)
-        size = max(base.numerator.bit_length(), base.denominator.bit_length())
-        if e.denominator == 1:
-            return base ** int(e) if abs(e.numerator) * size <= _EXACT_BITS else None
-        q = e.denominator
-        a, b = _iroot(base.numerator, q), _iroot(base.denominator, q)
-        if a is None or b is None:
-            return None
-        root = Fraction(a, b)
-        return root ** e.numerator if abs(e.numerator) * max(a.bit_length(), b.bit_length()) <= _EXACT_BITS else None
+    def _rational_root(self):
+        """base ** (1 / q) for the exponent p / q in lowest terms, if rational, else None."""
+        q = self.exponent.denominator
+        if q == 1:
+            return self.base
+        a, b = _iroot(self.base.numerator, q), _iroot(self.base.denominator, q)
+        return None if a is None or b is None else Fraction(a, b)
+
+    def _bits(self):
+        root = self._root
+        return abs(self.exponent.numerator) * max(root.numerator.bit_length(), root.denominator.bit_length())
+
+    def exact(self):
+        if self._root is None:
+            raise _Irrational
+        if self._exact is None:
+            self._exact = self._root ** self.exponent.numerator
+        return self._exact
+
+    @property
+    def value(self):
+        """The exact value if it is rational and small, else None."""
+        return self.exact() if self._root is not None and self._bits() <= _EXACT_BITS else None
 
     def interval(self, digits):
-        if self.value is not None:
-            return Interval(self.value)
+        if digits is None or self.value is not None:
+            return Interval(self.exact())
         with _d.localcontext() as c:
             c.prec = digits + 10
             c.Emax, c.Emin = _d.MAX_EMAX, _d.MIN_EMIN
@@ -396,24 +425,24 @@ def _ppmt(r, per, n, pv, fv, w, ctx):
     return _parts(r, per, n, pv, fv, w, ctx, principal=True)
 
 
-def fv(rate, nper, pmt, pv, when):
-    return _elementwise(_fv, ("rate", "nper", "pmt", "pv"), (rate, nper, pmt, pv), when)
+def fv(rate, nper, pmt, pv, when, out=None, where=True):
+    return _elementwise(_fv, ("rate", "nper", "pmt", "pv"), (rate, nper, pmt, pv), when, out, where)
 
 
-def pv(rate, nper, pmt, fv, when):
-    return _elementwise(_pv, ("rate", "nper", "pmt", "fv"), (rate, nper, pmt, fv), when)
+def pv(rate, nper, pmt, fv, when, out=None, where=True):
+    return _elementwise(_pv, ("rate", "nper", "pmt", "fv"), (rate, nper, pmt, fv), when, out, where)
 
 
-def pmt(rate, nper, pv, fv, when):
-    return _elementwise(_pmt, ("rate", "nper", "pv", "fv"), (rate, nper, pv, fv), when)
+def pmt(rate, nper, pv, fv, when, out=None, where=True):
+    return _elementwise(_pmt, ("rate", "nper", "pv", "fv"), (rate, nper, pv, fv), when, out, where)
 
 
-def ipmt(rate, per, nper, pv, fv, when):
-    return _elementwise(_ipmt, ("rate", "per", "nper", "pv", "fv"), (rate, per, nper, pv, fv), when)
+def ipmt(rate, per, nper, pv, fv, when, out=None, where=True):
+    return _elementwise(_ipmt, ("rate", "per", "nper", "pv", "fv"), (rate, per, nper, pv, fv), when, out, where)
 
 
-def ppmt(rate, per, nper, pv, fv, when):
-    return _elementwise(_ppmt, ("rate", "per", "nper", "pv", "fv"), (rate, per, nper, pv, fv), when)
+def ppmt(rate, per, nper, pv, fv, when, out=None, where=True):
+    return _elementwise(_ppmt, ("rate", "per", "nper", "pv", "fv"), (rate, per, nper, pv, fv), when, out, where)
 
 
 # ---- npv and mirr ----------------------------------------------------------------
@@ -502,9 +531,11 @@ def _equation(r, n, pmt, pv, fv, w, digits):
 
 def _sign(r, n, pmt, pv, fv, w, digits):
     """The sign of the equation at r: -1, 0 (r is a root) or 1."""
-    for _ in range(12):
+    for attempt in range(10):
         try:
-            g = _equation(r, n, pmt, pv, fv, w, digits)
+            g = _equation(r, n, pmt, pv, fv, w, None if attempt == 2 else digits)
+        except _Irrational:
+            continue
         except _Undecided:
             return None
         if g.exact():
@@ -548,7 +579,7 @@ def rate_one(n, pmt, pv, fv, w, start, ctx):
         return ctx.create_decimal(0)
     digits = ctx.prec + 16 + max(0, -_math.floor(_math.log10(abs(start)))) if start else ctx.prec + 40
     guess = Fraction(start) if start else Fraction(1, 10 ** 30)
-    for _ in range(10):
+    for _ in range(6):
         root = _newton(guess, n, pmt, pv, fv, w, digits)
         if root is None or root <= -1:
             return None
@@ -573,8 +604,10 @@ def rate_one(n, pmt, pv, fv, w, start, ctx):
     return None
 
 
-def rate(nper, pmt, pv, fv, when, starts):
-    """rate in Decimal: starts are the double roots (NaN where there is none)."""
+def rate(nper, pmt, pv, fv, when, starts, guess):
+    """rate in Decimal: starts are the double roots (NaN where there is none;
+    the library takes whole numbers of periods only, and for others Newton's
+    method starts from guess)."""
     ctx = _d.getcontext()
     names = ("nper", "pmt", "pv", "fv")
     arrays = [_operand(v, n) for n, v in zip(names, (nper, pmt, pv, fv))]
@@ -584,6 +617,8 @@ def rate(nper, pmt, pv, fv, when, starts):
     for index in np.ndindex(out.shape):
         n, p, v, f, w, start = (a[index] for a in arrays)
         start = float(start)
+        if _math.isnan(start) and n is not None and n.denominator != 1:
+            start = guess
         if None in (n, p, v, f) or _math.isnan(start):
             out[index] = None
         else:
