@@ -416,14 +416,13 @@ def irr(values, guess=None, tol=1e-12, maxiter=100, raise_exceptions=False,
     del tol, maxiter
     if not callable(selection_logic):
         raise TypeError(f"selection_logic must be a function, not {type(selection_logic).__name__}")
-    values = _decimal.as_floats(values)  # irr is not computed in Decimal, as in numpy-financial
-    # A list of plain numbers: no array made, where the library's root (the one
-    # nearest zero) is the default's choice (see below).
-    if selection_logic is _roots.default_selection and guess is None:
-        value = _core.irr_flows(values, threads)
-        if value is not None and not value[0] < 0:
+    # A list of plain numbers, the default's choice or the root nearest a guess: no array made.
+    if selection_logic is _roots.default_selection:
+        value = _core.irr_flows(values, guess, threads)
+        if value is not None:
             _check("irr", value[1], raise_on_error or raise_exceptions, _roots.NoRealSolutionError)
             return value[0]
+    values = _decimal.as_floats(values)  # irr is not computed in Decimal, as in numpy-financial
     flows, rows = _flows(values)
     if selection_logic is _roots.default_selection:
         # The default's choice, or the root nearest a guess, made in the loop over rows.
