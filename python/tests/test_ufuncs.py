@@ -93,6 +93,7 @@ def test_threads_split_any_layout_to_the_same_bits():
 
 @pytest.mark.parametrize("flows, dates", [
     ([-100.0, 39, 59, 55, 20], None), ([-100, 100, 0, -7], None), ([1.0, -1, 1], None),
+    ([-100, 230, -132], None),
     ([-10000, 2750, 4250, 3250, 2750], [datetime.date(2008, 1, 1), datetime.date(2008, 3, 1),
                                          datetime.date(2008, 10, 30), datetime.date(2009, 2, 15),
                                          datetime.date(2009, 4, 1)]),
@@ -102,7 +103,9 @@ def test_lists_give_the_bits_of_arrays(flows, dates):
     """irr and xirr on lists of plain numbers (and dates) take a path that
     builds no array: the same answers as arrays give."""
     if dates is None:
-        assert np.asarray(npf.irr(flows)).tobytes() == np.asarray(npf.irr(np.array(flows))).tobytes()
+        for guess in (None, -0.6, 0.5):
+            assert (np.asarray(npf.irr(flows, guess)).tobytes() ==
+                    np.asarray(npf.irr(np.array(flows), guess)).tobytes())
     else:
         array_dates = np.array(dates, dtype="datetime64[D]") if isinstance(dates[0], datetime.date) else dates
         expected = npf.xirr(np.array(flows, dtype=float), np.array(array_dates))
