@@ -647,6 +647,21 @@ PyObject *irr_flows(PyObject *, PyObject *const *args, Py_ssize_t nargs) {
   return solved(r, status);
 }
 
+// npv_flows(rate, values, threads): npv of one list or tuple of plain numbers
+// at a plain number, as a NumPy float64, or None.
+PyObject *npv_flows(PyObject *, PyObject *const *args, Py_ssize_t nargs) {
+  if (nargs != 3) {
+    PyErr_SetString(PyExc_TypeError, "npv_flows(rate, values, threads)");
+    return nullptr;
+  }
+  thread_local std::vector<double> flows;
+  double rate = 0.0;
+  if (!plain_threads(args[2]) || !plain_number(args[0], &rate) || !plain_flows(args[1], flows)) {
+    Py_RETURN_NONE;
+  }
+  return float64(zf_npv(rate, flows.data(), flows.size()));
+}
+
 // xirr_flows(values, dates, guess, threads): (xirr, status) of a list of
 // plain numbers on a list of datetime.date or day numbers, or None.
 PyObject *xirr_flows(PyObject *, PyObject *const *args, Py_ssize_t nargs) {
@@ -677,6 +692,8 @@ PyMethodDef kFastMethods[] = {
      "threaded(ufunc, operands, out, threads): ufunc(*operands, out=out) on several threads"},
     {"irr_flows", reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(irr_flows)), METH_FASTCALL,
      "irr_flows(values, guess, threads): (irr, status) of a list of plain numbers, or None"},
+    {"npv_flows", reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(npv_flows)), METH_FASTCALL,
+     "npv_flows(rate, values, threads): npv of a list of plain numbers, or None"},
     {"xirr_flows", reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(xirr_flows)), METH_FASTCALL,
      "xirr_flows(values, dates, guess, threads): (xirr, status) of lists, or None"},
     {nullptr, nullptr, 0, nullptr},

@@ -100,9 +100,10 @@ def test_threads_split_any_layout_to_the_same_bits():
     ([-100, 60, 60], [datetime.date(1, 1, 1), datetime.date(1600, 2, 29), datetime.date(9999, 12, 31)]),
     ([-100, 60, 60], [10 ** 6, 10 ** 6 + 365, 10 ** 6 + 700])])
 def test_lists_give_the_bits_of_arrays(flows, dates):
-    """irr and xirr on lists of plain numbers (and dates) take a path that
+    """npv, irr and xirr on lists of plain numbers (and dates) take a path that
     builds no array: the same answers as arrays give."""
     if dates is None:
+        assert np.asarray(npf.npv(0.05, flows)).tobytes() == np.asarray(npf.npv(0.05, np.array(flows))).tobytes()
         for guess in (None, -0.6, 0.5):
             assert (np.asarray(npf.irr(flows, guess)).tobytes() ==
                     np.asarray(npf.irr(np.array(flows), guess)).tobytes())

@@ -380,6 +380,9 @@ def npv(rate, values, *, threads=1):
     >>> round(float(npf.npv(0.08, [-40_000, 5_000, 8_000, 12_000, 30_000])), 5)
     3065.22267
     """
+    value = _core.npv_flows(rate, values, threads)  # a list of plain numbers: no array made
+    if value is not None:
+        return value
     _shapes.check_npv(np.ndim(rate), np.ndim(values))
     if _decimal.wanted(rate, values):
         return _decimal.npv(rate, values)
