@@ -23,6 +23,7 @@ The script prints what is set.
 """
 
 import argparse
+import ctypes
 import datetime
 import os
 import statistics
@@ -90,6 +91,18 @@ def command_lines(count, seed):
                                 rng.integers(1, 400, count), rng.integers(1, 12, count)):
         lines.append(" ".join([name, f"{a:.2f}", f"{b:.4f}", str(c), str(d)][:arity[name] + 1]))
     return lines
+
+
+def library_array(name, a, b, c, d, out):
+    """A call of the library's own zf_<name>_array on the four arrays (through
+    ctypes; the extension has loaded the library already): what the
+    ufunc's loop costs without NumPy and the binding around it."""
+    function = getattr(ctypes.CDLL("libZelkoraFinanceNumbers.so.1"), f"zf_{name}_array")
+    pointer, stride = ctypes.c_void_p, ctypes.c_ssize_t
+    function.restype = None
+    function.argtypes = [ctypes.c_size_t] + [pointer, stride] * 4 + [ctypes.c_int, pointer]
+    return lambda: function(out.size, a.ctypes.data, 1, b.ctypes.data, 1, c.ctypes.data, 1, d.ctypes.data, 1, 0,
+                            out.ctypes.data)
 
 
 def per_call(function, repeat, seconds=0.2):
@@ -169,6 +182,9 @@ def main():
                                ("pmt", lambda t: npf.pmt(rate, nper, amount, 0.0, threads=t),
                                 lambda: numpy_pmt(rate, nper, amount, 0.0))]:
         reference, numpy_seconds = timed(theirs, args.repeat)
+        operands = {"pv": (rate, nper, pmt, amount), "fv": (rate, nper, pmt, amount),
+                    "pmt": (rate, nper, amount, np.zeros(n))}[name]
+        _, library_seconds = timed(library_array(name, *operands, np.empty(n)), args.repeat)
         one, one_seconds = timed(lambda: ours(1), args.repeat)
         many, many_seconds = timed(lambda: ours(args.threads), args.repeat)
         if not np.array_equal(one.view(np.int64), many.view(np.int64)):
@@ -177,6 +193,7 @@ def main():
             if not np.allclose(one, reference, rtol=1e-9, atol=1e-6):
                 sys.exit(f"{name}: differs from NumPy's closed form beyond rounding")
         row(table, f"NumPy closed form, {name}, {n:,} elements", numpy_seconds)
+        row(table, f"the library's zf_{name}_array, called directly", library_seconds, numpy_seconds)
         row(table, f"zelkora_finance.{name}, 1 thread", one_seconds, numpy_seconds)
         row(table, f"zelkora_finance.{name}, threads={args.threads}", many_seconds, numpy_seconds)
 

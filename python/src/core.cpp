@@ -23,6 +23,7 @@
 #include <array>
 #include <atomic>
 #include <cfenv>
+#include <cmath>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -597,20 +598,68 @@ PyObject *solved(double result, zf_status status) {
   return value == nullptr ? nullptr : Py_BuildValue("(Ni)", value, static_cast<int>(status));
 }
 
-// irr_flows(values, threads): (irr, status) of one list or tuple of plain
-// numbers, or None where the general path is needed.
+// The irr of flows[0 .. n - 1] that numpy-financial 2.0 chooses among
+// several roots (guess NaN): the smallest non-negative root, else the
+// negative one nearest zero; or, with a guess, the root nearest it (the
+// smaller of two as near). The library's root, the one nearest zero, is that
+// choice unless it is negative or a guess is given; only then are the roots
+// listed.
+zf_status irr_choice(const double *flows, std::size_t n, double guess, double *r) {
+  const zf_status status = zf_irr(flows, n, r);
+  if (status != ZF_OK || (guess != guess && !(*r < 0))) {
+    return status;
+  }
+  thread_local std::vector<double> roots;
+  roots.resize(n);  // at most n - 1 roots
+  std::size_t count = 0;
+  if (zf_irr_all(flows, n, roots.data(), roots.size(), &count) != ZF_OK || count == 0) {
+    return status;
+  }
+  const auto end = roots.begin() + static_cast<std::ptrdiff_t>(count);
+  if (guess != guess) {
+    const auto first = std::find_if(roots.begin(), end, [](double x) { return x >= 0; });
+    *r = first != end ? *first : *r;
+    return status;
+  }
+  *r = roots[0];
+  for (auto root = roots.begin() + 1; root != end; ++root) {
+    *r = std::abs(*root - guess) < std::abs(*r - guess) ? *root : *r;
+  }
+  return status;
+}
+
+// irr_flows(values, guess, threads): (irr, status) of one list or tuple of
+// plain numbers, chosen as irr_choice chooses (guess None: the default), or
+// None where the general path is needed.
 PyObject *irr_flows(PyObject *, PyObject *const *args, Py_ssize_t nargs) {
-  if (nargs != 2) {
-    PyErr_SetString(PyExc_TypeError, "irr_flows(values, threads)");
+  if (nargs != 3) {
+    PyErr_SetString(PyExc_TypeError, "irr_flows(values, guess, threads)");
     return nullptr;
   }
   thread_local std::vector<double> flows;
-  if (!plain_threads(args[1]) || !plain_flows(args[0], flows)) {
+  double guess = kNaN;
+  if (!plain_threads(args[2]) || !(args[1] == Py_None || plain_number(args[1], &guess)) ||
+      !plain_flows(args[0], flows)) {
     Py_RETURN_NONE;
   }
   double r = kNaN;
-  const zf_status status = zf_irr(flows.data(), flows.size(), &r);
+  const zf_status status = irr_choice(flows.data(), flows.size(), guess, &r);
   return solved(r, status);
+}
+
+// npv_flows(rate, values, threads): npv of one list or tuple of plain numbers
+// at a plain number, as a NumPy float64, or None.
+PyObject *npv_flows(PyObject *, PyObject *const *args, Py_ssize_t nargs) {
+  if (nargs != 3) {
+    PyErr_SetString(PyExc_TypeError, "npv_flows(rate, values, threads)");
+    return nullptr;
+  }
+  thread_local std::vector<double> flows;
+  double rate = 0.0;
+  if (!plain_threads(args[2]) || !plain_number(args[0], &rate) || !plain_flows(args[1], flows)) {
+    Py_RETURN_NONE;
+  }
+  return float64(zf_npv(rate, flows.data(), flows.size()));
 }
 
 // xirr_flows(values, dates, guess, threads): (xirr, status) of a list of
@@ -642,7 +691,9 @@ PyMethodDef kFastMethods[] = {
     {"threaded", reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(threaded)), METH_FASTCALL,
      "threaded(ufunc, operands, out, threads): ufunc(*operands, out=out) on several threads"},
     {"irr_flows", reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(irr_flows)), METH_FASTCALL,
-     "irr_flows(values, threads): (irr, status) of a list of plain numbers, or None"},
+     "irr_flows(values, guess, threads): (irr, status) of a list of plain numbers, or None"},
+    {"npv_flows", reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(npv_flows)), METH_FASTCALL,
+     "npv_flows(rate, values, threads): npv of a list of plain numbers, or None"},
     {"xirr_flows", reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(xirr_flows)), METH_FASTCALL,
      "xirr_flows(values, dates, guess, threads): (xirr, status) of lists, or None"},
     {nullptr, nullptr, 0, nullptr},
@@ -728,6 +779,13 @@ py::tuple per_row(const Rows &v, std::size_t threads, const Solve &solve) {
 py::tuple irr(const DoubleArray &values, std::size_t threads) {
   const Rows v = rows_of(values);
   return per_row(v, threads, [&](std::size_t m, double *r) { return zf_irr(v.data + m * v.n, v.n, r); });
+}
+
+// irr with numpy-financial 2.0's choice among several roots (guess NaN), or
+// the root nearest a guess: irr_choice on every row.
+py::tuple irr_chosen(const DoubleArray &values, std::size_t threads, double guess) {
+  const Rows v = rows_of(values);
+  return per_row(v, threads, [&](std::size_t m, double *r) { return irr_choice(v.data + m * v.n, v.n, guess, r); });
 }
 
 py::tuple mirr(const DoubleArray &values, double finance_rate, double reinvest_rate, std::size_t threads) {
@@ -1056,6 +1114,7 @@ PYBIND11_MODULE(_core, m) {
   m.def("npv", &npv, py::arg("rate"), py::arg("values"), py::arg("threads"));
   m.def("xnpv", &xnpv, py::arg("rate"), py::arg("values"), py::arg("days"), py::arg("threads"));
   m.def("irr", &irr, py::arg("values"), py::arg("threads"));
+  m.def("irr_chosen", &irr_chosen, py::arg("values"), py::arg("threads"), py::arg("guess"));
   m.def("mirr", &mirr, py::arg("values"), py::arg("finance_rate"), py::arg("reinvest_rate"), py::arg("threads"));
   m.def("xirr", &xirr, py::arg("values"), py::arg("days"), py::arg("guess"), py::arg("threads"));
   m.def("irr_all", &irr_all, py::arg("values"));

@@ -2,6 +2,8 @@
 arrays, masked arrays and threads behave as NumPy defines them, and every
 path (plain numbers, the ufunc, the threads) gives the same bits."""
 
+import datetime
+
 import numpy as np
 import pytest
 
@@ -87,3 +89,25 @@ def test_threads_split_any_layout_to_the_same_bits():
     values, statuses = npf._core.threaded(npf._core.rate, (NPER, -10.0, 1000.0, 0.0, 0.0, 0.1), None, 4)
     np.testing.assert_array_equal(values, npf.rate(NPER, -10, 1000, 0))
     assert statuses.dtype == np.uint8
+
+
+@pytest.mark.parametrize("flows, dates", [
+    ([-100.0, 39, 59, 55, 20], None), ([-100, 100, 0, -7], None), ([1.0, -1, 1], None),
+    ([-100, 230, -132], None),
+    ([-10000, 2750, 4250, 3250, 2750], [datetime.date(2008, 1, 1), datetime.date(2008, 3, 1),
+                                         datetime.date(2008, 10, 30), datetime.date(2009, 2, 15),
+                                         datetime.date(2009, 4, 1)]),
+    ([-100, 60, 60], [datetime.date(1, 1, 1), datetime.date(1600, 2, 29), datetime.date(9999, 12, 31)]),
+    ([-100, 60, 60], [10 ** 6, 10 ** 6 + 365, 10 ** 6 + 700])])
+def test_lists_give_the_bits_of_arrays(flows, dates):
+    """npv, irr and xirr on lists of plain numbers (and dates) take a path that
+    builds no array: the same answers as arrays give."""
+    if dates is None:
+        assert np.asarray(npf.npv(0.05, flows)).tobytes() == np.asarray(npf.npv(0.05, np.array(flows))).tobytes()
+        for guess in (None, -0.6, 0.5):
+            assert (np.asarray(npf.irr(flows, guess)).tobytes() ==
+                    np.asarray(npf.irr(np.array(flows), guess)).tobytes())
+    else:
+        array_dates = np.array(dates, dtype="datetime64[D]") if isinstance(dates[0], datetime.date) else dates
+        expected = npf.xirr(np.array(flows, dtype=float), np.array(array_dates))
+        assert np.asarray(npf.xirr(flows, dates)).tobytes() == np.asarray(expected).tobytes()

@@ -384,6 +384,9 @@ def npv(rate, values, *, threads=1):
     >>> round(float(npf.npv(0.08, [-40_000, 5_000, 8_000, 12_000, 30_000])), 5)
     3065.22267
     """
+    value = _core.npv_flows(rate, values, threads)  # a list of plain numbers: no array made
+    if value is not None:
+        return value
     _shapes.check_npv(np.ndim(rate), np.ndim(values))
     if _decimal.wanted(rate, values):
         return _decimal.npv(rate, values)
@@ -420,27 +423,23 @@ def irr(values, guess=None, tol=1e-12, maxiter=100, raise_exceptions=False,
     del tol, maxiter
     if not callable(selection_logic):
         raise TypeError(f"selection_logic must be a function, not {type(selection_logic).__name__}")
-    values = _decimal.as_floats(values)  # irr is not computed in Decimal, as in numpy-financial
-    # A list of plain numbers: no array made, where the library's root (the one
-    # nearest zero) is the default's choice (see below).
-    if selection_logic is _roots.default_selection and guess is None:
-        value = _core.irr_flows(values, threads)
-        if value is not None and not value[0] < 0:
+    # A list of plain numbers, the default's choice or the root nearest a guess: no array made.
+    if selection_logic is _roots.default_selection:
+        value = _core.irr_flows(values, guess, threads)
+        if value is not None:
             _check("irr", value[1], raise_on_error or raise_exceptions, _roots.NoRealSolutionError)
             return value[0]
+    values = _decimal.as_floats(values)  # irr is not computed in Decimal, as in numpy-financial
     flows, rows = _flows(values)
+    if selection_logic is _roots.default_selection:
+        # The default's choice, or the root nearest a guess, made in the loop over rows.
+        out, statuses = _core.irr_chosen(flows, _threads(threads), np.nan if guess is None else _real(guess, "guess"))
+        _check("irr", statuses, raise_on_error or raise_exceptions, _roots.NoRealSolutionError)
+        return _result(out.reshape(rows))
     out, statuses = _core.irr(flows, _threads(threads))
     _check("irr", statuses, raise_on_error or raise_exceptions, _roots.NoRealSolutionError)
-    if selection_logic is _roots.default_selection and guess is not None:
-        selection_logic = _roots.nearest(float(guess))
-    # The library's root is the one nearest zero: when it is not negative it
-    # is the smallest non-negative root, the default's choice, as it is when
-    # it is the only root. The other rows choose among all their roots.
-    if selection_logic is _roots.default_selection:
-        again = np.flatnonzero(np.less(out, 0))
-    else:
-        again = np.flatnonzero(statuses == _OK)
-    for m in again:
+    # A selection_logic of the caller's chooses among each row's roots.
+    for m in np.flatnonzero(statuses == _OK):
         roots, _ = _core.irr_all(flows[m])
         out[m] = _roots.selected(selection_logic, roots)
     return _result(out.reshape(rows))
