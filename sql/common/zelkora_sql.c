@@ -1,0 +1,357 @@
+/* The SQL functions' table and the aggregates' state (see zelkora_sql.h). */
+#include "zelkora_sql.h"
+
+#include <ZelkoraCalculatorFinance/numbers.h>
+#include <math.h>
+#include <stdint.h>
+#include <stdlib.h>
+#include <string.h>
+
+/* ---- Scalars -------------------------------------------------------------- */
+
+/* The spreadsheet's type argument: 0 for payments at the end of each period,
+ * any other number for payments at the beginning, as spreadsheets read it; a
+ * NaN matches neither, and the typed library answers it with NaN. */
+static int when_of(double type) {
+  if (isnan(type)) return -1;
+  return type == 0 ? ZF_WHEN_END : ZF_WHEN_BEGIN;
+}
+
+/* pv(rate, nper, pmt [, fv [, type]]) */
+static double sql_pv(const double *a) { return zf_pv(a[0], a[1], a[2], a[3], when_of(a[4])); }
+/* fv(rate, nper, pmt [, pv [, type]]) */
+static double sql_fv(const double *a) { return zf_fv(a[0], a[1], a[2], a[3], when_of(a[4])); }
+/* pmt(rate, nper, pv [, fv [, type]]) */
+static double sql_pmt(const double *a) { return zf_pmt(a[0], a[1], a[2], a[3], when_of(a[4])); }
+/* nper(rate, pmt, pv [, fv [, type]]) */
+static double sql_nper(const double *a) { return zf_nper(a[0], a[1], a[2], a[3], when_of(a[4])); }
+/* ipmt(rate, per, nper, pv [, fv [, type]]) */
+static double sql_ipmt(const double *a) { return zf_ipmt(a[0], a[1], a[2], a[3], a[4], when_of(a[5])); }
+/* ppmt(rate, per, nper, pv [, fv [, type]]) */
+static double sql_ppmt(const double *a) { return zf_ppmt(a[0], a[1], a[2], a[3], a[4], when_of(a[5])); }
+/* rate(nper, pmt, pv [, fv [, type [, guess]]]) */
+static double sql_rate(const double *a) {
+  double r;
+  if (zf_rate(a[0], a[1], a[2], a[3], when_of(a[4]), a[5], &r) != ZF_OK) return NAN;
+  return r;
+}
+
+/* The spreadsheet's names, argument orders and defaults (fv and type 0, the
+ * rate's guess 0.1). */
+const zfsql_scalar zfsql_scalars[] = {
+    {"pv", 3, 5, {0, 0, 0, 0, 0, 0}, sql_pv},
+    {"fv", 3, 5, {0, 0, 0, 0, 0, 0}, sql_fv},
+    {"pmt", 3, 5, {0, 0, 0, 0, 0, 0}, sql_pmt},
+    {"nper", 3, 5, {0, 0, 0, 0, 0, 0}, sql_nper},
+    {"ipmt", 4, 6, {0, 0, 0, 0, 0, 0}, sql_ipmt},
+    {"ppmt", 4, 6, {0, 0, 0, 0, 0, 0}, sql_ppmt},
+    {"rate", 3, 6, {0, 0, 0, 0, 0, 0.1}, sql_rate},
+};
+const size_t zfsql_scalar_count = sizeof zfsql_scalars / sizeof zfsql_scalars[0];
+
+static int same_name(const char *a, const char *b) {
+  for (; *a != '\0' && *b != '\0'; a++, b++) {
+    char x = *a >= 'A' && *a <= 'Z' ? (char)(*a - 'A' + 'a') : *a;
+    char y = *b >= 'A' && *b <= 'Z' ? (char)(*b - 'A' + 'a') : *b;
+    if (x != y) return 0;
+  }
+  return *a == *b;
+}
+
+const zfsql_scalar *zfsql_scalar_find(const char *name) {
+  for (size_t i = 0; i < zfsql_scalar_count; i++) {
+    if (same_name(zfsql_scalars[i].name, name)) return &zfsql_scalars[i];
+  }
+  return NULL;
+}
+
+double zfsql_scalar_call(const zfsql_scalar *f, const double *args, int n) {
+  double all[ZFSQL_MAX_ARGS];
+  if (n < f->min_args || n > f->max_args) return NAN;
+  for (int i = 0; i < f->max_args; i++) all[i] = i < n ? args[i] : f->defaults[i];
+  double r = f->evaluate(all);
+  return isfinite(r) ? r : NAN;
+}
+
+/* ---- Aggregates ------------------------------------------------------------ */
+
+enum { AGG_NPV, AGG_IRR, AGG_MIRR, AGG_XNPV, AGG_XIRR };
+
+/* In the order of the enumeration above. */
+const zfsql_aggregate zfsql_aggregates[] = {
+    {"npv", "pv", 0},    /* npv(rate, value) */
+    {"irr", "vo", 0},    /* irr(value [, guess]) */
+    {"mirr", "vpp", 0},  /* mirr(value, finance_rate, reinvest_rate) */
+    {"xnpv", "pvd", 1},  /* xnpv(rate, value, date) */
+    {"xirr", "vdo", 1},  /* xirr(value, date [, guess]) */
+};
+const size_t zfsql_aggregate_count = sizeof zfsql_aggregates / sizeof zfsql_aggregates[0];
+
+const zfsql_aggregate *zfsql_aggregate_find(const char *name) {
+  for (size_t i = 0; i < zfsql_aggregate_count; i++) {
+    if (same_name(zfsql_aggregates[i].name, name)) return &zfsql_aggregates[i];
+  }
+  return NULL;
+}
+
+int zfsql_aggregate_max_args(const zfsql_aggregate *a) { return (int)strlen(a->roles); }
+
+int zfsql_aggregate_min_args(const zfsql_aggregate *a) {
+  int n = 0;
+  for (const char *r = a->roles; *r != '\0'; r++) n += *r != 'o';
+  return n;
+}
+
+/* Room for one more row at the end, moving the rows to the front first when
+ * dropped rows left room there. */
+static int make_room(zfsql_state *s, zfsql_grow grow, void *context) {
+  if (s->start + s->count < s->capacity) return 0;
+  if (s->start > 0) {
+    memmove(s->flows, s->flows + s->start, s->count * sizeof(zfsql_flow));
+    s->start = 0;
+    if (s->count < s->capacity) return 0;
+  }
+  size_t capacity = s->capacity < 16 ? 16 : s->capacity * 2;
+  if (capacity > ZF_MAX_FLOWS) capacity = ZF_MAX_FLOWS;
+  zfsql_flow *flows =
+      grow(context, s->flows, s->count * sizeof(zfsql_flow), capacity * sizeof(zfsql_flow));
+  if (flows == NULL) return -1;
+  s->flows = flows;
+  s->capacity = capacity;
+  return 0;
+}
+
+/* Parameters are compared as bits: a group gives the same result however
+ * its rows were split, and -0.0 is not 0.0 to a rate's sign. */
+static void note_params(zfsql_state *s, const double *params, int n) {
+  if (s->params_set == 0 && n > 0) {
+    for (int i = 0; i < n && i < 2; i++) s->params[i] = params[i];
+    s->params_set = n < 2 ? n : 2;
+  } else if (n != s->params_set || memcmp(s->params, params, (size_t)s->params_set * sizeof(double)) != 0) {
+    s->params_differ = 1;
+  }
+}
+
+int zfsql_state_add(zfsql_state *s, double value, long long day, const double *params, int n_params, zfsql_grow grow,
+                    void *context) {
+  if (s->overflow) return 0;
+  if (s->count >= ZF_MAX_FLOWS) {
+    s->overflow = 1;
+    return 0;
+  }
+  if (make_room(s, grow, context) != 0) return -1;
+  note_params(s, params, n_params);
+  zfsql_flow *f = &s->flows[s->start + s->count];
+  f->value = value;
+  f->day = day;
+  s->count++;
+  return 0;
+}
+
+void zfsql_state_drop_oldest(zfsql_state *s) {
+  if (s->count == 0) return;
+  s->start++;
+  s->count--;
+  if (s->count == 0) s->start = 0;
+}
+
+int zfsql_state_merge(zfsql_state *a, const zfsql_state *b, zfsql_grow grow, void *context) {
+  if (b->params_set > 0 || b->params_differ) {
+    if (a->params_set == 0 && a->count == 0 && !a->params_differ) {
+      memcpy(a->params, b->params, sizeof a->params);
+      a->params_set = b->params_set;
+    } else {
+      note_params(a, b->params, b->params_set);
+    }
+    a->params_differ |= b->params_differ;
+  }
+  a->overflow |= b->overflow;
+  if (a->overflow) return 0;
+  if (a->count + b->count > ZF_MAX_FLOWS) {
+    a->overflow = 1;
+    return 0;
+  }
+  if (a->start > 0) {
+    memmove(a->flows, a->flows + a->start, a->count * sizeof(zfsql_flow));
+    a->start = 0;
+  }
+  size_t need = a->count + b->count;
+  if (need > a->capacity) {
+    zfsql_flow *flows = grow(context, a->flows, a->count * sizeof(zfsql_flow), need * sizeof(zfsql_flow));
+    if (flows == NULL) return -1;
+    a->flows = flows;
+    a->capacity = need;
+  }
+  if (b->count > 0) memcpy(a->flows + a->count, b->flows + b->start, b->count * sizeof(zfsql_flow));
+  a->count = need;
+  return 0;
+}
+
+/* The serialized state: a header of fixed fields, then the rows, in the
+ * machine's own byte order (a state only moves between processes of one
+ * server). */
+enum { HEADER_SIZE = 4 + 8 + 2 * 8 + 3 * 4 };
+static const unsigned char kMagic[4] = {'Z', 'F', 'S', '1'};
+
+size_t zfsql_state_size(const zfsql_state *s) { return HEADER_SIZE + s->count * sizeof(zfsql_flow); }
+
+void zfsql_state_write(const zfsql_state *s, unsigned char *bytes) {
+  uint64_t count = s->count;
+  int32_t flags[3] = {s->params_set, s->params_differ, s->overflow};
+  memcpy(bytes, kMagic, 4);
+  memcpy(bytes + 4, &count, 8);
+  memcpy(bytes + 12, s->params, 16);
+  memcpy(bytes + 28, flags, 12);
+  if (s->count > 0) memcpy(bytes + HEADER_SIZE, s->flows + s->start, s->count * sizeof(zfsql_flow));
+}
+
+int zfsql_state_read(zfsql_state *s, const unsigned char *bytes, size_t size, zfsql_grow grow, void *context) {
+  uint64_t count;
+  int32_t flags[3];
+  memset(s, 0, sizeof *s);
+  if (size < HEADER_SIZE || memcmp(bytes, kMagic, 4) != 0) return -1;
+  memcpy(&count, bytes + 4, 8);
+  if (count > ZF_MAX_FLOWS || size != HEADER_SIZE + count * sizeof(zfsql_flow)) return -1;
+  memcpy(s->params, bytes + 12, 16);
+  memcpy(flags, bytes + 28, 12);
+  if (flags[0] < 0 || flags[0] > 2) return -1;
+  s->params_set = flags[0];
+  s->params_differ = flags[1] != 0;
+  s->overflow = flags[2] != 0;
+  if (count > 0) {
+    s->flows = grow(context, NULL, 0, (size_t)count * sizeof(zfsql_flow));
+    if (s->flows == NULL) return -1;
+    memcpy(s->flows, bytes + HEADER_SIZE, (size_t)count * sizeof(zfsql_flow));
+    s->capacity = (size_t)count;
+  }
+  s->count = (size_t)count;
+  return 0;
+}
+
+/* Dated rows in one order whatever order they came in: by day, then by
+ * value (as bits mapped to a total order), so that the library sees the
+ * same arrays however the rows were split between workers. */
+static uint64_t order_key(double x) {
+  uint64_t b;
+  memcpy(&b, &x, sizeof b);
+  return (b >> 63) != 0 ? ~b : b | (UINT64_C(1) << 63);
+}
+
+static int compare_flows(const void *pa, const void *pb) {
+  const zfsql_flow *a = pa;
+  const zfsql_flow *b = pb;
+  if (a->day != b->day) return a->day < b->day ? -1 : 1;
+  uint64_t ka = order_key(a->value);
+  uint64_t kb = order_key(b->value);
+  return ka < kb ? -1 : ka > kb;
+}
+
+/* irr with a guess: of every root, the one nearest the guess (of two as
+ * near, the lower), as a spreadsheet's search from the guess means it. */
+static double irr_near(const double *values, size_t n, double guess, double *roots) {
+  size_t count = 0;
+  if (!isfinite(guess)) return NAN;
+  if (zf_irr_all(values, n, roots, n, &count) != ZF_OK || count == 0) return NAN;
+  double best = roots[0];
+  for (size_t i = 1; i < count; i++) {
+    if (fabs(roots[i] - guess) < fabs(best - guess)) best = roots[i];
+  }
+  return best;
+}
+
+double zfsql_aggregate_result(const zfsql_aggregate *a, const zfsql_state *s, zfsql_grow scratch,
+                              void (*release)(void *context, void *p), void *context) {
+  size_t n = s->count;
+  if (n == 0 || s->overflow || s->params_differ) return NAN;
+  int kind = (int)(a - zfsql_aggregates);
+  const zfsql_flow *rows = s->flows + s->start;
+  /* npv's leading 0 (the flows start one period out), and irr's roots. */
+  size_t room = n * (sizeof(zfsql_flow) + sizeof(double) + sizeof(long long)) + 2 * sizeof(double) * (n + 1);
+  unsigned char *memory = scratch(context, NULL, 0, room);
+  if (memory == NULL) return NAN;
+  zfsql_flow *sorted = (zfsql_flow *)memory;
+  double *values = (double *)(memory + n * sizeof(zfsql_flow));
+  long long *days = (long long *)(values + n + 1);
+  double *extra = (double *)(days + n);
+  double r = NAN;
+  if (a->dated) {
+    memcpy(sorted, rows, n * sizeof(zfsql_flow));
+    qsort(sorted, n, sizeof(zfsql_flow), compare_flows);
+    rows = sorted;
+  }
+  for (size_t i = 0; i < n; i++) {
+    values[i + (kind == AGG_NPV)] = rows[i].value;
+    days[i] = rows[i].day;
+  }
+  switch (kind) {
+    case AGG_NPV:
+      /* The spreadsheet's npv discounts its first flow once: the library's
+       * npv of the flows after a flow of 0 now. */
+      values[0] = 0;
+      if (n + 1 <= ZF_MAX_FLOWS) r = zf_npv(s->params[0], values, n + 1);
+      break;
+    case AGG_IRR:
+      if (s->params_set > 0) {
+        r = irr_near(values, n, s->params[0], extra);
+      } else if (zf_irr(values, n, &r) != ZF_OK) {
+        r = NAN;
+      }
+      break;
+    case AGG_MIRR:
+      r = zf_mirr(values, n, s->params[0], s->params[1]);
+      break;
+    case AGG_XNPV:
+      r = zf_xnpv(s->params[0], values, days, n);
+      break;
+    case AGG_XIRR:
+      /* The spreadsheet's guess when none is given. */
+      if (zf_xirr(values, days, n, s->params_set > 0 ? s->params[0] : 0.1, &r) != ZF_OK) r = NAN;
+      break;
+    default:
+      break;
+  }
+  if (release != NULL) release(context, memory);
+  return isfinite(r) ? r : NAN;
+}
+
+/* ---- Days ------------------------------------------------------------------- */
+
+/* The Julian day number of 1970-01-01. */
+#define JULIAN_1970 2440588
+
+/* Days from 1970-01-01 to a proleptic Gregorian date (the era arithmetic of
+ * the civil calendar: 400-year cycles of 146097 days). */
+static long long days_from_civil(long long y, long long m, long long d) {
+  y -= m <= 2;
+  long long era = (y >= 0 ? y : y - 399) / 400;
+  long long yoe = y - era * 400;
+  long long doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+  long long doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+  return era * 146097 + doe - 719468;
+}
+
+int zfsql_day_of_text(const char *text, size_t length, long long *day) {
+  static const int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  if (length != 10 || text[4] != '-' || text[7] != '-') return -1;
+  int digits[8];
+  int k = 0;
+  for (size_t i = 0; i < 10; i++) {
+    if (i == 4 || i == 7) continue;
+    if (text[i] < '0' || text[i] > '9') return -1;
+    digits[k++] = text[i] - '0';
+  }
+  int y = digits[0] * 1000 + digits[1] * 100 + digits[2] * 10 + digits[3];
+  int m = digits[4] * 10 + digits[5];
+  int d = digits[6] * 10 + digits[7];
+  if (m < 1 || m > 12 || d < 1) return -1;
+  int leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+  if (d > kDays[m - 1] + (m == 2 && leap)) return -1;
+  *day = days_from_civil(y, m, d) + JULIAN_1970;
+  return 0;
+}
+
+int zfsql_day_of_julian(double julian, long long *day) {
+  if (!(fabs(julian) <= 1e15)) return -1;
+  *day = (long long)floor(julian + 0.5);
+  return 0;
+}
