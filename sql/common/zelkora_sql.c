@@ -17,19 +17,12 @@ static int when_of(double type) {
   return type == 0 ? ZF_WHEN_END : ZF_WHEN_BEGIN;
 }
 
-/* pv(rate, nper, pmt [, fv [, type]]) */
 static double sql_pv(const double *a) { return zf_pv(a[0], a[1], a[2], a[3], when_of(a[4])); }
-/* fv(rate, nper, pmt [, pv [, type]]) */
 static double sql_fv(const double *a) { return zf_fv(a[0], a[1], a[2], a[3], when_of(a[4])); }
-/* pmt(rate, nper, pv [, fv [, type]]) */
 static double sql_pmt(const double *a) { return zf_pmt(a[0], a[1], a[2], a[3], when_of(a[4])); }
-/* nper(rate, pmt, pv [, fv [, type]]) */
 static double sql_nper(const double *a) { return zf_nper(a[0], a[1], a[2], a[3], when_of(a[4])); }
-/* ipmt(rate, per, nper, pv [, fv [, type]]) */
 static double sql_ipmt(const double *a) { return zf_ipmt(a[0], a[1], a[2], a[3], a[4], when_of(a[5])); }
-/* ppmt(rate, per, nper, pv [, fv [, type]]) */
 static double sql_ppmt(const double *a) { return zf_ppmt(a[0], a[1], a[2], a[3], a[4], when_of(a[5])); }
-/* rate(nper, pmt, pv [, fv [, type [, guess]]]) */
 static double sql_rate(const double *a) {
   double r;
   if (zf_rate(a[0], a[1], a[2], a[3], when_of(a[4]), a[5], &r) != ZF_OK) return NAN;
@@ -39,13 +32,13 @@ static double sql_rate(const double *a) {
 /* The spreadsheet's names, argument orders and defaults (fv and type 0, the
  * rate's guess 0.1). */
 const zfsql_scalar zfsql_scalars[] = {
-    {"pv", 3, 5, {0, 0, 0, 0, 0, 0}, sql_pv},
-    {"fv", 3, 5, {0, 0, 0, 0, 0, 0}, sql_fv},
-    {"pmt", 3, 5, {0, 0, 0, 0, 0, 0}, sql_pmt},
-    {"nper", 3, 5, {0, 0, 0, 0, 0, 0}, sql_nper},
-    {"ipmt", 4, 6, {0, 0, 0, 0, 0, 0}, sql_ipmt},
-    {"ppmt", 4, 6, {0, 0, 0, 0, 0, 0}, sql_ppmt},
-    {"rate", 3, 6, {0, 0, 0, 0, 0, 0.1}, sql_rate},
+    {"pv", 3, 5, {0, 0, 0, 0, 0, 0}, sql_pv},       /* pv(rate, nper, pmt [, fv [, type]]) */
+    {"fv", 3, 5, {0, 0, 0, 0, 0, 0}, sql_fv},       /* fv(rate, nper, pmt [, pv [, type]]) */
+    {"pmt", 3, 5, {0, 0, 0, 0, 0, 0}, sql_pmt},     /* pmt(rate, nper, pv [, fv [, type]]) */
+    {"nper", 3, 5, {0, 0, 0, 0, 0, 0}, sql_nper},   /* nper(rate, pmt, pv [, fv [, type]]) */
+    {"ipmt", 4, 6, {0, 0, 0, 0, 0, 0}, sql_ipmt},   /* ipmt(rate, per, nper, pv [, fv [, type]]) */
+    {"ppmt", 4, 6, {0, 0, 0, 0, 0, 0}, sql_ppmt},   /* ppmt(rate, per, nper, pv [, fv [, type]]) */
+    {"rate", 3, 6, {0, 0, 0, 0, 0, 0.1}, sql_rate}, /* rate(nper, pmt, pv [, fv [, type [, guess]]]) */
 };
 const size_t zfsql_scalar_count = sizeof zfsql_scalars / sizeof zfsql_scalars[0];
 
@@ -79,11 +72,11 @@ enum { AGG_NPV, AGG_IRR, AGG_MIRR, AGG_XNPV, AGG_XIRR };
 
 /* In the order of the enumeration above. */
 const zfsql_aggregate zfsql_aggregates[] = {
-    {"npv", "pv", 0},    /* npv(rate, value) */
-    {"irr", "vo", 0},    /* irr(value [, guess]) */
-    {"mirr", "vpp", 0},  /* mirr(value, finance_rate, reinvest_rate) */
-    {"xnpv", "pvd", 1},  /* xnpv(rate, value, date) */
-    {"xirr", "vdo", 1},  /* xirr(value, date [, guess]) */
+    {"npv", "pv", 0},   /* npv(rate, value) */
+    {"irr", "vo", 0},   /* irr(value [, guess]) */
+    {"mirr", "vpp", 0}, /* mirr(value, finance_rate, reinvest_rate) */
+    {"xnpv", "pvd", 1}, /* xnpv(rate, value, date) */
+    {"xirr", "vdo", 1}, /* xirr(value, date [, guess]) */
 };
 const size_t zfsql_aggregate_count = sizeof zfsql_aggregates / sizeof zfsql_aggregates[0];
 
@@ -113,8 +106,7 @@ static int make_room(zfsql_state *s, zfsql_grow grow, void *context) {
   }
   size_t capacity = s->capacity < 16 ? 16 : s->capacity * 2;
   if (capacity > ZF_MAX_FLOWS) capacity = ZF_MAX_FLOWS;
-  zfsql_flow *flows =
-      grow(context, s->flows, s->count * sizeof(zfsql_flow), capacity * sizeof(zfsql_flow));
+  zfsql_flow *flows = grow(context, s->flows, s->count * sizeof(zfsql_flow), capacity * sizeof(zfsql_flow));
   if (flows == NULL) return -1;
   s->flows = flows;
   s->capacity = capacity;

@@ -14,12 +14,14 @@
  * partial states in workers and merge them in the leader, and the result
  * does not depend on how the rows were split (see zfsql_aggregate_result).
  */
+/* The server's headers need postgres.h first. */
+// clang-format off
 #include "postgres.h"
-
-#include <math.h>
-
 #include "fmgr.h"
 #include "utils/date.h"
+// clang-format on
+
+#include <math.h>
 
 #include "zelkora_sql.h"
 
@@ -47,11 +49,9 @@ static Datum call_scalar(FunctionCallInfo fcinfo, const char *name) {
   PG_RETURN_FLOAT8(r);
 }
 
-#define ZFSQL_SCALAR(name)                 \
-  PG_FUNCTION_INFO_V1(zelkora_##name);     \
-  Datum zelkora_##name(PG_FUNCTION_ARGS) { \
-    return call_scalar(fcinfo, #name);     \
-  }
+#define ZFSQL_SCALAR(name)             \
+  PG_FUNCTION_INFO_V1(zelkora_##name); \
+  Datum zelkora_##name(PG_FUNCTION_ARGS) { return call_scalar(fcinfo, #name); }
 
 ZFSQL_SCALAR(pv)
 ZFSQL_SCALAR(fv)
@@ -143,15 +143,11 @@ static Datum finish(FunctionCallInfo fcinfo, const char *name) {
   PG_RETURN_FLOAT8(r);
 }
 
-#define ZFSQL_AGGREGATE(name)                     \
-  PG_FUNCTION_INFO_V1(zelkora_##name##_step);     \
-  Datum zelkora_##name##_step(PG_FUNCTION_ARGS) { \
-    return step(fcinfo, #name);                   \
-  }                                               \
-  PG_FUNCTION_INFO_V1(zelkora_##name##_final);    \
-  Datum zelkora_##name##_final(PG_FUNCTION_ARGS) { \
-    return finish(fcinfo, #name);                 \
-  }
+#define ZFSQL_AGGREGATE(name)                                                   \
+  PG_FUNCTION_INFO_V1(zelkora_##name##_step);                                   \
+  Datum zelkora_##name##_step(PG_FUNCTION_ARGS) { return step(fcinfo, #name); } \
+  PG_FUNCTION_INFO_V1(zelkora_##name##_final);                                  \
+  Datum zelkora_##name##_final(PG_FUNCTION_ARGS) { return finish(fcinfo, #name); }
 
 ZFSQL_AGGREGATE(npv)
 ZFSQL_AGGREGATE(irr)
@@ -194,8 +190,8 @@ Datum zelkora_deserialize(PG_FUNCTION_ARGS) {
   (void)aggregate_context(fcinfo, "zelkora_deserialize");
   bytea *in = PG_GETARG_BYTEA_PP(0);
   zfsql_state *s = palloc0(sizeof(zfsql_state));
-  if (zfsql_state_read(s, (const unsigned char *)VARDATA_ANY(in), VARSIZE_ANY_EXHDR(in), grow,
-                       CurrentMemoryContext) != 0)
+  if (zfsql_state_read(s, (const unsigned char *)VARDATA_ANY(in), VARSIZE_ANY_EXHDR(in), grow, CurrentMemoryContext) !=
+      0)
     ereport(ERROR, (errcode(ERRCODE_DATA_CORRUPTED), errmsg("zelkora_finance: not an aggregate state")));
   PG_RETURN_POINTER(s);
 }

@@ -191,7 +191,7 @@ __declspec(dllexport)
 #else
 __attribute__((visibility("default")))
 #endif
-int sqlite3_zelkorafinancesqlite_init(sqlite3 *db, char **error, const sqlite3_api_routines *api) {
+    int sqlite3_zelkorafinancesqlite_init(sqlite3 *db, char **error, const sqlite3_api_routines *api) {
   SQLITE_EXTENSION_INIT2(api);
   (void)error;
   const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS;
