@@ -1,86 +1,20 @@
 #!/usr/bin/env bash
 # run-regress.sh PG_CONFIG MODULE CONTROL SCRIPT: the pg_regress tests in
-# sql/ (expected rows in expected/) against a PostgreSQL server of its own,
-# with the extension's three files (zelkora_finance.so, its control file and
-# its install script) where that server looks for extensions.
-#
-# PostgreSQL 15 reads extensions only from its own share and lib folders,
-# which it finds relative to its program. So the server runs from a copy of
-# its programs in a temporary tree laid out as pg_config says (postgres,
-# initdb and pg_ctl copied; every other file linked to the machine's), with
-# the extension's files added. The cluster (initdb), its Unix socket and its
-# log live in that folder too, the server listens on no TCP port, runs as an
-# unprivileged user (nobody when started as root), and is stopped and the
-# folder removed however the run ends. The machine's own clusters are never
-# touched. The loader path the caller has (LD_LIBRARY_PATH) reaches the
-# server, so the typed library can come from a build tree or a prefix.
-#
-# Exit status 77 (a skip) when the server cannot be run here.
+# sql/ (expected rows in expected/) against a PostgreSQL server of their own
+# (with-server.sh) that has the extension's three files. Exit status 77 (a
+# skip) when no server can be run here. ZELKORA_PG_KEEP_OUTPUT=FILE keeps a
+# copy of the rows the test printed.
 set -euo pipefail
-pg_config=$1
-module=$2
-control=$3
-script=$4
 here=$(cd "$(dirname "$0")" && pwd)
-
-bindir=$("$pg_config" --bindir)
-pkglibdir=$("$pg_config" --pkglibdir)
-sharedir=$("$pg_config" --sharedir)
-pg_regress=$pkglibdir/pgxs/src/test/regress/pg_regress
-for program in "$bindir/postgres" "$bindir/initdb" "$bindir/pg_ctl" "$pg_regress"; do
-  [ -x "$program" ] || { echo "skipped: no $program" >&2; exit 77; }
-done
-
-# As whom the server runs: this user, or nobody for root (initdb refuses root).
-as_server=()
-if [ "$(id -u)" -eq 0 ]; then
-  command -v setpriv >/dev/null || { echo "skipped: running as root without setpriv" >&2; exit 77; }
-  id nobody >/dev/null 2>&1 || { echo "skipped: running as root and no user nobody" >&2; exit 77; }
-  as_server=(setpriv --reuid=nobody --regid=nogroup --clear-groups --)
-fi
-
-work=$(mktemp -d "${TMPDIR:-/tmp}/zelkora-pg.XXXXXX")
-data=$work/data
-stop() {
-  if [ -f "$data/postmaster.pid" ]; then
-    "${as_server[@]}" "$tree_bindir/pg_ctl" -D "$data" -m immediate -w stop >/dev/null 2>&1 || true
-  fi
-  rm -rf "$work"
-}
-trap stop EXIT
-
-# The tree: the same layout below $work/root as pg_config gives below /.
-root=$work/root
-tree_bindir=$root$bindir
-tree_pkglibdir=$root$pkglibdir
-tree_sharedir=$root$sharedir
-mkdir -p "$tree_bindir" "$tree_pkglibdir" "$tree_sharedir/extension"
-cp "$bindir/postgres" "$bindir/initdb" "$bindir/pg_ctl" "$tree_bindir/"
-for f in "$pkglibdir"/*; do ln -s "$f" "$tree_pkglibdir/"; done
-for f in "$sharedir"/*; do [ "$(basename "$f")" = extension ] || ln -s "$f" "$tree_sharedir/"; done
-for f in "$sharedir"/extension/*; do ln -s "$f" "$tree_sharedir/extension/"; done
-cp "$module" "$tree_pkglibdir/zelkora_finance.so"
-cp "$control" "$script" "$tree_sharedir/extension/"
-mkdir "$work/socket" "$work/out"
-chmod 755 "$work"
-[ ${#as_server[@]} -eq 0 ] || chown -R nobody:nogroup "$work/socket" "$work/out"
-mkdir "$data"
-[ ${#as_server[@]} -eq 0 ] || chown nobody:nogroup "$data"
-
-"${as_server[@]}" "$tree_bindir/initdb" -D "$data" -U postgres -A trust -E UTF8 --locale=C --no-sync \
-  --no-instructions >"$work/initdb.log" 2>&1 || { cat "$work/initdb.log" >&2; exit 1; }
-# The socket's port only names its file in our folder: any number will do.
-port=$((20000 + RANDOM % 20000))
-"${as_server[@]}" "$tree_bindir/pg_ctl" -D "$data" -l "$work/out/server.log" -w -s \
-  -o "-c listen_addresses='' -k $work/socket -p $port -c fsync=off ${ZELKORA_PG_SERVER_OPTIONS:-} -c max_worker_processes=8 -c max_parallel_workers=8" \
-  start || { cat "$work/out/server.log" >&2; exit 1; }
-
-status=0
-"${as_server[@]}" "$pg_regress" --bindir="$bindir" --host="$work/socket" --port="$port" --user=postgres \
-  --inputdir="$here" --outputdir="$work/out" --dbname=zelkora_regression zelkora_finance || status=$?
-if [ "$status" -ne 0 ]; then
-  cat "$work/out/regression.diffs" >&2 2>/dev/null || true
-  tail -n 20 "$work/out/server.log" >&2
-fi
-[ -z "${ZELKORA_PG_KEEP_OUTPUT:-}" ] || cp "$work/out/results/zelkora_finance.out" "$ZELKORA_PG_KEEP_OUTPUT"
-exit "$status"
+pg_regress=$("$1" --pkglibdir)/pgxs/src/test/regress/pg_regress
+[ -x "$pg_regress" ] || { echo "skipped: no $pg_regress" >&2; exit 77; }
+out=$(mktemp -d "${TMPDIR:-/tmp}/zelkora-regress.XXXXXX")
+trap 'rm -rf "$out"' EXIT
+# shellcheck disable=SC2016 # expanded by the inner shell, where with-server.sh set them
+bash "$here/with-server.sh" "$@" bash -c '
+  status=0
+  "$0" --bindir="$PG_BINDIR" --host="$PGHOST" --port="$PGPORT" --user="$PGUSER" --inputdir="$1" --outputdir="$2" \
+    --dbname=zelkora_regression zelkora_finance || status=$?
+  [ "$status" -eq 0 ] || cat "$2/regression.diffs" >&2 2>/dev/null || true
+  [ -z "${ZELKORA_PG_KEEP_OUTPUT:-}" ] || cp "$2/results/zelkora_finance.out" "$ZELKORA_PG_KEEP_OUTPUT"
+  exit "$status"' "$pg_regress" "$here" "$out"
