@@ -72,11 +72,11 @@ enum { AGG_NPV, AGG_IRR, AGG_MIRR, AGG_XNPV, AGG_XIRR };
 
 /* In the order of the enumeration above. */
 const zfsql_aggregate zfsql_aggregates[] = {
-    {"npv", "pv", 0},   /* npv(rate, value) */
-    {"irr", "vo", 0},   /* irr(value [, guess]) */
-    {"mirr", "vpp", 0}, /* mirr(value, finance_rate, reinvest_rate) */
-    {"xnpv", "pvd", 1}, /* xnpv(rate, value, date) */
-    {"xirr", "vdo", 1}, /* xirr(value, date [, guess]) */
+    {"npv", "pv", 0, 1},   /* npv(rate, value) */
+    {"irr", "vo", 0, 0},   /* irr(value [, guess]) */
+    {"mirr", "vpp", 0, 0}, /* mirr(value, finance_rate, reinvest_rate) */
+    {"xnpv", "pvd", 1, 1}, /* xnpv(rate, value, date) */
+    {"xirr", "vdo", 1, 0}, /* xirr(value, date [, guess]) */
 };
 const size_t zfsql_aggregate_count = sizeof zfsql_aggregates / sizeof zfsql_aggregates[0];
 
@@ -95,9 +95,14 @@ int zfsql_aggregate_min_args(const zfsql_aggregate *a) {
   return n;
 }
 
+/* The most rows a state keeps: the library's limit, less npv's leading 0. */
+static size_t limit_of(const zfsql_aggregate *a) {
+  return (int)(a - zfsql_aggregates) == AGG_NPV ? ZF_MAX_FLOWS - 1 : ZF_MAX_FLOWS;
+}
+
 /* Room for one more row at the end, moving the rows to the front first when
  * dropped rows left room there. */
-static int make_room(zfsql_state *s, zfsql_grow grow, void *context) {
+static int make_room(zfsql_state *s, const zfsql_memory *m) {
   if (s->start + s->count < s->capacity) return 0;
   if (s->start > 0) {
     memmove(s->flows, s->flows + s->start, s->count * sizeof(zfsql_flow));
@@ -106,7 +111,7 @@ static int make_room(zfsql_state *s, zfsql_grow grow, void *context) {
   }
   size_t capacity = s->capacity < 16 ? 16 : s->capacity * 2;
   if (capacity > ZF_MAX_FLOWS) capacity = ZF_MAX_FLOWS;
-  zfsql_flow *flows = grow(context, s->flows, s->count * sizeof(zfsql_flow), capacity * sizeof(zfsql_flow));
+  zfsql_flow *flows = m->grow(m->context, s->flows, s->count * sizeof(zfsql_flow), capacity * sizeof(zfsql_flow));
   if (flows == NULL) return -1;
   s->flows = flows;
   s->capacity = capacity;
@@ -124,14 +129,96 @@ static void note_params(zfsql_state *s, const double *params, int n) {
   }
 }
 
-int zfsql_state_add(zfsql_state *s, double value, long long day, const double *params, int n_params, zfsql_grow grow,
-                    void *context) {
-  if (s->overflow) return 0;
-  if (s->count >= ZF_MAX_FLOWS) {
-    s->overflow = 1;
-    return 0;
+/* ---- Sums past a state's rows (npv, xnpv) ---- */
+
+/* 1 / (1 + rate) ^ k: the library's present value of 1 due in k periods. */
+static double discount(double rate, double k) { return k == 0 ? 1 : zf_pv(rate, k, 0, -1, ZF_WHEN_END); }
+
+/* The spreadsheet's npv of rows (the first one period out), in pieces of at
+ * most ZF_MAX_FLOWS - 1 rows: one piece is the library's npv after a 0. */
+static double npv_of(double rate, const zfsql_flow *rows, size_t n, double *values) {
+  double total = 0;
+  for (size_t done = 0; done < n;) {
+    size_t k = n - done < ZF_MAX_FLOWS - 1 ? n - done : ZF_MAX_FLOWS - 1;
+    values[0] = 0;
+    for (size_t i = 0; i < k; i++) values[i + 1] = rows[done + i].value;
+    double part = zf_npv(rate, values, k + 1);
+    total = done == 0 ? part : total + part * discount(rate, (double)done);
+    done += k;
   }
-  if (make_room(s, grow, context) != 0) return -1;
+  return total;
+}
+
+/* The value at day `base` (on or before every row's) of rows, in pieces:
+ * each the library's xnpv after a 0 on day base. */
+static double xnpv_at(double rate, const zfsql_flow *rows, size_t n, long long base, double *values, long long *days) {
+  double total = 0;
+  for (size_t done = 0; done < n;) {
+    size_t k = n - done < ZF_MAX_FLOWS - 1 ? n - done : ZF_MAX_FLOWS - 1;
+    values[0] = 0;
+    days[0] = base;
+    for (size_t i = 0; i < k; i++) {
+      values[i + 1] = rows[done + i].value;
+      days[i + 1] = rows[done + i].day;
+    }
+    total += zf_xnpv(rate, values, days, k + 1);
+    done += k;
+  }
+  return total;
+}
+
+/* A value at day `from` as a value at the earlier day `to`. */
+static double rebase(double rate, double sum, long long from, long long to) {
+  if (from == to) return sum;
+  const double values[2] = {0, sum};
+  const long long days[2] = {to, from};
+  return zf_xnpv(rate, values, days, 2);
+}
+
+static long long earliest(const zfsql_flow *rows, size_t n, long long day) {
+  for (size_t i = 0; i < n; i++) day = rows[i].day < day ? rows[i].day : day;
+  return day;
+}
+
+/* Folds the state's rows into its sum, leaving room for as many again. */
+static int fold(zfsql_state *s, const zfsql_aggregate *a, const zfsql_memory *m) {
+  size_t n = s->count;
+  const zfsql_flow *rows = s->flows + s->start;
+  size_t room = (n + 1) * (sizeof(double) + sizeof(long long));
+  unsigned char *memory = m->grow(m->context, NULL, 0, room);
+  if (memory == NULL) return -1;
+  double *values = (double *)memory;
+  long long *days = (long long *)(values + n + 1);
+  double rate = s->params[0];
+  if ((int)(a - zfsql_aggregates) == AGG_NPV) {
+    double part = npv_of(rate, rows, n, values);
+    s->sum = s->folded ? s->sum + part * discount(rate, s->folded_count) : part;
+    s->folded_count += (double)n;
+  } else {
+    long long base = earliest(rows, n, s->folded ? s->base : rows[0].day);
+    double before = s->folded ? rebase(rate, s->sum, s->base, base) : 0;
+    s->sum = before + xnpv_at(rate, rows, n, base, values, days);
+    s->base = base;
+  }
+  s->folded = 1;
+  s->start = 0;
+  s->count = 0;
+  if (m->release != NULL) m->release(m->context, memory);
+  return 0;
+}
+
+int zfsql_state_add(zfsql_state *s, const zfsql_aggregate *a, double value, long long day, const double *params,
+                    int n_params, const zfsql_memory *m) {
+  if (s->overflow) return 0;
+  if (s->count >= limit_of(a)) {
+    if (!a->streams) {
+      s->overflow = 1;
+      return 0;
+    }
+    if (fold(s, a, m) != 0) return -1;
+  }
+  if (make_room(s, m) != 0) return -1;
+  s->aggregate = (int)(a - zfsql_aggregates) + 1;
   note_params(s, params, n_params);
   zfsql_flow *f = &s->flows[s->start + s->count];
   f->value = value;
@@ -141,35 +228,21 @@ int zfsql_state_add(zfsql_state *s, double value, long long day, const double *p
 }
 
 void zfsql_state_drop_oldest(zfsql_state *s) {
+  if (s->folded) s->overflow = 1;
   if (s->count == 0) return;
   s->start++;
   s->count--;
   if (s->count == 0) s->start = 0;
 }
 
-int zfsql_state_merge(zfsql_state *a, const zfsql_state *b, zfsql_grow grow, void *context) {
-  if (b->params_set > 0 || b->params_differ) {
-    if (a->params_set == 0 && a->count == 0 && !a->params_differ) {
-      memcpy(a->params, b->params, sizeof a->params);
-      a->params_set = b->params_set;
-    } else {
-      note_params(a, b->params, b->params_set);
-    }
-    a->params_differ |= b->params_differ;
-  }
-  a->overflow |= b->overflow;
-  if (a->overflow) return 0;
-  if (a->count + b->count > ZF_MAX_FLOWS) {
-    a->overflow = 1;
-    return 0;
-  }
+static int append(zfsql_state *a, const zfsql_state *b, const zfsql_memory *m) {
   if (a->start > 0) {
     memmove(a->flows, a->flows + a->start, a->count * sizeof(zfsql_flow));
     a->start = 0;
   }
   size_t need = a->count + b->count;
   if (need > a->capacity) {
-    zfsql_flow *flows = grow(context, a->flows, a->count * sizeof(zfsql_flow), need * sizeof(zfsql_flow));
+    zfsql_flow *flows = m->grow(m->context, a->flows, a->count * sizeof(zfsql_flow), need * sizeof(zfsql_flow));
     if (flows == NULL) return -1;
     a->flows = flows;
     a->capacity = need;
@@ -179,39 +252,91 @@ int zfsql_state_merge(zfsql_state *a, const zfsql_state *b, zfsql_grow grow, voi
   return 0;
 }
 
+int zfsql_state_merge(zfsql_state *a, const zfsql_state *b, const zfsql_memory *m) {
+  if (b->aggregate == 0) return 0; /* no row */
+  if (a->aggregate == 0) a->aggregate = b->aggregate;
+  if (a->aggregate != b->aggregate) return -1;
+  const zfsql_aggregate *agg = &zfsql_aggregates[a->aggregate - 1];
+  if (b->params_set > 0 || b->params_differ) {
+    if (a->params_set == 0 && a->count == 0 && !a->folded && !a->params_differ) {
+      memcpy(a->params, b->params, sizeof a->params);
+      a->params_set = b->params_set;
+    } else {
+      note_params(a, b->params, b->params_set);
+    }
+    a->params_differ |= b->params_differ;
+  }
+  a->overflow |= b->overflow;
+  if (a->overflow) return 0;
+  if (!b->folded && a->count + b->count <= limit_of(agg)) return append(a, b, m);
+  if (!agg->streams) {
+    a->overflow = 1;
+    return 0;
+  }
+  /* a's rows, then b's folded ones, then b's kept ones. */
+  if (a->count > 0 && fold(a, agg, m) != 0) return -1;
+  if (b->folded) {
+    double rate = a->params[0];
+    if ((int)(agg - zfsql_aggregates) == AGG_NPV) {
+      a->sum = a->folded ? a->sum + b->sum * discount(rate, a->folded_count) : b->sum;
+      a->folded_count += b->folded_count;
+    } else if (!a->folded) {
+      a->sum = b->sum;
+      a->base = b->base;
+    } else {
+      long long base = a->base < b->base ? a->base : b->base;
+      a->sum = rebase(rate, a->sum, a->base, base) + rebase(rate, b->sum, b->base, base);
+      a->base = base;
+    }
+    a->folded = 1;
+  }
+  return append(a, b, m);
+}
+
 /* The serialized state: a header of fixed fields, then the rows, in the
  * machine's own byte order (a state only moves between processes of one
  * server). */
-enum { HEADER_SIZE = 4 + 8 + 2 * 8 + 3 * 4 };
-static const unsigned char kMagic[4] = {'Z', 'F', 'S', '1'};
+enum { HEADER_SIZE = 4 + 8 + 2 * 8 + 5 * 4 + 3 * 8 };
+static const unsigned char kMagic[4] = {'Z', 'F', 'S', '2'};
 
 size_t zfsql_state_size(const zfsql_state *s) { return HEADER_SIZE + s->count * sizeof(zfsql_flow); }
 
 void zfsql_state_write(const zfsql_state *s, unsigned char *bytes) {
   uint64_t count = s->count;
-  int32_t flags[3] = {s->params_set, s->params_differ, s->overflow};
+  int32_t flags[5] = {s->params_set, s->params_differ, s->overflow, s->folded, s->aggregate};
+  int64_t base = s->base;
   memcpy(bytes, kMagic, 4);
   memcpy(bytes + 4, &count, 8);
   memcpy(bytes + 12, s->params, 16);
-  memcpy(bytes + 28, flags, 12);
+  memcpy(bytes + 28, flags, 20);
+  memcpy(bytes + 48, &s->sum, 8);
+  memcpy(bytes + 56, &base, 8);
+  memcpy(bytes + 64, &s->folded_count, 8);
   if (s->count > 0) memcpy(bytes + HEADER_SIZE, s->flows + s->start, s->count * sizeof(zfsql_flow));
 }
 
-int zfsql_state_read(zfsql_state *s, const unsigned char *bytes, size_t size, zfsql_grow grow, void *context) {
+int zfsql_state_read(zfsql_state *s, const unsigned char *bytes, size_t size, const zfsql_memory *m) {
   uint64_t count;
-  int32_t flags[3];
+  int32_t flags[5];
+  int64_t base;
   memset(s, 0, sizeof *s);
   if (size < HEADER_SIZE || memcmp(bytes, kMagic, 4) != 0) return -1;
   memcpy(&count, bytes + 4, 8);
   if (count > ZF_MAX_FLOWS || size != HEADER_SIZE + count * sizeof(zfsql_flow)) return -1;
   memcpy(s->params, bytes + 12, 16);
-  memcpy(flags, bytes + 28, 12);
-  if (flags[0] < 0 || flags[0] > 2) return -1;
+  memcpy(flags, bytes + 28, 20);
+  if (flags[0] < 0 || flags[0] > 2 || flags[4] < 0 || flags[4] > (int32_t)zfsql_aggregate_count) return -1;
   s->params_set = flags[0];
   s->params_differ = flags[1] != 0;
   s->overflow = flags[2] != 0;
+  s->folded = flags[3] != 0;
+  s->aggregate = flags[4];
+  memcpy(&s->sum, bytes + 48, 8);
+  memcpy(&base, bytes + 56, 8);
+  s->base = base;
+  memcpy(&s->folded_count, bytes + 64, 8);
   if (count > 0) {
-    s->flows = grow(context, NULL, 0, (size_t)count * sizeof(zfsql_flow));
+    s->flows = m->grow(m->context, NULL, 0, (size_t)count * sizeof(zfsql_flow));
     if (s->flows == NULL) return -1;
     memcpy(s->flows, bytes + HEADER_SIZE, (size_t)count * sizeof(zfsql_flow));
     s->capacity = (size_t)count;
@@ -251,36 +376,52 @@ static double irr_near(const double *values, size_t n, double guess, double *roo
   return best;
 }
 
-double zfsql_aggregate_result(const zfsql_aggregate *a, const zfsql_state *s, zfsql_grow scratch,
-                              void (*release)(void *context, void *p), void *context) {
+/* The sum of a state with folded rows. */
+static double folded_result(const zfsql_aggregate *a, const zfsql_state *s, double *values, long long *days) {
+  const zfsql_flow *rows = s->flows + s->start;
   size_t n = s->count;
-  if (n == 0 || s->overflow || s->params_differ) return NAN;
+  double rate = s->params[0];
+  if ((int)(a - zfsql_aggregates) == AGG_NPV) {
+    return n == 0 ? s->sum : s->sum + npv_of(rate, rows, n, values) * discount(rate, s->folded_count);
+  }
+  long long base = earliest(rows, n, s->base);
+  return rebase(rate, s->sum, s->base, base) + (n == 0 ? 0 : xnpv_at(rate, rows, n, base, values, days));
+}
+
+double zfsql_aggregate_result(const zfsql_aggregate *a, const zfsql_state *s, const zfsql_memory *m) {
+  size_t n = s->count;
+  if ((n == 0 && !s->folded) || s->overflow || s->params_differ) return NAN;
   int kind = (int)(a - zfsql_aggregates);
   const zfsql_flow *rows = s->flows + s->start;
-  /* npv's leading 0 (the flows start one period out), and irr's roots. */
-  size_t room = n * (sizeof(zfsql_flow) + sizeof(double) + sizeof(long long)) + 2 * sizeof(double) * (n + 1);
-  unsigned char *memory = scratch(context, NULL, 0, room);
+  /* The dated rows sorted; npv's leading 0 (the flows start one period
+   * out), xnpv's day for it, and irr's roots. */
+  size_t room = n * sizeof(zfsql_flow) + (n + 1) * (2 * sizeof(double) + sizeof(long long));
+  unsigned char *memory = m->grow(m->context, NULL, 0, room);
   if (memory == NULL) return NAN;
   zfsql_flow *sorted = (zfsql_flow *)memory;
   double *values = (double *)(memory + n * sizeof(zfsql_flow));
   long long *days = (long long *)(values + n + 1);
-  double *extra = (double *)(days + n);
+  double *extra = (double *)(days + n + 1);
   double r = NAN;
+  if (s->folded) {
+    r = folded_result(a, s, values, days);
+    if (m->release != NULL) m->release(m->context, memory);
+    return isfinite(r) ? r : NAN;
+  }
   if (a->dated) {
     memcpy(sorted, rows, n * sizeof(zfsql_flow));
     qsort(sorted, n, sizeof(zfsql_flow), compare_flows);
     rows = sorted;
   }
   for (size_t i = 0; i < n; i++) {
-    values[i + (kind == AGG_NPV)] = rows[i].value;
+    values[i] = rows[i].value;
     days[i] = rows[i].day;
   }
   switch (kind) {
     case AGG_NPV:
       /* The spreadsheet's npv discounts its first flow once: the library's
        * npv of the flows after a flow of 0 now. */
-      values[0] = 0;
-      if (n + 1 <= ZF_MAX_FLOWS) r = zf_npv(s->params[0], values, n + 1);
+      r = npv_of(s->params[0], rows, n, values);
       break;
     case AGG_IRR:
       if (s->params_set > 0) {
@@ -302,7 +443,7 @@ double zfsql_aggregate_result(const zfsql_aggregate *a, const zfsql_state *s, zf
     default:
       break;
   }
-  if (release != NULL) release(context, memory);
+  if (m->release != NULL) m->release(m->context, memory);
   return isfinite(r) ? r : NAN;
 }
 

@@ -53,7 +53,8 @@ double zfsql_scalar_call(const zfsql_scalar *f, const double *args, int n);
 typedef struct zfsql_aggregate {
   const char *name;
   const char *roles;
-  int dated; /* xnpv, xirr: the rows are a set, put in day order before the call */
+  int dated;   /* xnpv, xirr: the rows are a set, put in day order before the call */
+  int streams; /* npv, xnpv: a sum, which takes any number of rows */
 } zfsql_aggregate;
 
 extern const zfsql_aggregate zfsql_aggregates[];
@@ -72,12 +73,21 @@ typedef struct zfsql_flow {
 } zfsql_flow;
 
 /* A group's rows so far. Zeroed memory is the state of an empty group.
+ *
  * Rows are kept in their order of arrival (the aggregate's input order),
  * from flows[start] to flows[start + count - 1], at most ZF_MAX_FLOWS of
- * them: a group with more gives NULL and keeps no more, so a state never
- * holds more than 16 MB. The parameters are those of the first row; a row
- * with other parameters makes the group's result NULL. */
+ * them (16 MB), and the result is the library's for them. A group with more
+ * rows gives NULL, except for npv and xnpv, which are sums: when the rows
+ * fill a state, they are folded into `sum` (npv: their value one period
+ * before the first; xnpv: their value at day `base`, the earliest so far)
+ * and the state goes on with room for as many again. Such a sum is not the
+ * library's (it takes at most ZF_MAX_FLOWS flows): each fold adds a
+ * rounding or two, and its bits depend on where the folds fell.
+ *
+ * The parameters are those of the first row; a row with other parameters
+ * makes the group's result NULL. */
 typedef struct zfsql_state {
+  int aggregate; /* 1 + the index of the aggregate's row in zfsql_aggregates; 0 before any row */
   zfsql_flow *flows;
   size_t start;
   size_t count;
@@ -85,40 +95,51 @@ typedef struct zfsql_state {
   double params[2];
   int params_set; /* how many of params hold the first row's */
   int params_differ;
-  int overflow; /* more rows than a state keeps, or a day no day number holds */
+  int overflow; /* more rows than a state keeps, a day no day number holds, a fold undone */
+  int folded;   /* rows were folded into sum */
+  double sum;
+  long long base;      /* xnpv: the day sum is valued at */
+  double folded_count; /* npv: how many rows were folded (a double: it may pass 2^32) */
 } zfsql_state;
 
 /* Gives memory of `bytes` bytes holding the first `keep` bytes of `old` (old
  * may be null with keep 0), or null when there is none; frees nothing. */
 typedef void *(*zfsql_grow)(void *context, void *old, size_t keep, size_t bytes);
 
-/* Adds one row: its value and day (0 for an aggregate without dates) and its
- * n_params parameters. Returns 0, or -1 when memory ran out (the state is
- * as it was). */
-int zfsql_state_add(zfsql_state *s, double value, long long day, const double *params, int n_params, zfsql_grow grow,
-                    void *context);
+/* Where a state's memory comes from, and where working memory goes back
+ * (release may be null where the engine frees it by itself). */
+typedef struct zfsql_memory {
+  zfsql_grow grow;
+  void (*release)(void *context, void *p);
+  void *context;
+} zfsql_memory;
 
-/* Drops the oldest row (a window's frame moving on); the parameters stay. */
+/* Adds one row of aggregate a: its value and day (0 for an aggregate
+ * without dates) and its n_params parameters. Returns 0, or -1 when memory
+ * ran out (the state is as it was). */
+int zfsql_state_add(zfsql_state *s, const zfsql_aggregate *a, double value, long long day, const double *params,
+                    int n_params, const zfsql_memory *m);
+
+/* Drops the oldest row (a window's frame moving on); the parameters stay.
+ * A state whose oldest rows were folded gives NULL from then on. */
 void zfsql_state_drop_oldest(zfsql_state *s);
 
 /* Appends b's rows to a's, as if they had come after a's. 0, or -1 when
  * memory ran out. */
-int zfsql_state_merge(zfsql_state *a, const zfsql_state *b, zfsql_grow grow, void *context);
+int zfsql_state_merge(zfsql_state *a, const zfsql_state *b, const zfsql_memory *m);
 
 /* The bytes of a state, for an engine that moves states between processes,
- * and back. zfsql_state_read fills s from bytes (its flows from `grow`) and
+ * and back. zfsql_state_read fills s from bytes (its flows from m) and
  * returns 0, or -1 when the bytes are not a state (or memory ran out). */
 size_t zfsql_state_size(const zfsql_state *s);
 void zfsql_state_write(const zfsql_state *s, unsigned char *bytes);
-int zfsql_state_read(zfsql_state *s, const unsigned char *bytes, size_t size, zfsql_grow grow, void *context);
+int zfsql_state_read(zfsql_state *s, const unsigned char *bytes, size_t size, const zfsql_memory *m);
 
 /* The aggregate's result for the group: a finite double, or NaN for NULL
- * (no rows, an error value, parameters that differ between rows). `scratch`
- * gives working memory for the call (freed by the caller, through `release`,
- * which may be null where the engine frees it itself); the state is not
- * changed, so a window can ask again. */
-double zfsql_aggregate_result(const zfsql_aggregate *a, const zfsql_state *s, zfsql_grow scratch,
-                              void (*release)(void *context, void *p), void *context);
+ * (no rows, an error value, parameters that differ between rows). Working
+ * memory comes from m and goes back to it; the state is not changed, so a
+ * window can ask again. */
+double zfsql_aggregate_result(const zfsql_aggregate *a, const zfsql_state *s, const zfsql_memory *m);
 
 /* A day number from a date written YYYY-MM-DD (a proleptic Gregorian date),
  * counted as Julian day numbers are (2000-01-01 is 2451545), so that text and

@@ -129,7 +129,8 @@ static Datum step(FunctionCallInfo fcinfo, const char *name) {
   }
   if (s == NULL) s = MemoryContextAllocZero(context, sizeof(zfsql_state));
   if (bad_day) s->overflow = 1;
-  if (zfsql_state_add(s, value, day, params, n_params, grow, context) != 0)
+  const zfsql_memory memory = {grow, release, context};
+  if (zfsql_state_add(s, a, value, day, params, n_params, &memory) != 0)
     ereport(ERROR, (errcode(ERRCODE_OUT_OF_MEMORY), errmsg("out of memory")));
   PG_RETURN_POINTER(s);
 }
@@ -138,7 +139,8 @@ static Datum step(FunctionCallInfo fcinfo, const char *name) {
 static Datum finish(FunctionCallInfo fcinfo, const char *name) {
   const zfsql_aggregate *a = aggregate_of(fcinfo, name);
   const zfsql_state *s = (const zfsql_state *)PG_GETARG_POINTER(0);
-  double r = zfsql_aggregate_result(a, s, grow, release, CurrentMemoryContext);
+  const zfsql_memory memory = {grow, release, CurrentMemoryContext};
+  double r = zfsql_aggregate_result(a, s, &memory);
   if (isnan(r)) PG_RETURN_NULL();
   PG_RETURN_FLOAT8(r);
 }
@@ -167,8 +169,9 @@ Datum zelkora_combine(PG_FUNCTION_ARGS) {
     PG_RETURN_POINTER(a);
   }
   if (a == NULL) a = MemoryContextAllocZero(context, sizeof(zfsql_state));
-  if (zfsql_state_merge(a, b, grow, context) != 0)
-    ereport(ERROR, (errcode(ERRCODE_OUT_OF_MEMORY), errmsg("out of memory")));
+  const zfsql_memory memory = {grow, release, context};
+  if (zfsql_state_merge(a, b, &memory) != 0)
+    ereport(ERROR, (errcode(ERRCODE_OUT_OF_MEMORY), errmsg("out of memory or states of two aggregates")));
   PG_RETURN_POINTER(a);
 }
 
@@ -190,8 +193,8 @@ Datum zelkora_deserialize(PG_FUNCTION_ARGS) {
   (void)aggregate_context(fcinfo, "zelkora_deserialize");
   bytea *in = PG_GETARG_BYTEA_PP(0);
   zfsql_state *s = palloc0(sizeof(zfsql_state));
-  if (zfsql_state_read(s, (const unsigned char *)VARDATA_ANY(in), VARSIZE_ANY_EXHDR(in), grow, CurrentMemoryContext) !=
-      0)
+  const zfsql_memory memory = {grow, release, CurrentMemoryContext};
+  if (zfsql_state_read(s, (const unsigned char *)VARDATA_ANY(in), VARSIZE_ANY_EXHDR(in), &memory) != 0)
     ereport(ERROR, (errcode(ERRCODE_DATA_CORRUPTED), errmsg("zelkora_finance: not an aggregate state")));
   PG_RETURN_POINTER(s);
 }

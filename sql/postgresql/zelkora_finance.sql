@@ -27,8 +27,9 @@ CREATE FUNCTION rate(nper float8, pmt float8, pv float8, fv float8 DEFAULT 0, ty
                      guess float8 DEFAULT 0.1)
 RETURNS float8 AS 'MODULE_PATHNAME', 'zelkora_rate' LANGUAGE C IMMUTABLE STRICT PARALLEL SAFE;
 
--- The aggregates' state: a group's rows (at most a million of them), merged
--- between parallel workers by appending one state's rows to the other's.
+-- The aggregates' state: a group's rows (a million at most; npv and xnpv
+-- fold them into a sum then), merged between parallel workers by appending
+-- one state's rows to the other's.
 CREATE FUNCTION zelkora_combine(internal, internal) RETURNS internal
 AS 'MODULE_PATHNAME' LANGUAGE C IMMUTABLE PARALLEL SAFE;
 CREATE FUNCTION zelkora_serialize(internal) RETURNS bytea

@@ -103,6 +103,8 @@ static void release(void *context, void *p) {
   sqlite3_free(p);
 }
 
+static const zfsql_memory kMemory = {grow, release, NULL};
+
 /* A row's arguments by the aggregate's roles: ARG_OK, ARG_NULL (a NULL
  * among them: the row is skipped) or ARG_ERROR. */
 static int row_of(sqlite3_context *ctx, const zfsql_aggregate *a, int argc, sqlite3_value **argv, double *value,
@@ -147,7 +149,7 @@ static void step(sqlite3_context *ctx, int argc, sqlite3_value **argv) {
     return;
   }
   if (bad) s->overflow = 1;
-  if (zfsql_state_add(s, value, day, params, n_params, grow, NULL) != 0) sqlite3_result_error_nomem(ctx);
+  if (zfsql_state_add(s, a, value, day, params, n_params, &kMemory) != 0) sqlite3_result_error_nomem(ctx);
 }
 
 /* SQLite removes the rows in the order it added them; a row that step
@@ -171,7 +173,7 @@ static void answer(sqlite3_context *ctx, int final) {
     sqlite3_result_null(ctx);
     return;
   }
-  double r = zfsql_aggregate_result(a, s, grow, release, NULL);
+  double r = zfsql_aggregate_result(a, s, &kMemory);
   if (final) {
     sqlite3_free(s->flows);
     s->flows = NULL;

@@ -94,9 +94,14 @@ SELECT xirr(v, '2009-02-30') FROM flows WHERE grp = 'x';
 -- error: argument 1 is not a number
 SELECT irr(d) FROM flows WHERE grp = 'x';
 
--- A million flows in a group: an answer; one more, NULL.
+-- A million flows in a group: an answer; more, NULL, but for the sums npv
+-- and xnpv, which fold a million rows at a time (within a few units in the
+-- last place, here of mpmath's sums of 40 digits).
 WITH RECURSIVE k(i) AS (VALUES (1) UNION ALL SELECT i + 1 FROM k WHERE i < 1000000)
 SELECT 'a million flows', xnpv(0.05, CASE WHEN i = 1 THEN -1e6 ELSE 1 END, 2451545 + i % 3650) IS NOT NULL,
        irr(CASE WHEN i = 1 THEN -1e5 ELSE 1 END) IS NOT NULL FROM k;
 WITH RECURSIVE k(i) AS (VALUES (1) UNION ALL SELECT i + 1 FROM k WHERE i < 1000001)
-SELECT 'more than a million', xnpv(0.05, 1, 2451545 + i % 3650) IS NULL FROM k;
+SELECT 'more than a million', irr(CASE WHEN i = 1 THEN -1e5 ELSE 1 END) IS NULL,
+       abs(xnpv(0.05, 1, 2451545 + i % 1000) / 936108.8242860661 - 1) < 1e-14 FROM k;
+WITH RECURSIVE k(i) AS (VALUES (1) UNION ALL SELECT i + 1 FROM k WHERE i < 1000005)
+SELECT 'npv past a million', abs(npv(1e-6, 1) / 632122.2142815212 - 1) < 1e-14 FROM k;

@@ -60,14 +60,19 @@ SELECT xnpv(0.09 + t / 100.0, v, d) IS NULL AS rates_differ,
        xirr(v, CASE WHEN t = 2 THEN 'infinity' ELSE d END) IS NULL AS infinite_date FROM flows WHERE grp = 'x';
 SELECT xirr(v, d::text) FROM flows;
 
--- A million flows in a group: an answer; one more, NULL.
+-- A million flows in a group: an answer; more, NULL, but for the sums npv
+-- and xnpv, which fold a million rows at a time (within a few units in the
+-- last place, here of mpmath's sums of 40 digits).
 -- (The outflow on the earliest day: one sign change, one root. Flows whose
 -- signs change twice in date order take the library's search for several
 -- roots, some 20 s for a million.)
 SELECT xirr(CASE WHEN i = 3650 THEN -1e6 ELSE 1 END, date '2000-01-01' + i % 3650) IS NOT NULL AS a_million,
        irr(CASE WHEN i = 1 THEN -1e5 ELSE 1 END) IS NOT NULL AS irr_a_million
   FROM generate_series(1, 1000000) AS i;
-SELECT xnpv(0.05, 1, date '2000-01-01' + i % 3650) IS NULL AS more_than_a_million FROM generate_series(1, 1000001) AS i;
+SELECT irr(CASE WHEN i = 1 THEN -1e5 ELSE 1 END) IS NULL AS irr_more,
+       abs(xnpv(0.05, 1, date '2000-01-01' + i % 1000) / 936108.8242860661 - 1) < 1e-14 AS xnpv_more
+  FROM generate_series(1, 1000001) AS i;
+SELECT abs(npv(1e-6, 1) / 632122.2142815212 - 1) < 1e-14 AS npv_more FROM generate_series(1, 1000005) AS i;
 
 -- Parallel plans: partial states in four workers, merged in the leader,
 -- give the serial plan's bits. 3,000 portfolios of 12 monthly flows.
@@ -94,6 +99,13 @@ EXPLAIN (COSTS OFF)
 SELECT count(*) AS portfolios, count(*) FILTER (WHERE s.xirr = p.xirr AND s.xnpv = p.xnpv) AS same_bits
   FROM serial s JOIN (SELECT portfolio, xirr(v, d), xnpv(0.05, v, d) FROM portfolio_flows GROUP BY portfolio) p
   USING (portfolio);
+-- Partial states whose rows together pass a million fold as they merge.
+CREATE TABLE many(i int) WITH (parallel_workers = 4);
+INSERT INTO many SELECT generate_series(1, 1000005);
+EXPLAIN (COSTS OFF) SELECT npv(1e-6, 1), xnpv(0.05, 1, date '2000-01-01' + i % 1000) FROM many WHERE i <= 1000001;
+SELECT abs(npv(1e-6, 1) / 632122.2142815212 - 1) < 1e-14 AS npv_parallel FROM many;
+SELECT abs(xnpv(0.05, 1, date '2000-01-01' + i % 1000) / 936108.8242860661 - 1) < 1e-14 AS xnpv_parallel
+  FROM many WHERE i <= 1000001;
 -- With ORDER BY an aggregate runs serially, in order.
 EXPLAIN (COSTS OFF) SELECT npv(0.05, v ORDER BY d) FROM portfolio_flows;
 RESET ALL;
