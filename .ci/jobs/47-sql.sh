@@ -12,7 +12,7 @@ root=$PWD
 
 bash tools/bootstrap.sh gcc libsqlite3-dev sqlite3 postgresql-15 postgresql-server-dev-15 python3 dpkg-dev file lintian
 
-jobs=$(nproc)
+jobs=${ZELKORA_JOBS:-$(nproc)}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 # Readable by the unprivileged user the test server runs as.

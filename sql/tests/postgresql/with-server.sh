@@ -48,13 +48,17 @@ root=$work/root
 tree_bindir=$root$bindir
 tree_pkglibdir=$root$pkglibdir
 tree_sharedir=$root$sharedir
+child=""
 stop() {
+  [ -z "$child" ] || kill "$child" 2>/dev/null || true
   if [ -f "$data/postmaster.pid" ]; then
     "${as_server[@]}" "$tree_bindir/pg_ctl" -D "$data" -m immediate -w stop >/dev/null 2>&1 || true
   fi
   rm -rf "$work"
 }
 trap stop EXIT
+# A signal (a test timeout) ends the script through the EXIT trap too.
+trap "exit 1" INT TERM HUP
 
 mkdir -p "$tree_bindir" "$tree_pkglibdir" "$tree_sharedir/extension"
 cp "$bindir/postgres" "$bindir/initdb" "$bindir/pg_ctl" "$tree_bindir/"
@@ -77,7 +81,11 @@ port=$((20000 + RANDOM % 20000))
   -o "-c listen_addresses='' -k $work/socket -p $port -c fsync=off ${ZELKORA_PG_SERVER_OPTIONS:-} -c max_worker_processes=8 -c max_parallel_workers=8" \
   start || { cat "$work/log/server.log" >&2; exit 1; }
 
+# In the background, waited for, so that a signal reaches the trap at once.
 status=0
-PGHOST=$work/socket PGPORT=$port PGUSER=postgres PG_BINDIR=$bindir "$@" || status=$?
+PGHOST=$work/socket PGPORT=$port PGUSER=postgres PG_BINDIR=$bindir "$@" &
+child=$!
+wait "$child" || status=$?
+child=""
 [ "$status" -eq 0 ] || tail -n 20 "$work/log/server.log" >&2
 exit "$status"
