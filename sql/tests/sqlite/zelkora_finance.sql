@@ -105,3 +105,16 @@ SELECT 'more than a million', irr(CASE WHEN i = 1 THEN -1e5 ELSE 1 END) IS NULL,
        abs(xnpv(0.05, 1, 2451545 + i % 1000) / 936108.8242860661 - 1) < 1e-14 FROM k;
 WITH RECURSIVE k(i) AS (VALUES (1) UNION ALL SELECT i + 1 FROM k WHERE i < 1000005)
 SELECT 'npv past a million', abs(npv(1e-6, 1) / 632122.2142815212 - 1) < 1e-14 FROM k;
+
+-- docs/sql.md's worked example (the XIRRs checked there against mpmath).
+CREATE TABLE portfolio_flows(portfolio TEXT, day TEXT, amount REAL);
+INSERT INTO portfolio_flows VALUES
+  ('growth', '2023-01-15', -10000), ('growth', '2023-06-30', -2500), ('growth', '2024-03-01', 1200),
+  ('growth', '2024-12-31', 13800),
+  ('income', '2023-02-01', -5000), ('income', '2023-08-01', 150), ('income', '2024-02-01', 150),
+  ('income', '2024-08-01', 5150);
+SELECT portfolio, printf('%.6f', xirr(amount, day)), printf('%.2f', xnpv(0.05, amount, day)),
+       xirr(amount, day) = CASE portfolio WHEN 'growth' THEN 0.1064211356187496 ELSE 0.06096080670612934 END
+  FROM portfolio_flows GROUP BY portfolio ORDER BY portfolio;
+SELECT portfolio, day, round(xirr(amount, day) OVER (PARTITION BY portfolio ORDER BY day), 6)
+  FROM portfolio_flows WHERE portfolio = 'growth' ORDER BY day;

@@ -110,4 +110,16 @@ SELECT abs(xnpv(0.05, 1, date '2000-01-01' + i % 1000) / 936108.8242860661 - 1) 
 EXPLAIN (COSTS OFF) SELECT npv(0.05, v ORDER BY d) FROM portfolio_flows;
 RESET ALL;
 
+-- docs/sql.md's worked example (the XIRRs checked there against mpmath).
+CREATE TABLE doc_flows(portfolio text, day date, amount float8);
+INSERT INTO doc_flows VALUES
+  ('growth', '2023-01-15', -10000), ('growth', '2023-06-30', -2500), ('growth', '2024-03-01', 1200),
+  ('growth', '2024-12-31', 13800),
+  ('income', '2023-02-01', -5000), ('income', '2023-08-01', 150), ('income', '2024-02-01', 150),
+  ('income', '2024-08-01', 5150);
+SELECT portfolio, xirr(amount, day), xnpv(0.05, amount, day) AS xnpv_at_5
+  FROM doc_flows GROUP BY portfolio ORDER BY portfolio;
+SELECT irr(amount ORDER BY day), npv(0.01, amount ORDER BY day) FROM doc_flows WHERE portfolio = 'income';
+SELECT pmt(0.05 / 12, 360, 200000), rate(360, -1073.64, 200000) * 12 AS yearly_rate;
+
 DROP EXTENSION zelkora_finance CASCADE;
