@@ -32,13 +32,13 @@ static double sql_rate(const double *a) {
 /* The spreadsheet's names, argument orders and defaults (fv and type 0, the
  * rate's guess 0.1). */
 const zfsql_scalar zfsql_scalars[] = {
-    {"pv", 3, 5, {0, 0, 0, 0, 0, 0}, sql_pv},       /* pv(rate, nper, pmt [, fv [, type]]) */
-    {"fv", 3, 5, {0, 0, 0, 0, 0, 0}, sql_fv},       /* fv(rate, nper, pmt [, pv [, type]]) */
-    {"pmt", 3, 5, {0, 0, 0, 0, 0, 0}, sql_pmt},     /* pmt(rate, nper, pv [, fv [, type]]) */
-    {"nper", 3, 5, {0, 0, 0, 0, 0, 0}, sql_nper},   /* nper(rate, pmt, pv [, fv [, type]]) */
-    {"ipmt", 4, 6, {0, 0, 0, 0, 0, 0}, sql_ipmt},   /* ipmt(rate, per, nper, pv [, fv [, type]]) */
-    {"ppmt", 4, 6, {0, 0, 0, 0, 0, 0}, sql_ppmt},   /* ppmt(rate, per, nper, pv [, fv [, type]]) */
-    {"rate", 3, 6, {0, 0, 0, 0, 0, 0.1}, sql_rate}, /* rate(nper, pmt, pv [, fv [, type [, guess]]]) */
+    {"pv", 3, 5, {0, 0, 0, 0, 0, 0}, sql_pv, NULL},       /* pv(rate, nper, pmt [, fv [, type]]) */
+    {"fv", 3, 5, {0, 0, 0, 0, 0, 0}, sql_fv, NULL},       /* fv(rate, nper, pmt [, pv [, type]]) */
+    {"pmt", 3, 5, {0, 0, 0, 0, 0, 0}, sql_pmt, NULL},     /* pmt(rate, nper, pv [, fv [, type]]) */
+    {"nper", 3, 5, {0, 0, 0, 0, 0, 0}, sql_nper, NULL},   /* nper(rate, pmt, pv [, fv [, type]]) */
+    {"ipmt", 4, 6, {0, 0, 0, 0, 0, 0}, sql_ipmt, NULL},   /* ipmt(rate, per, nper, pv [, fv [, type]]) */
+    {"ppmt", 4, 6, {0, 0, 0, 0, 0, 0}, sql_ppmt, NULL},   /* ppmt(rate, per, nper, pv [, fv [, type]]) */
+    {"rate", 3, 6, {0, 0, 0, 0, 0, 0.1}, sql_rate, NULL}, /* rate(nper, pmt, pv [, fv [, type [, guess]]]) */
 };
 const size_t zfsql_scalar_count = sizeof zfsql_scalars / sizeof zfsql_scalars[0];
 
@@ -56,6 +56,14 @@ const zfsql_scalar *zfsql_scalar_find(const char *name) {
     if (same_name(zfsql_scalars[i].name, name)) return &zfsql_scalars[i];
   }
   return NULL;
+}
+
+int zfsql_scalar_takes_date(const zfsql_scalar *f, int i) {
+  if (f->dates == NULL || i < 0) return 0;
+  for (int k = 0; k < i; k++) {
+    if (f->dates[k] == '\0') return 0;
+  }
+  return f->dates[i] == 'd';
 }
 
 double zfsql_scalar_call(const zfsql_scalar *f, const double *args, int n) {

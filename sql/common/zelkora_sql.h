@@ -24,14 +24,24 @@ extern "C" {
 /* A scalar over doubles: `evaluate` gets all max_args arguments (the missing
  * ones set to their defaults) and returns the result, or NaN where the SQL
  * function returns NULL (the spreadsheet's error values, and any result
- * that is not finite). */
+ * that is not finite). `dates` says which arguments are dates, one letter a
+ * position, 'd' for a date and anything else for a number (null: none): an
+ * engine passes a date as its Julian day number (2000-01-01 is 2451545),
+ * which a double holds exactly. */
 typedef struct zfsql_scalar {
   const char *name;
   int min_args;
   int max_args;
   double defaults[ZFSQL_MAX_ARGS]; /* by argument position; only those from min_args on are read */
   double (*evaluate)(const double *args);
+  const char *dates;
 } zfsql_scalar;
+
+/* Whether argument i (from 0) of f is a date. */
+int zfsql_scalar_takes_date(const zfsql_scalar *f, int i);
+
+/* The Julian day number of 2000-01-01, PostgreSQL's day 0. */
+#define ZFSQL_JULIAN_2000 2451545
 
 extern const zfsql_scalar zfsql_scalars[];
 extern const size_t zfsql_scalar_count;

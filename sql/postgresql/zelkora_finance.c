@@ -43,7 +43,15 @@ static Datum call_scalar(FunctionCallInfo fcinfo, const char *name) {
   double args[ZFSQL_MAX_ARGS];
   int n = PG_NARGS();
   if (n > ZFSQL_MAX_ARGS) elog(ERROR, "zelkora_finance: %s takes at most %d arguments", name, ZFSQL_MAX_ARGS);
-  for (int i = 0; i < n; i++) args[i] = PG_GETARG_FLOAT8(i);
+  for (int i = 0; i < n; i++) {
+    if (zfsql_scalar_takes_date(f, i)) {
+      DateADT date = PG_GETARG_DATEADT(i);
+      if (DATE_NOT_FINITE(date)) PG_RETURN_NULL();
+      args[i] = (double)date + ZFSQL_JULIAN_2000;
+    } else {
+      args[i] = PG_GETARG_FLOAT8(i);
+    }
+  }
   double r = zfsql_scalar_call(f, args, n);
   if (isnan(r)) PG_RETURN_NULL();
   PG_RETURN_FLOAT8(r);
@@ -119,7 +127,7 @@ static Datum step(FunctionCallInfo fcinfo, const char *name) {
         DateADT date = PG_GETARG_DATEADT(i + 1);
         /* -infinity and infinity are no day: the group's result is NULL. */
         bad_day |= DATE_NOT_FINITE(date);
-        day = date;
+        day = (long long)date + ZFSQL_JULIAN_2000;
         break;
       }
       default:

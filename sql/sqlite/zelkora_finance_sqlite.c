@@ -75,7 +75,16 @@ static void scalar(sqlite3_context *ctx, int argc, sqlite3_value **argv) {
   const zfsql_scalar *f = sqlite3_user_data(ctx);
   double args[ZFSQL_MAX_ARGS];
   for (int i = 0; i < argc && i < ZFSQL_MAX_ARGS; i++) {
-    int got = number_of(ctx, argv[i], f->name, i + 1, &args[i]);
+    int got;
+    if (zfsql_scalar_takes_date(f, i)) {
+      long long day = 0;
+      int bad;
+      got = day_of(ctx, argv[i], f->name, i + 1, &day, &bad);
+      if (got == ARG_OK && bad) got = ARG_NULL;
+      args[i] = (double)day;
+    } else {
+      got = number_of(ctx, argv[i], f->name, i + 1, &args[i]);
+    }
     if (got == ARG_ERROR) return;
     if (got == ARG_NULL) {
       sqlite3_result_null(ctx);
