@@ -332,7 +332,7 @@ def _power(u, n, ctx):
     (a negative base to a fraction: InvalidOperation; zero to a negative power)."""
     if u > 0:
         return Power(u, n)
-    if n.denominator == 1 and n >= 0:
+    if n.denominator == 1 and (n >= 0 or u != 0):
         return Interval(u ** int(n))
     if u == 0 and n.denominator == 1:
         return _signal(ctx, 1)
