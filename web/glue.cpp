@@ -51,6 +51,12 @@ ZELKORA_WASM_EXPORT("zelkora_reply_layout") const std::uint32_t *zelkora_reply_l
   return reply_layout;
 }
 
+// The library's sizes the loader needs: the bytes of a note's message
+// (ZF_NOTE_BYTES) and the most flows or periods (ZF_MAX_FLOWS).
+ZELKORA_WASM_EXPORT("zelkora_note_bytes") std::size_t zelkora_note_bytes() noexcept { return ZF_NOTE_BYTES; }
+
+ZELKORA_WASM_EXPORT("zelkora_max_flows") std::size_t zelkora_max_flows() noexcept { return ZF_MAX_FLOWS; }
+
 // Answers the first n bytes of the input buffer into the reply; returns the
 // reply text's length in bytes.
 ZELKORA_WASM_EXPORT("zelkora_calc") std::size_t zelkora_calc(std::size_t n) noexcept {

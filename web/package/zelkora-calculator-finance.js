@@ -104,6 +104,7 @@ const replyText = replyAddress + textAt;
 const kinds = ['result', 'usage', 'unknown', 'error', 'banner'];
 const notANumber = 1;
 const ratePercent = 2;
+const noteBytes = wasm.zelkora_note_bytes();
 
 // Writes a line into the input buffer as UTF-8; returns its length in bytes.
 // Whole characters while they fit: a line too long for the buffer still
@@ -124,33 +125,6 @@ function writeLine(line, what) {
 export function calcFinance(line) {
   const length = wasm.zelkora_calc(writeLine(line, 'calcFinance'));
   return text(replyText, length);
-}
-
-// value × 10 ^ places, written from value's shortest digits (String's), the
-// decimal point moved: 6 and 2 give "600", 1.1 and -2 give "0.011", with no
-// noise from a multiplication.
-function shifted(value, places) {
-  const [mantissa, exponent = '0'] = String(Math.abs(value)).split('e');
-  const [whole, fraction = ''] = mantissa.split('.');
-  let digits = whole + fraction;
-  let point = whole.length + Number(exponent) + places;
-  const leading = digits.length - digits.replace(/^0+/, '').length;
-  digits = digits.slice(leading).replace(/0+$/, '');
-  point -= leading;
-  if (digits === '') {
-    return '0';
-  }
-  let written;
-  if (point > 21 || point < -6) {
-    written = `${digits[0]}${digits.length > 1 ? `.${digits.slice(1)}` : ''}e${point > 0 ? '+' : ''}${point - 1}`;
-  } else if (point <= 0) {
-    written = `0.${'0'.repeat(-point)}${digits}`;
-  } else if (point >= digits.length) {
-    written = digits + '0'.repeat(point - digits.length);
-  } else {
-    written = `${digits.slice(0, point)}.${digits.slice(point)}`;
-  }
-  return value < 0 ? `-${written}` : written;
 }
 
 /**
@@ -174,16 +148,13 @@ export function calcLine(line) {
     }
     const offset = view.getUint32(note + noteOffsetAt, true);
     const token = text(inputAddress + offset, view.getUint32(note + noteLengthAt, true));
-    const read = shifted(value, 0);
-    if (flags & notANumber) {
-      notes.push({ token, offset, value, reason: 'not-a-number', message: `\`${token}\` was read as ${read}` });
-    }
-    if (flags & ratePercent) {
-      notes.push({
-        token, offset, value, reason: 'rate-percent',
-        message: `a rate of ${read} means ${shifted(value, 2)} %; write ${shifted(value, -2)} for ${read} %`,
-      });
-    }
+    // The message in the library's words (zf_note_text), as the program shows it.
+    const reasons = [];
+    if (flags & notANumber) reasons.push('not-a-number');
+    if (flags & ratePercent) reasons.push('rate-percent');
+    const at = room(noteBytes / 8) * 8;
+    const message = text(at, wasm.zf_note_text(inputAddress, note, at, noteBytes));
+    notes.push({ token, offset, value, reason: reasons[0], reasons, message });
   }
   return { kind, text: text(replyText, length), value: view.getFloat64(replyAddress + valueAt, true), numbers, notes };
 }
@@ -308,11 +279,35 @@ export function ppmt(rate, per, nper, pv, fv = 0, when = 'end') {
 // copied out.
 const chunk = 1 << 20;
 
+// A typed array whose buffer was transferred (postMessage, structuredClone)
+// has no elements left to read: said as such, naming the function and the
+// argument, rather than an engine's error naming neither. Where the engine
+// has no ArrayBuffer.prototype.detached (Node 18), a view on a detached
+// buffer cannot be made.
+function checkAttached(fn, name, array) {
+  const buffer = array.buffer;
+  let detached = buffer.detached;
+  if (detached === undefined) {
+    detached = false;
+    if (array.byteLength === 0) {
+      try {
+        new Uint8Array(buffer);
+      } catch {
+        detached = true;
+      }
+    }
+  }
+  if (detached) {
+    throw new TypeError(`${fn}: ${name} is a ${array.constructor.name} whose buffer was detached (transferred away)`);
+  }
+}
+
 function arrayForm(fn, call, names, args, when, out) {
   let n = -1;
   for (let i = 0; i < 4; ++i) {
     const arg = args[i];
     if (arg instanceof Float64Array) {
+      checkAttached(fn, names[i], arg);
       if (n >= 0 && arg.length !== n) {
         throw new RangeError(`${fn}: ${names[i]} has ${arg.length} elements, the arrays before it ${n}`);
       }
@@ -325,6 +320,9 @@ function arrayForm(fn, call, names, args, when, out) {
     throw new TypeError(`${fn}: at least one argument must be a Float64Array`);
   }
   const whenValue = whenNumber(when, fn);
+  if (out instanceof Float64Array) {
+    checkAttached(fn, 'out', out);
+  }
   if (out === undefined) {
     out = new Float64Array(n);
   } else if (!(out instanceof Float64Array) || out.length !== n) {
@@ -424,16 +422,23 @@ function checkValues(fn, values) {
   if (!(values instanceof Float64Array) && !Array.isArray(values)) {
     throw new TypeError(`${fn}: values must be an array of numbers or a Float64Array, not ${describe(values)}`);
   }
+  if (values instanceof Float64Array) {
+    checkAttached(fn, 'values', values);
+  }
 }
 
 const millisecondsPerDay = 86400000;
 
-// A day number for each date: a Date counts as the calendar day nearest it in
-// UTC (so both new Date(2008, 0, 1), local midnight, and
-// new Date('2008-01-01') are 1 January 2008), a number is a day number as it is.
+// A day number for each date: a Date is the calendar day it names where the
+// program runs, its local year, month and day (new Date(2008, 0, 1) is
+// 1 January 2008 in every time zone, even where local midnight is the day
+// before in UTC); a number is a day number as it is.
 function putDays(fn, dates, at, n) {
   if (!Array.isArray(dates) && !ArrayBuffer.isView(dates)) {
     throw new TypeError(`${fn}: dates must be an array of Date objects or day numbers, not ${describe(dates)}`);
+  }
+  if (ArrayBuffer.isView(dates)) {
+    checkAttached(fn, 'dates', dates);
   }
   if (dates.length !== n) {
     throw new RangeError(`${fn}: ${dates.length} dates for ${n} values`);
@@ -442,7 +447,7 @@ function putDays(fn, dates, at, n) {
     const date = dates[i];
     let day;
     if (date instanceof Date) {
-      day = Math.round(date.getTime() / millisecondsPerDay);
+      day = Date.UTC(date.getFullYear(), date.getMonth(), date.getDate()) / millisecondsPerDay;
       if (!Number.isSafeInteger(day)) {
         throw new RangeError(`${fn}: dates[${i}] is an invalid Date`);
       }
@@ -540,6 +545,9 @@ export function xirr(values, dates, guess = 0.1, options = undefined) {
   return status === 0 ? heap[at] : failed('xirr', status, options);
 }
 
+// ZF_MAX_FLOWS of numbers.h: the most periods a schedule has.
+const maxFlows = wasm.zelkora_max_flows();
+
 /**
  * A loan's schedule period by period: payment, interest, principal and
  * balance as Float64Arrays of nper elements, exact or in whole cents.
@@ -549,11 +557,19 @@ export function amortizationSchedule(rate, nper, pv, options = undefined) {
   if (!Number.isSafeInteger(nper) || nper < 0) {
     throw new RangeError(`amortizationSchedule: nper must be a whole number of periods, not ${describe(nper)}`);
   }
+  // Refused before any memory is taken for it, as the library refuses it.
+  if (nper > maxFlows) {
+    throw new RangeError(`amortizationSchedule: nper must be at most ${maxFlows} periods, not ${nper}`);
+  }
   if (typeof pv !== 'number') throw notANumberError('amortizationSchedule', 'pv', pv);
   checkOptions('amortizationSchedule', options);
   const when = whenNumber(options?.when ?? 'end', 'amortizationSchedule');
+  const cents = options?.cents ?? false;
+  if (typeof cents !== 'boolean') {
+    throw new TypeError(`amortizationSchedule: cents must be true or false, not ${describe(cents)}`);
+  }
   const at = room(4 * nper);
-  const status = wasm.zf_amortization_schedule(rate, nper, pv, when, options?.cents ? 1 : 0, at * 8,
+  const status = wasm.zf_amortization_schedule(rate, nper, pv, when, cents ? 1 : 0, at * 8,
     (at + nper) * 8, (at + 2 * nper) * 8, (at + 3 * nper) * 8);
   if (status !== 0) {
     throw statusError('amortizationSchedule', status, RangeError);
