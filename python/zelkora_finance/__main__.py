@@ -37,7 +37,9 @@ unknown command, ERROR!, or a wrong option.
 """
 
 _REPLY_RESULT = 0
+_REPLY_ERROR = 3
 _REPLY_BANNER = 4
+_LINE_MAX = 79  # ZELKORA_FINANCE_LINE_MAX of command_entry.h
 _EXIT_ERROR = 2
 _CONTROLS = {c: "?" for c in [*range(0x20), *range(0x7F, 0xA0)]}
 
@@ -165,6 +167,8 @@ def main(argv: list[str] | None = None) -> int:
     stream.flush()
     if not quiet:
         sys.stderr.flush()
+        if kind == _REPLY_ERROR and len(line) > _LINE_MAX:
+            sys.stderr.buffer.write(f"note: a command line holds at most {_LINE_MAX} bytes; this one is longer\n".encode())
         sys.stderr.buffer.write(_notes(line, notes))
         sys.stderr.flush()
     return 0 if kind == _REPLY_RESULT else _EXIT_ERROR
