@@ -2,11 +2,11 @@
 // the program, the Python package and the npm package show this text.
 #include <ZelkoraCalculatorFinance/line.h>
 
-#include <fast_float/fast_float.h>
-
 #include <bit>
 #include <cstdint>
 #include <cstring>
+
+#include "number_parse.hpp"
 
 namespace zelkora {
 namespace {
@@ -27,15 +27,6 @@ struct Big {
       carry = product >> 32;
     }
   }
-  void shift_left(int bits) noexcept {
-    const int words = bits / 32;
-    const int rest = bits % 32;
-    for (int i = kLimbs - 1; i >= 0; --i) {
-      const std::uint64_t high = i - words >= 0 ? limb[i - words] : 0;
-      const std::uint64_t low = i - words - 1 >= 0 ? limb[i - words - 1] : 0;
-      limb[i] = static_cast<std::uint32_t>(((high << 32 | low) << rest) >> 32);
-    }
-  }
   bool below(const Big &other) const noexcept {
     for (int i = kLimbs - 1; i >= 0; --i) {
       if (limb[i] != other.limb[i]) {
@@ -52,14 +43,6 @@ struct Big {
       borrow = (difference >> 32) & 1;
     }
   }
-  bool zero() const noexcept {
-    for (const std::uint32_t l : limb) {
-      if (l != 0) {
-        return false;
-      }
-    }
-    return true;
-  }
 };
 
 // Digits beyond the 17 that a double can need, to round them.
@@ -69,7 +52,8 @@ constexpr int kExactDigits = 19;
 // (0 to 9 each), whether any digit after them is not zero, and the decimal
 // exponent of the first: value is d.ddd... times ten to it.
 int exact_digits(double value, int (&digits)[kExactDigits], bool &sticky) noexcept {
-  const auto bits = std::bit_cast<std::uint64_t>(value);
+  std::uint64_t bits = 0;
+  std::memcpy(&bits, &value, sizeof bits);
   const auto biased = static_cast<int>(bits >> 52 & 0x7ff);
   std::uint64_t mantissa = bits & ((std::uint64_t{1} << 52) - 1);
   int exponent = -1074;
@@ -83,10 +67,9 @@ int exact_digits(double value, int (&digits)[kExactDigits], bool &sticky) noexce
   a.limb[0] = static_cast<std::uint32_t>(mantissa);
   a.limb[1] = static_cast<std::uint32_t>(mantissa >> 32);
   b.limb[0] = 1;
-  if (exponent >= 0) {
-    a.shift_left(exponent);
-  } else {
-    b.shift_left(-exponent);
+  // Doubling, not shifting: one loop less in the module, and a note is rare.
+  for (int i = 0; i < (exponent < 0 ? -exponent : exponent); ++i) {
+    (exponent < 0 ? b : a).multiply(2);
   }
   // floor(log10(value)) or one less, from the bit length (78913 / 2^18 is log10(2) from below).
   const int top_bit = exponent + 63 - std::countl_zero(mantissa);
@@ -113,7 +96,7 @@ int exact_digits(double value, int (&digits)[kExactDigits], bool &sticky) noexce
     }
     a.multiply(10);
   }
-  sticky = !a.zero();
+  sticky = Big{}.below(a);
   return decimal;
 }
 
@@ -131,7 +114,7 @@ char *write_shortest(double value, int shift, char *out) noexcept {
     std::memcpy(out, "nan", 3);
     return out + 3;
   }
-  if ((std::bit_cast<std::uint64_t>(value) >> 63) != 0 && value != 0) {
+  if (value < 0) {
     *out++ = '-';
     value = -value;
   }
@@ -187,9 +170,7 @@ char *write_shortest(double value, int shift, char *out) noexcept {
     for (int scale = 100; scale > 0; scale /= 10) {
       text[n++] = static_cast<char>('0' + e / scale % 10);
     }
-    double back = 0;
-    fast_float::from_chars(text, text + n, back);
-    if (back == value) {
+    if (parse_number(text, text + n) == value) {
       break;
     }
   }

@@ -148,7 +148,6 @@ export function calcLine(line) {
     }
     const offset = view.getUint32(note + noteOffsetAt, true);
     const token = text(inputAddress + offset, view.getUint32(note + noteLengthAt, true));
-    // The message in the library's words (zf_note_text), as the program shows it.
     const reasons = [];
     if (flags & notANumber) reasons.push('not-a-number');
     if (flags & ratePercent) reasons.push('rate-percent');
@@ -279,11 +278,8 @@ export function ppmt(rate, per, nper, pv, fv = 0, when = 'end') {
 // copied out.
 const chunk = 1 << 20;
 
-// A typed array whose buffer was transferred (postMessage, structuredClone)
-// has no elements left to read: said as such, naming the function and the
-// argument, rather than an engine's error naming neither. Where the engine
-// has no ArrayBuffer.prototype.detached (Node 18), a view on a detached
-// buffer cannot be made.
+// A typed array whose buffer was transferred away, named as such (Node 18
+// has no buffer.detached: no view can be made on a detached buffer).
 function checkAttached(fn, name, array) {
   const buffer = array.buffer;
   let detached = buffer.detached;
