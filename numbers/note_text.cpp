@@ -1,8 +1,9 @@
 // A note's message (line.h's zf_note_text), written here once for every host:
-// the program, the Python package and the npm package show this text.
+// the program, the Python package and the npm package show this text. Small
+// rather than fast (the WebAssembly module has a size bound, and a note is
+// rare): the digits come from exact integer arithmetic, one digit at a time.
 #include <ZelkoraCalculatorFinance/line.h>
 
-#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -11,97 +12,55 @@
 namespace zelkora {
 namespace {
 
-// Enough 32-bit limbs for the exact scaled value of any double: m * 10^324
-// (below 2^1130) and 10 * 2^1074.
-constexpr int kLimbs = 40;
+// 32-bit limbs, least significant first: enough for m * 10^324 (below 2^1130)
+// and 10 * 2^1074, the largest numbers the digits of a double need.
+constexpr int kLimbs = 36;
+using Big = std::uint32_t[kLimbs];
 
-// An unsigned integer of kLimbs limbs, least significant first.
-struct Big {
-  std::uint32_t limb[kLimbs] = {};
-
-  void multiply(std::uint32_t factor) noexcept {
-    std::uint64_t carry = 0;
-    for (std::uint32_t &l : limb) {
-      const std::uint64_t product = std::uint64_t{l} * factor + carry;
-      l = static_cast<std::uint32_t>(product);
-      carry = product >> 32;
-    }
+void multiply(Big &n, std::uint32_t factor) noexcept {
+  std::uint64_t carry = 0;
+  for (std::uint32_t &limb : n) {
+    carry += std::uint64_t{limb} * factor;
+    limb = static_cast<std::uint32_t>(carry);
+    carry >>= 32;
   }
-  bool below(const Big &other) const noexcept {
-    for (int i = kLimbs - 1; i >= 0; --i) {
-      if (limb[i] != other.limb[i]) {
-        return limb[i] < other.limb[i];
-      }
-    }
-    return false;
-  }
-  void subtract(const Big &other) noexcept {
-    std::uint64_t borrow = 0;
-    for (int i = 0; i < kLimbs; ++i) {
-      const std::uint64_t difference = std::uint64_t{limb[i]} - other.limb[i] - borrow;
-      limb[i] = static_cast<std::uint32_t>(difference);
-      borrow = (difference >> 32) & 1;
-    }
-  }
-};
-
-// Digits beyond the 17 that a double can need, to round them.
-constexpr int kExactDigits = 19;
-
-// The first kExactDigits decimal digits of the finite value > 0, exactly
-// (0 to 9 each), whether any digit after them is not zero, and the decimal
-// exponent of the first: value is d.ddd... times ten to it.
-int exact_digits(double value, int (&digits)[kExactDigits], bool &sticky) noexcept {
-  std::uint64_t bits = 0;
-  std::memcpy(&bits, &value, sizeof bits);
-  const auto biased = static_cast<int>(bits >> 52 & 0x7ff);
-  std::uint64_t mantissa = bits & ((std::uint64_t{1} << 52) - 1);
-  int exponent = -1074;
-  if (biased != 0) {
-    mantissa |= std::uint64_t{1} << 52;
-    exponent = biased - 1075;
-  }
-  // value = a / b, then scaled by a power of ten so that 1 <= a / b < 10.
-  Big a;
-  Big b;
-  a.limb[0] = static_cast<std::uint32_t>(mantissa);
-  a.limb[1] = static_cast<std::uint32_t>(mantissa >> 32);
-  b.limb[0] = 1;
-  // Doubling, not shifting: one loop less in the module, and a note is rare.
-  for (int i = 0; i < (exponent < 0 ? -exponent : exponent); ++i) {
-    (exponent < 0 ? b : a).multiply(2);
-  }
-  // floor(log10(value)) or one less, from the bit length (78913 / 2^18 is log10(2) from below).
-  const int top_bit = exponent + 63 - std::countl_zero(mantissa);
-  int decimal = (top_bit * 78913) >> 18;
-  for (int i = 0; i < (decimal < 0 ? -decimal : decimal); ++i) {
-    (decimal < 0 ? a : b).multiply(10);
-  }
-  Big ten_b = b;
-  ten_b.multiply(10);
-  while (!a.below(ten_b)) {
-    b = ten_b;
-    ten_b.multiply(10);
-    ++decimal;
-  }
-  while (a.below(b)) {
-    a.multiply(10);
-    --decimal;
-  }
-  for (int &digit : digits) {
-    digit = 0;
-    while (!a.below(b)) {
-      a.subtract(b);
-      ++digit;
-    }
-    a.multiply(10);
-  }
-  sticky = Big{}.below(a);
-  return decimal;
 }
 
-// The longest text write_shortest writes: a sign, 17 digits, a point, "e-308".
-constexpr std::size_t kShortestBytes = 1 + 17 + 1 + 5;
+bool below(const Big &a, const Big &b) noexcept {
+  for (int i = kLimbs - 1; i >= 0; --i) {
+    if (a[i] != b[i]) {
+      return a[i] < b[i];
+    }
+  }
+  return false;
+}
+
+// a -= b, for a >= b.
+void subtract(Big &a, const Big &b) noexcept {
+  std::uint64_t borrow = 0;
+  for (int i = 0; i < kLimbs; ++i) {
+    const std::uint64_t difference = std::uint64_t{a[i]} - b[i] - borrow;
+    a[i] = static_cast<std::uint32_t>(difference);
+    borrow = difference >> 63;
+  }
+}
+
+// The exact digits a double can need rounded: 17, and two more to round them.
+constexpr int kExactDigits = 19;
+
+// Writes n in decimal, at least `least` digits.
+char *write_int(char *out, int n, int least) noexcept {
+  char reversed[8];
+  int count = 0;
+  do {
+    reversed[count++] = static_cast<char>('0' + n % 10);
+    n /= 10;
+  } while (n > 0 || count < least);
+  while (count > 0) {
+    *out++ = reversed[--count];
+  }
+  return out;
+}
 
 // Writes the shortest decimal text that reads back as value, as printf's
 // "%.*e" would round it with the fewest digits that read back (17 at most),
@@ -118,67 +77,90 @@ char *write_shortest(double value, int shift, char *out) noexcept {
     *out++ = '-';
     value = -value;
   }
-  if (value == 0 || value - value != 0) {
-    const char *word = value == 0 ? "0" : "inf";
-    const std::size_t n = std::strlen(word);
-    std::memcpy(out, word, n);
-    return out + n;
+  if (value - value != 0) {
+    std::memcpy(out, "inf", 3);
+    return out + 3;
   }
-  int exact[kExactDigits];
-  bool sticky = false;
-  const int decimal = exact_digits(value, exact, sticky);
-  // The first digit count whose correctly rounded digits (ties to even) read back.
-  char digits[18];
+  if (value == 0) {
+    *out = '0';
+    return out + 1;
+  }
+  std::uint64_t bits = 0;
+  std::memcpy(&bits, &value, sizeof bits);
+  const auto biased = static_cast<int>(bits >> 52);
+  std::uint64_t mantissa = bits & ((std::uint64_t{1} << 52) - 1);
+  int exponent = -1074;
+  if (biased != 0) {
+    mantissa |= std::uint64_t{1} << 52;
+    exponent = biased - 1075;
+  }
+  // value = a / b exactly; then b times ten until a < b: value is
+  // 0.DIGITS times ten to `point`, whose digits come one by one.
+  Big a = {static_cast<std::uint32_t>(mantissa), static_cast<std::uint32_t>(mantissa >> 32)};
+  Big b = {1};
+  for (int i = exponent; i != 0; i += exponent < 0 ? 1 : -1) {
+    multiply(exponent < 0 ? b : a, 2);
+  }
+  int point = 0;
+  while (!below(a, b)) {
+    multiply(b, 10);
+    ++point;
+  }
+  char exact[kExactDigits];
+  for (int i = 0; i < kExactDigits;) {
+    multiply(a, 10);
+    char digit = 0;
+    while (!below(a, b)) {
+      subtract(a, b);
+      ++digit;
+    }
+    if (i == 0 && digit == 0) {
+      --point;  // a leading zero
+    } else {
+      exact[i++] = digit;
+    }
+  }
+  const Big zero = {};
+  const bool sticky = below(zero, a);
+  // The first digit count whose digits, rounded to nearest with ties to
+  // even, read back.
+  char digits[kExactDigits];
   int count = 0;
-  int first = decimal;  // the exponent of the rounded digits' first
-  for (int precision = 1; precision <= 17; ++precision) {
+  for (bool back = false; !back;) {
+    ++count;
     bool rest = sticky;
-    for (int i = precision + 1; i < kExactDigits; ++i) {
+    for (int i = count + 1; i < kExactDigits; ++i) {
       rest = rest || exact[i] != 0;
     }
-    const int next = exact[precision];
-    const bool up = next > 5 || (next == 5 && (rest || exact[precision - 1] % 2 != 0));
-    for (int i = 0; i < precision; ++i) {
-      digits[i] = static_cast<char>('0' + exact[i]);
+    const int next = exact[count];
+    int carry = next > 5 || (next == 5 && (rest || exact[count - 1] % 2 != 0)) ? 1 : 0;
+    for (int i = count - 1; i >= 0; --i) {
+      const int digit = exact[i] + carry;
+      carry = digit / 10;
+      digits[i] = static_cast<char>('0' + digit % 10);
     }
-    first = decimal;
-    if (up) {
-      int i = precision - 1;
-      while (i >= 0 && digits[i] == '9') {
-        digits[i--] = '0';
-      }
-      if (i >= 0) {
-        ++digits[i];
-      } else {
-        digits[0] = '1';  // 9.99 rounds up to 10.0: one more place
-        ++first;
-      }
+    // 9.99 rounded up is 10.0: one place more, the digits 1 and zeros.
+    const int first = point + carry;
+    if (carry != 0) {
+      digits[0] = '1';
     }
-    count = precision;
-    char text[32];
-    std::size_t n = 0;
-    text[n++] = digits[0];
-    text[n++] = '.';
-    std::memcpy(text + n, digits + 1, static_cast<std::size_t>(precision - 1));
-    n += static_cast<std::size_t>(precision - 1);
-    text[n++] = 'e';
-    int e = first;
+    char text[kExactDigits + 8];
+    std::memcpy(text, digits, static_cast<std::size_t>(count));
+    char *end = text + count;
+    *end++ = 'e';
+    const int e = first - count;
     if (e < 0) {
-      text[n++] = '-';
-      e = -e;
+      *end++ = '-';
     }
-    for (int scale = 100; scale > 0; scale /= 10) {
-      text[n++] = static_cast<char>('0' + e / scale % 10);
-    }
-    if (parse_number(text, text + n) == value) {
-      break;
+    end = write_int(end, e < 0 ? -e : e, 1);
+    back = count == 17 || parse_number(text, end) == value;
+    if (back) {
+      point = first + shift;
     }
   }
   while (count > 1 && digits[count - 1] == '0') {
     --count;
   }
-  // value is 0.DIGITS times ten to point.
-  const int point = first + 1 + shift;
   if (point > 21 || point < -5) {
     *out++ = digits[0];
     if (count > 1) {
@@ -186,89 +168,85 @@ char *write_shortest(double value, int shift, char *out) noexcept {
       std::memcpy(out, digits + 1, static_cast<std::size_t>(count - 1));
       out += count - 1;
     }
-    int e = point - 1;
     *out++ = 'e';
-    *out++ = e < 0 ? '-' : '+';
-    e = e < 0 ? -e : e;
-    if (e >= 100) {
-      *out++ = static_cast<char>('0' + e / 100);
-    }
-    *out++ = static_cast<char>('0' + e / 10 % 10);
-    *out++ = static_cast<char>('0' + e % 10);
-    return out;
+    *out++ = point > 0 ? '+' : '-';
+    return write_int(out, point > 0 ? point - 1 : 1 - point, 2);
   }
+  int i = 0;
   if (point <= 0) {
     *out++ = '0';
+  }
+  for (; i < point; ++i) {
+    *out++ = i < count ? digits[i] : '0';
+  }
+  if (count > point) {
     *out++ = '.';
-    for (int i = point; i < 0; ++i) {
+    for (int zeros = point; zeros < 0; ++zeros) {
       *out++ = '0';
     }
-    std::memcpy(out, digits, static_cast<std::size_t>(count));
-    return out + count;
-  }
-  for (int i = 0; i < point || i < count; ++i) {
-    if (i == point) {
-      *out++ = '.';
+    for (; i < count; ++i) {
+      *out++ = digits[i];
     }
-    *out++ = i < count ? digits[i] : '0';
   }
   return out;
 }
 
-// Appends to a message of at most ZF_NOTE_BYTES - 1 bytes.
-struct Message {
-  char text[ZF_NOTE_BYTES];
-  std::size_t length = 0;
+// The longest text write_shortest writes: a sign, "0.", five zeros and 17
+// digits (d.ddde-308 is shorter).
+constexpr std::size_t kShortestBytes = 1 + 2 + 5 + 17;
 
-  void add(const char *bytes, std::size_t n) noexcept {
-    std::memcpy(text + length, bytes, n);
-    length += n;
-  }
-  void add(const char *words) noexcept { add(words, std::strlen(words)); }
-  void add(double value, int shift) noexcept {
-    char number[kShortestBytes];
-    add(number, static_cast<std::size_t>(write_shortest(value, shift, number) - number));
-  }
-};
+// The two sentences, with the places of the token (\1) and of the value
+// (\2), times 100 (\3) and divided by 100 (\4).
+constexpr char kNotANumber[] = "\"\1\" was read as \2";
+constexpr char kRatePercent[] = "a rate of \2 means \3 %; write \4 for \2 %";
 
-// The longest message: a token of a whole line's bytes, then both notes with
-// five numbers.
-static_assert(sizeof "\"\" was read as ; a rate of  means  %; write  for  %" - 1 + ZELKORA_FINANCE_LINE_MAX +
-                      5 * kShortestBytes <
+// The longest message: a token of a whole line's bytes, then both sentences.
+static_assert(sizeof kNotANumber + sizeof "; " + sizeof kRatePercent + ZELKORA_FINANCE_LINE_MAX +
+                      5 * kShortestBytes <=
                   ZF_NOTE_BYTES,
               "every message fits");
+
+// Appends the sentence to out, its places filled in.
+char *write_sentence(char *out, const char *sentence, const char *token, std::size_t length, double value) noexcept {
+  for (; *sentence != '\0'; ++sentence) {
+    const char c = *sentence;
+    if (c == '\1') {
+      std::memcpy(out, token, length);
+      out += length;
+    } else if (c >= '\2' && c <= '\4') {
+      out = write_shortest(value, c == '\2' ? 0 : c == '\3' ? 2 : -2, out);
+    } else {
+      *out++ = c;
+    }
+  }
+  return out;
+}
 
 }  // namespace
 }  // namespace zelkora
 
 extern "C" size_t zf_note_text(const char *line, const zf_token_note *note, char *text, size_t capacity) {
-  zelkora::Message message;
+  char message[ZF_NOTE_BYTES];
+  char *end = message;
   if (note != nullptr) {
-    const bool not_a_number = (note->flags & ZF_NOTE_NOT_A_NUMBER) != 0;
-    if (not_a_number) {
-      message.add("\"");
-      if (line != nullptr && note->length <= ZELKORA_FINANCE_LINE_MAX) {
-        message.add(line + note->offset, note->length);
-      }
-      message.add("\" was read as ");
-      message.add(note->value, 0);
+    const std::size_t length = line != nullptr && note->length <= ZELKORA_FINANCE_LINE_MAX ? note->length : 0;
+    const char *token = line != nullptr ? line + note->offset : "";
+    if ((note->flags & ZF_NOTE_NOT_A_NUMBER) != 0) {
+      end = zelkora::write_sentence(end, zelkora::kNotANumber, token, length, note->value);
     }
     if ((note->flags & ZF_NOTE_RATE_PERCENT) != 0) {
-      message.add(not_a_number ? "; a rate of " : "a rate of ");
-      message.add(note->value, 0);
-      message.add(" means ");
-      message.add(note->value, 2);
-      message.add(" %; write ");
-      message.add(note->value, -2);
-      message.add(" for ");
-      message.add(note->value, 0);
-      message.add(" %");
+      if (end != message) {
+        *end++ = ';';
+        *end++ = ' ';
+      }
+      end = zelkora::write_sentence(end, zelkora::kRatePercent, token, length, note->value);
     }
   }
+  const auto n = static_cast<std::size_t>(end - message);
   if (capacity > 0) {
-    const std::size_t n = message.length < capacity ? message.length : capacity - 1;
-    std::memcpy(text, message.text, n);
-    text[n] = '\0';
+    const std::size_t written = n < capacity ? n : capacity - 1;
+    std::memcpy(text, message, written);
+    text[written] = '\0';
   }
-  return message.length;
+  return n;
 }

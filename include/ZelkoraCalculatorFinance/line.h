@@ -73,7 +73,7 @@ typedef struct zf_line_reply {
 ZF_API size_t zf_calc_line(const char *line, size_t length, zf_line_reply *reply);
 
 /* Bytes enough for any note's message and its zero byte. */
-#define ZF_NOTE_BYTES 256
+#define ZF_NOTE_BYTES 320
 
 /*
  * The message for one note of a reply, as every host shows it (the program

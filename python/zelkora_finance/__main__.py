@@ -50,7 +50,7 @@ class _TokenNote(ctypes.Structure):
                 ("flags", ctypes.c_uint)]
 
 
-_NOTE_BYTES = 256  # ZF_NOTE_BYTES of line.h
+_NOTE_BYTES = 320  # ZF_NOTE_BYTES of line.h
 _note_text = None
 
 

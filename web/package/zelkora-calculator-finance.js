@@ -102,8 +102,7 @@ const [kindAt, valueAt, lengthAt, textAt, noteCountAt, notesAt, noteSize, noteOf
 const replyText = replyAddress + textAt;
 // zf_reply_kind and the ZF_NOTE_* bits of line.h.
 const kinds = ['result', 'usage', 'unknown', 'error', 'banner'];
-const notANumber = 1;
-const ratePercent = 2;
+const reasonOfBit = ['not-a-number', 'rate-percent']; // ZF_NOTE_NOT_A_NUMBER 1, ZF_NOTE_RATE_PERCENT 2
 const noteBytes = wasm.zelkora_note_bytes();
 
 // Writes a line into the input buffer as UTF-8; returns its length in bytes.
@@ -148,12 +147,10 @@ export function calcLine(line) {
     }
     const offset = view.getUint32(note + noteOffsetAt, true);
     const token = text(inputAddress + offset, view.getUint32(note + noteLengthAt, true));
-    const reasons = [];
-    if (flags & notANumber) reasons.push('not-a-number');
-    if (flags & ratePercent) reasons.push('rate-percent');
+    const reasons = reasonOfBit.filter((_, bit) => flags & (1 << bit));
     const at = room(noteBytes / 8) * 8;
-    const message = text(at, wasm.zf_note_text(inputAddress, note, at, noteBytes));
-    notes.push({ token, offset, value, reason: reasons[0], reasons, message });
+    notes.push({ token, offset, value, reason: reasons[0], reasons,
+      message: text(at, wasm.zf_note_text(inputAddress, note, at, noteBytes)) });
   }
   return { kind, text: text(replyText, length), value: view.getFloat64(replyAddress + valueAt, true), numbers, notes };
 }
@@ -278,23 +275,14 @@ export function ppmt(rate, per, nper, pv, fv = 0, when = 'end') {
 // copied out.
 const chunk = 1 << 20;
 
-// A typed array whose buffer was transferred away, named as such (Node 18
-// has no buffer.detached: no view can be made on a detached buffer).
+// A typed array whose buffer was transferred away: no view can be made on it.
 function checkAttached(fn, name, array) {
-  const buffer = array.buffer;
-  let detached = buffer.detached;
-  if (detached === undefined) {
-    detached = false;
-    if (array.byteLength === 0) {
-      try {
-        new Uint8Array(buffer);
-      } catch {
-        detached = true;
-      }
+  if (ArrayBuffer.isView(array) && array.byteLength === 0) {
+    try {
+      new Uint8Array(array.buffer);
+    } catch {
+      throw new TypeError(`${fn}: ${name} is a detached ${array.constructor.name}`);
     }
-  }
-  if (detached) {
-    throw new TypeError(`${fn}: ${name} is a ${array.constructor.name} whose buffer was detached (transferred away)`);
   }
 }
 
@@ -316,9 +304,7 @@ function arrayForm(fn, call, names, args, when, out) {
     throw new TypeError(`${fn}: at least one argument must be a Float64Array`);
   }
   const whenValue = whenNumber(when, fn);
-  if (out instanceof Float64Array) {
-    checkAttached(fn, 'out', out);
-  }
+  checkAttached(fn, 'out', out);
   if (out === undefined) {
     out = new Float64Array(n);
   } else if (!(out instanceof Float64Array) || out.length !== n) {
@@ -418,24 +404,18 @@ function checkValues(fn, values) {
   if (!(values instanceof Float64Array) && !Array.isArray(values)) {
     throw new TypeError(`${fn}: values must be an array of numbers or a Float64Array, not ${describe(values)}`);
   }
-  if (values instanceof Float64Array) {
-    checkAttached(fn, 'values', values);
-  }
+  checkAttached(fn, 'values', values);
 }
 
 const millisecondsPerDay = 86400000;
 
-// A day number for each date: a Date is the calendar day it names where the
-// program runs, its local year, month and day (new Date(2008, 0, 1) is
-// 1 January 2008 in every time zone, even where local midnight is the day
-// before in UTC); a number is a day number as it is.
+// A day number for each date: a Date's local year, month and day, the day
+// it names in every time zone; a number is a day number as it is.
 function putDays(fn, dates, at, n) {
   if (!Array.isArray(dates) && !ArrayBuffer.isView(dates)) {
     throw new TypeError(`${fn}: dates must be an array of Date objects or day numbers, not ${describe(dates)}`);
   }
-  if (ArrayBuffer.isView(dates)) {
-    checkAttached(fn, 'dates', dates);
-  }
+  checkAttached(fn, 'dates', dates);
   if (dates.length !== n) {
     throw new RangeError(`${fn}: ${dates.length} dates for ${n} values`);
   }
@@ -541,7 +521,7 @@ export function xirr(values, dates, guess = 0.1, options = undefined) {
   return status === 0 ? heap[at] : failed('xirr', status, options);
 }
 
-// ZF_MAX_FLOWS of numbers.h: the most periods a schedule has.
+// ZF_MAX_FLOWS of numbers.h.
 const maxFlows = wasm.zelkora_max_flows();
 
 /**
@@ -553,7 +533,7 @@ export function amortizationSchedule(rate, nper, pv, options = undefined) {
   if (!Number.isSafeInteger(nper) || nper < 0) {
     throw new RangeError(`amortizationSchedule: nper must be a whole number of periods, not ${describe(nper)}`);
   }
-  // Refused before any memory is taken for it, as the library refuses it.
+  // Refused before taking memory for it.
   if (nper > maxFlows) {
     throw new RangeError(`amortizationSchedule: nper must be at most ${maxFlows} periods, not ${nper}`);
   }

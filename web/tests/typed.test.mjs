@@ -280,11 +280,11 @@ const detached = () => {
   return array;
 };
 const detachedCases = [
-  ['pvArray', () => z.pvArray(detached(), 10, -100), /^pvArray: rate is a Float64Array whose buffer was detached/],
-  ['fvArray out', () => z.fvArray(new Float64Array(3), 10, -100, 0, 'end', detached()), /^fvArray: out is a Float64Array whose buffer was detached/],
-  ['npv', () => z.npv(0.1, detached()), /^npv: values is a Float64Array whose buffer was detached/],
-  ['irr', () => z.irr(detached()), /^irr: values is a Float64Array/],
-  ['xnpv dates', () => z.xnpv(0.1, [1, 2, 3], detached()), /^xnpv: dates is a Float64Array/],
+  ['pvArray', () => z.pvArray(detached(), 10, -100), /^pvArray: rate is a detached Float64Array/],
+  ['fvArray out', () => z.fvArray(new Float64Array(3), 10, -100, 0, 'end', detached()), /^fvArray: out is a detached Float64Array/],
+  ['npv', () => z.npv(0.1, detached()), /^npv: values is a detached Float64Array/],
+  ['irr', () => z.irr(detached()), /^irr: values is a detached Float64Array/],
+  ['xnpv dates', () => z.xnpv(0.1, [1, 2, 3], detached()), /^xnpv: dates is a detached Float64Array/],
 ];
 for (const [name, call, message] of detachedCases) {
   test(`a detached Float64Array is named: ${name}`, () => {
