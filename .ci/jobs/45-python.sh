@@ -62,6 +62,9 @@ reply=$(cd "$work" && "$venv_python" -m zelkora_finance pv 1000 0.05 10) || fail
 [ "$reply" = "Present Value: 613.91 (Value today of future cash flow)" ] || fail "python3 -m zelkora_finance answered '$reply'"
 echo "ok: $reply"
 
+echo "--- the docs' Python examples (and sessions) against the installed package"
+"$python" tools/check-docs.py --program "$program" --python "$venv_python"
+
 echo "--- cmake --install --component python, and the Debian package"
 build=build/python-packaging
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr -DZELKORA_BUILD_TESTS=OFF -DZELKORA_BUILD_CLI=OFF \
