@@ -201,8 +201,7 @@ constexpr char kNotANumber[] = "\"\1\" was read as \2";
 constexpr char kRatePercent[] = "a rate of \2 means \3 %; write \4 for \2 %";
 
 // The longest message: a token of a whole line's bytes, then both sentences.
-static_assert(sizeof kNotANumber + sizeof "; " + sizeof kRatePercent + ZELKORA_FINANCE_LINE_MAX +
-                      5 * kShortestBytes <=
+static_assert(sizeof kNotANumber + sizeof "; " + sizeof kRatePercent + ZELKORA_FINANCE_LINE_MAX + 5 * kShortestBytes <=
                   ZF_NOTE_BYTES,
               "every message fits");
 
