@@ -2,7 +2,7 @@
 """The docs are tested: README.md and docs/*.md, their examples run and their
 paths checked, as jq tests its manual.
 
-    tools/check-docs.py [--program PATH] [--python PYTHON]
+    tools/check-docs.py [--program PATH] [--python PYTHON] [--node-modules DIR]
 
 Examples. A fenced block is run when its language is one of these (any other
 block is prose to this check):
@@ -17,6 +17,10 @@ block is prose to this check):
   ```pycon            Python's doctest: ">>> " and "... " lines, then the
   >>> npf.pv(...)     expected output; run by --python's interpreter with
   ```                 `import zelkora_finance as npf` done.
+  ```node             the npm package in Node: each "> " line an expression
+  > pmt(0.01, 12, 500)    with every export of the package in scope, then
+  -44.42438...            util.inspect's text of its value, exactly.
+  ```
 
 An HTML comment on the line just before the fence says what the block needs,
 so that a job that has not built it skips the block instead of failing:
@@ -25,8 +29,9 @@ so that a job that has not built it skips the block instead of failing:
 
   program   zelkora-finance (--program, or build/release/cli/zelkora-finance)
   python    the Python package, importable by --python's interpreter
+  node      node, and the npm package installed in --node-modules
   (a console block needs `program` unless it says otherwise; a pycon block
-  needs `python`)
+  needs `python`, a node block `node`)
 
 Paths. Every relative link ([text](path), an anchor after # ignored) and
 every `path` in backticks or in a console block's commands that starts with
@@ -50,7 +55,7 @@ from pathlib import Path
 
 ROOT = Path(__file__).resolve().parent.parent
 DOCS = [ROOT / "README.md", *sorted((ROOT / "docs").glob("*.md"))]
-RUN = {"console": "program", "pycon": "python"}
+RUN = {"console": "program", "pycon": "python", "node": "node"}
 FENCE = re.compile(r"^(\s*)(```+)\s*([\w+-]*)")
 NEEDS = re.compile(r"<!--\s*needs:\s*([\w\s]*?)\s*-->")
 LINK = re.compile(r"\[[^\]]*\]\(([^)\s]+)\)")
@@ -151,10 +156,35 @@ def run_pycon(body: list[str], python: str, env: dict[str, str], name: str) -> s
     return "" if result.returncode == 0 else (result.stdout + result.stderr).decode("utf-8", "replace")
 
 
+NODE_RUNNER = """
+import * as z from 'zelkora-calculator-finance';
+import { inspect } from 'node:util';
+import { readFileSync } from 'node:fs';
+Object.assign(globalThis, z);
+for (const expression of JSON.parse(readFileSync(0, 'utf8'))) {
+  console.log(`> ${expression}`);
+  console.log(inspect((0, eval)(expression)));
+}
+"""
+
+
+def run_node(body: list[str], node_modules: Path, env: dict[str, str]) -> str:
+    """The session as node gives it, in its form."""
+    import json
+    expressions = [line[2:] for line in body if line.startswith("> ")]
+    with tempfile.TemporaryDirectory() as folder:
+        (Path(folder) / "node_modules").symlink_to(node_modules)
+        (Path(folder) / "run.mjs").write_text(NODE_RUNNER, encoding="utf-8")
+        result = subprocess.run(["node", "run.mjs"], cwd=folder, env=env, input=json.dumps(expressions).encode(),
+                                stdout=subprocess.PIPE, stderr=subprocess.STDOUT, timeout=60)
+    return result.stdout.decode("utf-8", "replace").rstrip("\n")
+
+
 def main() -> int:
     parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     parser.add_argument("--program", help="zelkora-finance to run the console blocks with")
     parser.add_argument("--python", help="an interpreter that imports zelkora_finance, for the pycon blocks")
+    parser.add_argument("--node-modules", help="a node_modules folder with zelkora-calculator-finance in it")
     args = parser.parse_args()
     program = Path(args.program or ROOT / "build" / "release" / "cli" / "zelkora-finance").resolve()
     have = set()
@@ -166,6 +196,9 @@ def main() -> int:
     if args.python and subprocess.run([args.python, "-c", "import zelkora_finance"], env=env,
                                       capture_output=True).returncode == 0:
         have.add("python")
+    node_modules = Path(args.node_modules).resolve() if args.node_modules else None
+    if node_modules and (node_modules / "zelkora-calculator-finance").is_dir():
+        have.add("node")
     problems, ran, skipped = [], 0, []
     for doc in DOCS:
         text = doc.read_text(encoding="utf-8")
@@ -185,6 +218,11 @@ def main() -> int:
                 shown, got = run_console(body, env)
                 if shown != got:
                     problems.append(f"{where}: the session gives\n{got}\n--- where the page shows\n{shown}")
+            elif language == "node":
+                shown = "\n".join(body).rstrip("\n")
+                got = run_node(body, node_modules, env)
+                if shown != got:
+                    problems.append(f"{where}: node gives\n{got}\n--- where the page shows\n{shown}")
             else:
                 report = run_pycon(body, args.python, env, where)
                 if report:
