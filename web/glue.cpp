@@ -31,12 +31,24 @@ char input[kInputCapacity];
 zf_line_reply reply;
 
 // Where the loader finds each field of the reply, in bytes, so that it holds
-// no offsets of its own: read once when the module starts.
+// no offsets of its own, then the sizes it needs (the numbers of a line, the
+// bytes of a note's message, the most flows or periods): read once when the
+// module starts.
 const std::uint32_t reply_layout[] = {
-    offsetof(zf_line_reply, kind),  offsetof(zf_line_reply, value),      offsetof(zf_line_reply, length),
-    offsetof(zf_line_reply, text),  offsetof(zf_line_reply, note_count), offsetof(zf_line_reply, notes),
-    sizeof(zf_token_note),          offsetof(zf_token_note, offset),     offsetof(zf_token_note, length),
-    offsetof(zf_token_note, value), offsetof(zf_token_note, flags),      ZF_LINE_NUMBERS,
+    offsetof(zf_line_reply, kind),
+    offsetof(zf_line_reply, value),
+    offsetof(zf_line_reply, length),
+    offsetof(zf_line_reply, text),
+    offsetof(zf_line_reply, note_count),
+    offsetof(zf_line_reply, notes),
+    sizeof(zf_token_note),
+    offsetof(zf_token_note, offset),
+    offsetof(zf_token_note, length),
+    offsetof(zf_token_note, value),
+    offsetof(zf_token_note, flags),
+    ZF_LINE_NUMBERS,
+    ZF_NOTE_BYTES,
+    ZF_MAX_FLOWS,
 };
 
 }  // namespace
@@ -50,12 +62,6 @@ ZELKORA_WASM_EXPORT("zelkora_reply") const zf_line_reply *zelkora_reply() noexce
 ZELKORA_WASM_EXPORT("zelkora_reply_layout") const std::uint32_t *zelkora_reply_layout() noexcept {
   return reply_layout;
 }
-
-// The library's sizes the loader needs: the bytes of a note's message
-// (ZF_NOTE_BYTES) and the most flows or periods (ZF_MAX_FLOWS).
-ZELKORA_WASM_EXPORT("zelkora_note_bytes") std::size_t zelkora_note_bytes() noexcept { return ZF_NOTE_BYTES; }
-
-ZELKORA_WASM_EXPORT("zelkora_max_flows") std::size_t zelkora_max_flows() noexcept { return ZF_MAX_FLOWS; }
 
 // Answers the first n bytes of the input buffer into the reply; returns the
 // reply text's length in bytes.

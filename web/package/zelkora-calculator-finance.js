@@ -98,12 +98,11 @@ function zeroTerminated(address) {
 // ---- Command lines ---------------------------------------------------------
 // Where each field of a reply is (glue.cpp's reply_layout).
 const [kindAt, valueAt, lengthAt, textAt, noteCountAt, notesAt, noteSize, noteOffsetAt, noteLengthAt, noteValueAt,
-  noteFlagsAt] = new Uint32Array(memory.buffer, wasm.zelkora_reply_layout(), 11);
+  noteFlagsAt, , noteBytes, maxFlows] = new Uint32Array(memory.buffer, wasm.zelkora_reply_layout(), 14);
 const replyText = replyAddress + textAt;
 // zf_reply_kind and the ZF_NOTE_* bits of line.h.
 const kinds = ['result', 'usage', 'unknown', 'error', 'banner'];
 const reasonOfBit = ['not-a-number', 'rate-percent']; // ZF_NOTE_NOT_A_NUMBER 1, ZF_NOTE_RATE_PERCENT 2
-const noteBytes = wasm.zelkora_note_bytes();
 
 // Writes a line into the input buffer as UTF-8; returns its length in bytes.
 // Whole characters while they fit: a line too long for the buffer still
@@ -520,9 +519,6 @@ export function xirr(values, dates, guess = 0.1, options = undefined) {
   const status = wasm.zf_xirr((at + 1) * 8, (at + 1 + n) * 8, n, guess, at * 8);
   return status === 0 ? heap[at] : failed('xirr', status, options);
 }
-
-// ZF_MAX_FLOWS of numbers.h.
-const maxFlows = wasm.zelkora_max_flows();
 
 /**
  * A loan's schedule period by period: payment, interest, principal and
