@@ -64,8 +64,10 @@ status=0
 [ "$status" -eq 0 ] || fail "pytest exited with status $status"
 
 echo "--- python3 -m zelkora_finance"
-reply=$(cd "$work" && "$venv_python" -m zelkora_finance pv 1000 0.05 10) || fail "python3 -m zelkora_finance exited with status $?"
-[ "$reply" = "Present Value: 613.91 (Value today of future cash flow)" ] || fail "python3 -m zelkora_finance answered '$reply'"
+reply=$(cd "$work" && "$venv_python" -m zelkora_finance pv 1000 0.05 10) ||
+  fail "python3 -m zelkora_finance pv 1000 0.05 10 exited with status $?"
+[ "$reply" = "Present Value: 613.91 (Value today of future cash flow)" ] ||
+  fail "python3 -m zelkora_finance pv 1000 0.05 10 replied: $reply"
 echo "ok: $reply"
 
 echo "--- the docs' Python examples (and sessions) against the installed package"
