@@ -131,6 +131,7 @@ Result vdb(double cost, double salvage, double life, double start_period, double
   bool straight = false;
   Value straight_amount = precise::of(0.0);
   const double last = std::ceil(end_period);
+  bool reached_salvage = false;
   for (double p = 1.0; p <= last; p += 1.0) {
     const Value left = maximum(precise::difference(value, floor_value), precise::of(0.0));
     Value amount;
@@ -146,12 +147,22 @@ Result vdb(double cost, double salvage, double life, double start_period, double
         amount = even;
       }
     }
+    // (within double-double's noise: the straight line's equal amounts add
+    // up to what was left only to about 2^-100 of it)
+    reached_salvage = precise::difference(left, amount).hi <= 0x1p-90 * cost;
     amount = minimum(amount, left);
     // The part of period p, [p - 1, p], inside [start_period, end_period].
     const double from = std::fmax(p - 1.0, start_period);
     const double to = std::fmin(p, end_period);
     if (to > from) total = dd::add(total, dd::mul(amount, to - from));
     value = precise::difference(value, amount);
+  }
+  // From period 0 through a whole last period that brings the value down to
+  // salvage, the total is cost - salvage exactly, which a sum of the
+  // periods' amounts in double-double could round the wrong way where it
+  // lies halfway between two doubles.
+  if (start_period == 0.0 && end_period == last && reached_salvage && cost >= salvage) {
+    return finite_or_num(precise::rounded(dd::two_sum(cost, -salvage)));
   }
   return finite_or_num(precise::rounded(total));
 }

@@ -51,12 +51,16 @@ Value log1p(Value x) {
   const Value base = dd::add(x, 1.0);
   Value l{natural_log(base.hi) + base.lo / base.hi, 0.0};
   if (std::fabs(x.hi) < 0x1p-30) l = {x.hi - 0.5 * x.hi * x.hi, 0.0};
-  // One Newton step for e^L = 1 + x: L += (1 + x) e^-L - 1, written as
-  // x + m + x m with m = e^-L - 1 so that nothing cancels near x = 0; it
-  // squares the estimate's relative error (about 2^-52: the logarithm's
-  // rounding and lo / hi's) to about 2^-105, double-double's own.
-  const Value m = expm1(dd::negate(l));
-  return dd::add(l, dd::add(dd::add(x, m), dd::mul(x, m)));
+  // Newton's steps for e^L = 1 + x: L += (1 + x) e^-L - 1, written as
+  // x + m + x m with m = e^-L - 1 so that nothing cancels near x = 0; the
+  // first squares the estimate's relative error (about 2^-52), the second
+  // leaves only double-double's own (one step alone measurably rounds a few
+  // results the wrong way).
+  for (int i = 0; i < 2; ++i) {
+    const Value m = expm1(dd::negate(l));
+    l = dd::add(l, dd::add(dd::add(x, m), dd::mul(x, m)));
+  }
+  return l;
 }
 
 Value growth(Value x, Value e) { return exp(dd::mul(e, log1p(x))); }

@@ -256,6 +256,18 @@ def oddl_sums(s, m, last, freq, basis):
 # ---- measuring ---------------------------------------------------------------
 
 
+def nearest(x):
+    """The double nearest x, ties to even (float() of an mpf need not round
+    to nearest; float() of a Fraction does)."""
+    if isinstance(x, Q):
+        return float(x)
+    x = mpf(x)
+    if not mp.isfinite(x):
+        return float(x)
+    sign, man, exp, _ = x._mpf_
+    return float((-1) ** sign * Q(int(man)) * (Q(2) ** int(exp)))
+
+
 def condition(total, *terms):
     """How much a sum's terms cancel: the sum of their sizes over the sum's."""
     return max(1.0, float(sum(abs(mpf(x)) for x in terms) / max(abs(mpf(total)), mpf(10) ** -300)))
@@ -275,6 +287,8 @@ class Tally:
         self.count = {}
         self.failures = []
         self.worst_case = {}
+        self.misrounded = {}
+        self.show_misrounded = False
 
     def closed(self, name, got, exact, limit, floor=0):
         """floor: an absolute error allowed besides limit ulps (a result that a
@@ -285,6 +299,10 @@ class Tally:
                 self.failures.append(f"{name}: got {got}, the definition gives {exact}")
             return
         u = ulps(got, exact)
+        if got != nearest(exact):
+            self.misrounded[name] = self.misrounded.get(name, 0) + 1
+            if self.show_misrounded:
+                print(f"  {name}: {got!r}, nearest {nearest(exact)!r}, exact {mp.nstr(mq(exact), 25)}")
         if u > self.worst.get(name, 0.0):
             self.worst_case[name] = (got, mp.nstr(mq(exact), 20))
         self.worst[name] = max(self.worst.get(name, 0.0), u)
@@ -347,6 +365,7 @@ def rate_in(rng, low=0.0, high=0.2):
 def run(cases, seed, only, verbose):
     rng = random.Random(seed)
     t = Tally()
+    t.show_misrounded = verbose
     want = (lambda n: n in only) if only else (lambda n: True)
     L = 4  # closed forms: ulps allowed (a measured bound, see docs/sheet.md)
     for _ in range(cases):
@@ -451,8 +470,8 @@ def run(cases, seed, only, verbose):
                      (Q(cost) - Q(salvage)) * (life - per + 1) * 2 / (life * (life + 1)), L)
             factor = rng.choice([2, 1.5, 3])
             k = min(Q(factor) / life, Q(1))
-            v = max(mq(Q(cost)) * (1 - mq(k)) ** (per - 1), mq(Q(salvage)))
-            exact = max(min(v * mq(k), v - mq(Q(salvage))), mpf(0))
+            v = max(Q(cost) * (1 - k) ** (per - 1), Q(salvage))  # whole periods: exact fractions
+            exact = max(min(v * k, v - Q(salvage)), Q(0))
             t.closed("ddb", call("ddb", cost, salvage, life, per, factor), exact, L)
             # db: the rate to three decimals, then period by period
             month = rng.randint(1, 12)
@@ -474,10 +493,13 @@ def run(cases, seed, only, verbose):
             start = rng.choice([0, rng.randint(0, flife), rng.uniform(0, flife)])
             end = rng.choice([flife, rng.uniform(start, flife), min(flife, math.floor(start) + 1)])
             no_switch = rng.random() < 0.3
-            k = min(mq(Q(factor)) / flife, mpf(1))
-            value, total, straight, even_amount = mq(Q(cost)), mpf(0), False, None
+            # in exact fractions: a total of cost - salvage can be a tie
+            # between two doubles, which only exact arithmetic rounds right
+            k = min(Q(factor) / flife, Q(1))
+            start, end = Q(start), Q(end)
+            value, total, straight, even_amount = Q(cost), Q(0), False, None
             for p in range(1, math.ceil(end) + 1):
-                left = max(value - salvage, mpf(0))
+                left = max(value - Q(salvage), Q(0))
                 if straight:
                     amount = even_amount
                 else:
@@ -488,9 +510,9 @@ def run(cases, seed, only, verbose):
                 amount = min(amount, left)
                 lo, hi = max(p - 1, start), min(p, end)
                 if hi > lo:
-                    total += amount * (mpf(hi) - mpf(lo))
+                    total += amount * (hi - lo)
                 value -= amount
-            t.closed("vdb", call("vdb", cost, salvage, flife, start, end, factor, ("i", int(no_switch))), total, 16)
+            t.closed("vdb", call("vdb", cost, salvage, flife, float(start), float(end), factor, ("i", int(no_switch))), total, 16)
             # amorlinc, amordegrc
             bought = pick_date(rng)
             first = bought + rng.randint(0, 400)
@@ -628,7 +650,9 @@ def run(cases, seed, only, verbose):
                 t.root("xirr", got, lambda x: sum(mq(Q(v)) / (1 + x) ** (mpf(d - dd_[0]) / 365) for v, d in zip(cf, dd_)))
     for name in sorted(t.count):
         if verbose or name in t.worst:
-            print(f"{name:11s} {t.count[name]:6d} cases, worst {t.worst.get(name, 0.0):.3f} ulps")
+            wrong = t.misrounded.get(name, 0)
+            note = f", {wrong} not the nearest double" if wrong else ""
+            print(f"{name:11s} {t.count[name]:6d} cases, worst {t.worst.get(name, 0.0):.4f} ulps{note}")
     if verbose:
         for name, case in sorted(t.worst_case.items()):
             print(f"  worst {name}: {case[0]!r}, root {case[1]}")
