@@ -133,6 +133,15 @@ const rawIrrRate = rateOf(() => {
     sink += rawHeap[at / 8];
   }
 }, flowCases);
+// Ten elements a call, where a call's fixed cost shows: the result array
+// made by the package, or `out` given.
+const ten = rate.subarray(0, 10);
+const tenOut = new Float64Array(10);
+const calls = n / 10;
+const tenRate = rateOf(() => { for (let i = 0; i < calls; ++i) sink += ours.pvArray(ten, 120, -100)[i % 10]; }, calls);
+const tenOutRate = rateOf(() => {
+  for (let i = 0; i < calls; ++i) sink += ours.pvArray(ten, 120, -100, 0, 'end', tenOut)[i % 10];
+}, calls);
 
 const format = (x) => Math.round(x).toLocaleString('en-US').padStart(12);
 console.log(`typed functions in Node ${process.versions.node}, ${n.toLocaleString('en-US')} seeded inputs, `
@@ -158,6 +167,7 @@ const fastestIrr = Math.max(rates.irr[1], rates.irr[2]);
 console.log(`in time per call: pv ${ns(pvRate)}, the fastest peer's ${ns(Math.max(rates.pv[1], rates.pv[2]))}; `
   + `pvArray ${ns(rates.pvArray[0])} an element; irr ${ns(rates.irr[0])}, the fastest peer's ${ns(fastestIrr)} `
   + `(${(fastestIrr / rates.irr[0]).toFixed(2)} of its time)`);
+console.log(`pvArray on 10 elements: ${ns(tenRate)} a call, ${ns(tenOutRate)} with out given`);
 console.log(`the module's exports called straight: zf_pv ${ns(rawPvRate)}, zf_pv_array ${ns(rawPvArrayRate)} an element `
   + `(inputs already in its memory), zf_irr ${ns(rawIrrRate)} (flows already there)`);
 console.log(`the power alone (the module's, correctly rounded): ${format(powerRate)} calls/s; Math.pow ${format(mathPowRate)}; `
