@@ -72,7 +72,8 @@ makeViews();
 // first in heap.
 function room(count) {
   const end = scratch + 8 * count;
-  const have = memory.buffer.byteLength;
+  // heap spans the memory (only this grows it): cheaper than memory.buffer.
+  const have = heap.length * 8;
   if (end > have) {
     memory.grow(Math.ceil((end - have) / 65536));
     makeViews();
