@@ -145,8 +145,8 @@ const table = {
   DOLLARFR: 'decimal_dollar fraction',
 };
 
-function define(name, spec) {
-  const params = spec.split(' ').map((p) => {
+function define(name, signature) {
+  const params = signature.split(' ').map((p) => {
     const [head, fallback] = p.split('=');
     const [argName, kind] = head.split(':');
     return { name: argName, date: kind === 'date', fallback: fallback === undefined ? undefined : Number(fallback) };
@@ -166,7 +166,7 @@ function define(name, spec) {
 }
 
 const functions = {};
-for (const [name, spec] of Object.entries(table)) functions[name] = define(name, spec);
+for (const [name, signature] of Object.entries(table)) functions[name] = define(name, signature);
 
 functions.NPV = function NPV(rate, ...values) {
   const v = list(values);
