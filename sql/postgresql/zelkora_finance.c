@@ -48,12 +48,16 @@ static Datum call_scalar(FunctionCallInfo fcinfo, const char *name) {
       DateADT date = PG_GETARG_DATEADT(i);
       if (DATE_NOT_FINITE(date)) PG_RETURN_NULL();
       args[i] = (double)date + ZFSQL_JULIAN_2000;
+    } else if (zfsql_scalar_takes_logical(f, i)) {
+      args[i] = PG_GETARG_BOOL(i) ? 1 : 0;
     } else {
       args[i] = PG_GETARG_FLOAT8(i);
     }
   }
   double r = zfsql_scalar_call(f, args, n);
   if (isnan(r)) PG_RETURN_NULL();
+  /* A date's Julian day number is a serial of 0 .. 2958465 moved: it fits. */
+  if (f->returns_date) PG_RETURN_DATEADT((DateADT)(r - ZFSQL_JULIAN_2000));
   PG_RETURN_FLOAT8(r);
 }
 
@@ -68,6 +72,49 @@ ZFSQL_SCALAR(nper)
 ZFSQL_SCALAR(ipmt)
 ZFSQL_SCALAR(ppmt)
 ZFSQL_SCALAR(rate)
+ZFSQL_SCALAR(yearfrac)
+ZFSQL_SCALAR(coupdaybs)
+ZFSQL_SCALAR(coupdays)
+ZFSQL_SCALAR(coupdaysnc)
+ZFSQL_SCALAR(coupncd)
+ZFSQL_SCALAR(coupnum)
+ZFSQL_SCALAR(couppcd)
+ZFSQL_SCALAR(price)
+ZFSQL_SCALAR(yield)
+ZFSQL_SCALAR(duration)
+ZFSQL_SCALAR(mduration)
+ZFSQL_SCALAR(accrint)
+ZFSQL_SCALAR(accrintm)
+ZFSQL_SCALAR(oddfprice)
+ZFSQL_SCALAR(oddfyield)
+ZFSQL_SCALAR(oddlprice)
+ZFSQL_SCALAR(oddlyield)
+ZFSQL_SCALAR(disc)
+ZFSQL_SCALAR(intrate)
+ZFSQL_SCALAR(received)
+ZFSQL_SCALAR(pricedisc)
+ZFSQL_SCALAR(yielddisc)
+ZFSQL_SCALAR(pricemat)
+ZFSQL_SCALAR(yieldmat)
+ZFSQL_SCALAR(tbilleq)
+ZFSQL_SCALAR(tbillprice)
+ZFSQL_SCALAR(tbillyield)
+ZFSQL_SCALAR(sln)
+ZFSQL_SCALAR(syd)
+ZFSQL_SCALAR(db)
+ZFSQL_SCALAR(ddb)
+ZFSQL_SCALAR(vdb)
+ZFSQL_SCALAR(amorlinc)
+ZFSQL_SCALAR(amordegrc)
+ZFSQL_SCALAR(cumipmt)
+ZFSQL_SCALAR(cumprinc)
+ZFSQL_SCALAR(ispmt)
+ZFSQL_SCALAR(pduration)
+ZFSQL_SCALAR(rri)
+ZFSQL_SCALAR(effect)
+ZFSQL_SCALAR(nominal)
+ZFSQL_SCALAR(dollarde)
+ZFSQL_SCALAR(dollarfr)
 
 /* ---- Aggregates ------------------------------------------------------------ */
 
@@ -164,6 +211,7 @@ ZFSQL_AGGREGATE(irr)
 ZFSQL_AGGREGATE(mirr)
 ZFSQL_AGGREGATE(xnpv)
 ZFSQL_AGGREGATE(xirr)
+ZFSQL_AGGREGATE(fvschedule)
 
 /* Two partial states into the first (in the aggregate's context), the
  * second's rows after the first's. Not STRICT: either may be NULL. */
