@@ -562,7 +562,8 @@ double zfsql_aggregate_result(const zfsql_aggregate *a, const zfsql_state *s, co
       }
       break;
     case AGG_MIRR:
-      r = zf_mirr(values, n, s->params[0], s->params[1]);
+      /* The spreadsheet's MIRR (sheet.h), its powers in double-double. */
+      if (zf_sheet_mirr(values, n, s->params[0], s->params[1], &r) != ZF_SHEET_OK) r = NAN;
       break;
     case AGG_XNPV:
       r = zf_xnpv(s->params[0], values, days, n);

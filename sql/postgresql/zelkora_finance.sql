@@ -223,3 +223,22 @@ CREATE AGGREGATE fvschedule(principal float8, rate float8) (
   SFUNC = zelkora_fvschedule_step, STYPE = internal, SSPACE = 256, FINALFUNC = zelkora_fvschedule_final,
   COMBINEFUNC = zelkora_combine, SERIALFUNC = zelkora_serialize, DESERIALFUNC = zelkora_deserialize,
   PARALLEL = SAFE);
+
+-- The same aggregates over arrays, the elements in their order as the rows
+-- (a NULL element skipped): npv(0.1, ARRAY[-10000, 3000, 4200, 6800]).
+CREATE FUNCTION npv(rate float8, "values" float8[])
+RETURNS float8 AS 'MODULE_PATHNAME', 'zelkora_npv_arrays' LANGUAGE C IMMUTABLE STRICT PARALLEL SAFE;
+CREATE FUNCTION irr("values" float8[])
+RETURNS float8 AS 'MODULE_PATHNAME', 'zelkora_irr_arrays' LANGUAGE C IMMUTABLE STRICT PARALLEL SAFE;
+CREATE FUNCTION irr("values" float8[], guess float8)
+RETURNS float8 AS 'MODULE_PATHNAME', 'zelkora_irr_arrays' LANGUAGE C IMMUTABLE STRICT PARALLEL SAFE;
+CREATE FUNCTION mirr("values" float8[], finance_rate float8, reinvest_rate float8)
+RETURNS float8 AS 'MODULE_PATHNAME', 'zelkora_mirr_arrays' LANGUAGE C IMMUTABLE STRICT PARALLEL SAFE;
+CREATE FUNCTION xnpv(rate float8, "values" float8[], dates date[])
+RETURNS float8 AS 'MODULE_PATHNAME', 'zelkora_xnpv_arrays' LANGUAGE C IMMUTABLE STRICT PARALLEL SAFE;
+CREATE FUNCTION xirr("values" float8[], dates date[])
+RETURNS float8 AS 'MODULE_PATHNAME', 'zelkora_xirr_arrays' LANGUAGE C IMMUTABLE STRICT PARALLEL SAFE;
+CREATE FUNCTION xirr("values" float8[], dates date[], guess float8)
+RETURNS float8 AS 'MODULE_PATHNAME', 'zelkora_xirr_arrays' LANGUAGE C IMMUTABLE STRICT PARALLEL SAFE;
+CREATE FUNCTION fvschedule(principal float8, schedule float8[])
+RETURNS float8 AS 'MODULE_PATHNAME', 'zelkora_fvschedule_arrays' LANGUAGE C IMMUTABLE STRICT PARALLEL SAFE;

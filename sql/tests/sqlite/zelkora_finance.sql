@@ -68,7 +68,8 @@ SELECT 'by group', grp, coalesce(xirr(v, d) = 0.37336253351883153, 'NULL') FROM 
 SELECT 'npv', npv(0.1, v) = 1188.4434123352228 FROM (SELECT v FROM flows WHERE grp = 'n' ORDER BY t);
 SELECT 'irr', irr(v) = 0.2809484211599611 FROM (SELECT v FROM flows WHERE grp = 'i' ORDER BY t);
 SELECT 'irr guess', irr(v, 0.5) = 0.2809484211599611 FROM (SELECT v FROM flows WHERE grp = 'i' ORDER BY t);
-SELECT 'mirr', mirr(v, 0.08, 0.055) = 0.06659717503155366 FROM (SELECT v FROM flows WHERE grp = 'm' ORDER BY t);
+-- mirr is the spreadsheet's MIRR of sheet.h: the exact 0.066597175031553548990... (mpmath) rounded once.
+SELECT 'mirr', mirr(v, 0.08, 0.055) = 0.06659717503155355 FROM (SELECT v FROM flows WHERE grp = 'm' ORDER BY t);
 SELECT 'irr over a window', t, irr(v) OVER (ORDER BY t ROWS BETWEEN UNBOUNDED PRECEDING AND UNBOUNDED FOLLOWING)
        = 0.2809484211599611 FROM flows WHERE grp = 'i' ORDER BY t LIMIT 1;
 -- A frame that moves drops its oldest rows: each two-row frame equals the

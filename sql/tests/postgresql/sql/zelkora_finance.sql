@@ -210,6 +210,23 @@ SELECT price(date '2008-02-15', date '2017-11-15', 0.0575, 0.065, 100, 2) = 94.6
 -- fvschedule over rows, in the aggregate's input order (cases.txt: 1.33089).
 SELECT fvschedule(1, r ORDER BY i) = 1.33089 AS fvschedule FROM (VALUES (1, 0.09), (2, 0.11), (3, 0.1)) AS s(i, r);
 SELECT fvschedule(1, r) IS NULL AS no_rows FROM (VALUES (0.1)) AS s(r) WHERE r > 1;
+-- The aggregates over arrays (cases.txt's rows; the C library's doubles): the
+-- elements in order as the rows, a NULL element skipped.
+SELECT npv(0.1, ARRAY[-10000, 3000, 4200, 6800]) = 1188.4434123352228 AS npv,
+       irr(ARRAY[-70000, 12000, 15000, 18000, 21000, 26000], 0.1) = 0.08663094803653161 AS irr,
+       mirr(ARRAY[-120000, 39000, 30000, 21000, 37000, 46000], 0.1, 0.12) = 0.12609413036590514 AS mirr,
+       xirr(ARRAY[-10000, 2750, 4250, 3250, 2750],
+            ARRAY[date '2008-01-01', '2008-03-01', '2008-10-30', '2009-02-15', '2009-04-01']) = 0.37336253351883153 AS xirr,
+       fvschedule(1, ARRAY[0.09, 0.11, 0.1]) = 1.33089 AS fvschedule,
+       fvschedule(1, ARRAY[0.09, NULL, 0.11, 0.1]) = 1.33089 AS null_skipped,
+       irr(ARRAY[]::float8[]) IS NULL AS empty;
+SELECT (SELECT irr(v ORDER BY t) FROM flows WHERE grp = 'i') = irr(ARRAY(SELECT v FROM flows WHERE grp = 'i' ORDER BY t))
+         AS irr_as_rows,
+       (SELECT xnpv(0.09, v, d) FROM flows WHERE grp = 'x')
+         = xnpv(0.09, ARRAY(SELECT v FROM flows WHERE grp = 'x' ORDER BY v), ARRAY(SELECT d FROM flows WHERE grp = 'x' ORDER BY v))
+         AS xnpv_as_rows;
+SELECT xirr(ARRAY[-100, 110], ARRAY[date '2020-01-01']);
+
 -- NULL in; extreme numbers and dates: an answer or NULL, at once.
 SELECT price(NULL, date '2017-11-15', 0.0575, 0.065, 100, 2) IS NULL AS null_date,
        accrint(date '2008-03-01', date '2008-06-30', date '2008-08-15', 0.1, 1000, 4, 0, NULL) IS NULL AS null_logical,
