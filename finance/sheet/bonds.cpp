@@ -4,6 +4,7 @@
 
 #include "arguments.hpp"
 #include "day_count.hpp"
+#include "power.hpp"
 #include "precise_math.hpp"
 #include "solve.hpp"
 
@@ -62,37 +63,80 @@ Value price_value(const Regular &r, Value c, double yld, double redemption, int 
   return precise::difference(regular_flows(d, dd::add(w, -1.0), r.coupons.count, c, redemption), accrued);
 }
 
-// The yield at which price(y) = pr, price decreasing in y on (-f, inf):
-// bracketed from 0 outward (doubling above, toward -f below, where the
-// price grows without bound and at last overflows), then pinned.
-template <class Price>
-Result yield_of(Price price_at, double pr, int f) {
-  const auto g = [&](double y) { return dd::add(price_at(y), -pr); };
-  double low = 0.0;
-  dd::Value g_low = g(low);
-  const int at_zero = solve_detail::sign_of(g_low);
-  if (at_zero == 0) return ok(0.0);
-  double high = 0.0;
-  dd::Value g_high = g_low;
-  if (at_zero > 0) {
-    high = 0.125;
-    for (g_high = g(high); solve_detail::sign_of(g_high) > 0; g_high = g(high)) {
-      if (high > 0x1p60) return num_error();
-      low = high;
-      g_low = g_high;
-      high *= 2.0;
-    }
-  } else {
-    for (int k = 1;; ++k) {
-      low = -f * (1.0 - std::ldexp(1.0, -k));
-      g_low = g(low);
-      if (solve_detail::sign_of(g_low) > 0) break;
-      if (k == 10) return num_error();
-      high = low;
-      g_high = g_low;
-    }
-  }
+// The regular flows of regular_flows() in plain doubles (power() for the
+// powers): only to find where a yield lies, never a result.
+double rough_flows(double yld, int f, double t1, long n, double c, double redemption) {
+  const double yf = yld * (1.0 / f);
+  const double b = 1.0 + yf;
+  const double vn = power(b, -static_cast<double>(n));
+  const double annuity = yf == 0.0 ? static_cast<double>(n) : (1.0 - vn) / yf;
+  return power(b, -t1) * (c * annuity + redemption * vn);
+}
+
+// The root of g, decreasing, from a bracket [low, high] of g's signs.
+template <class G>
+Result bracket_and_pin(G g, double low, dd::Value g_low, double high, dd::Value g_high) {
   return ok(decreasing_root(g, low, g_low, high, g_high));
+}
+
+// A bracket of the yield where price(y) = pr, price decreasing in y on
+// (-f, inf), from 0 outward (doubling above, toward -f below, where the
+// price grows without bound and at last overflows); false when there is
+// none.
+template <class G>
+bool bracket(G g, int f, double *low, dd::Value *g_low, double *high, dd::Value *g_high) {
+  *low = 0.0;
+  *g_low = g(0.0);
+  const int at_zero = solve_detail::sign_of(*g_low);
+  *high = 0.0;
+  *g_high = *g_low;
+  if (at_zero == 0) return true;
+  if (at_zero > 0) {
+    *high = 0.125;
+    for (*g_high = g(*high); solve_detail::sign_of(*g_high) > 0; *g_high = g(*high)) {
+      if (*high > 0x1p60) return false;
+      *low = *high;
+      *g_low = *g_high;
+      *high *= 2.0;
+    }
+    return true;
+  }
+  for (int k = 1;; ++k) {
+    *low = -f * (1.0 - std::ldexp(1.0, -k));
+    *g_low = g(*low);
+    if (solve_detail::sign_of(*g_low) > 0) return true;
+    if (k == 10) return false;
+    *high = *low;
+    *g_high = *g_low;
+  }
+}
+
+// The yield at which price(y) = pr: first where the rough price (plain
+// doubles) says, then, in a bracket of 2^-36 of it around that which the
+// double-double price confirms, pinned to adjacent doubles by the
+// double-double price; where the rough price misleads (it cancels near a
+// zero yield), the whole search in double-double. The result is the same
+// either way: the one double next to the root of the double-double price.
+template <class Price, class Rough>
+Result yield_of(Price price_at, Rough rough_at, double pr, int f) {
+  const auto g = [&](double y) { return dd::add(price_at(y), -pr); };
+  const auto rough = [&](double y) { return dd::Value{rough_at(y) - pr, 0.0}; };
+  double low = 0.0;
+  double high = 0.0;
+  dd::Value g_low{};
+  dd::Value g_high{};
+  if (bracket(rough, f, &low, &g_low, &high, &g_high) && low != high) {
+    const double guess = decreasing_root(rough, low, g_low, high, g_high);
+    const double d = std::fmax(std::fabs(guess), 0x1p-10) * 0x1p-36;
+    const double a = guess - d;
+    const double b = guess + d;
+    const dd::Value ga = g(a);
+    const dd::Value gb = g(b);
+    if (solve_detail::sign_of(ga) > 0 && solve_detail::sign_of(gb) < 0) return bracket_and_pin(g, a, ga, b, gb);
+  }
+  if (!bracket(g, f, &low, &g_low, &high, &g_high)) return num_error();
+  if (low == high) return ok(low);
+  return bracket_and_pin(g, low, g_low, high, g_high);
 }
 
 // Days from lo to hi within the quasi-period [q0, q1], over its length: a
@@ -188,13 +232,20 @@ Result yield(double settlement, double maturity, double rate, double pr, double 
   const Regular r = regular(s, m, f, b);
   const Value c = coupon_of(rate, f);
   if (r.coupons.count == 1) {
-    // (redemption + C) / (1 + DSC/E y/f) = pr + C A/E, solved for y.
+    // (redemption + C) / (1 + DSC/E y/f) = pr + C A/E, solved for y; 30/360
+    // can leave no days after settlement (DSC = 0), where it divides by zero.
+    if (r.days.after == 0.0) return fail(Error::kDivZero);
     const Value paid = dd::add(dd::mul(c, precise::over(r.days.before, r.days.period)), pr);
     const Value gain = precise::difference(dd::add(c, redemption), paid);
     const Value y = dd::div(dd::mul(dd::div(gain, paid), static_cast<double>(f) * r.days.period), r.days.after);
     return finite_or_num(precise::rounded(y));
   }
-  return yield_of([&](double y) { return price_value(r, c, y, redemption, f); }, pr, f);
+  const double accrued = precise::rounded(dd::mul(c, precise::over(r.days.before, r.days.period)));
+  const double w = r.days.after / r.days.period;
+  const double coupon = precise::rounded(c);
+  return yield_of([&](double y) { return price_value(r, c, y, redemption, f); },
+                  [&](double y) { return rough_flows(y, f, w - 1.0, r.coupons.count, coupon, redemption) - accrued; },
+                  pr, f);
 }
 
 // Macaulay's duration, divided by 1 + yld/f when modified.
@@ -311,7 +362,16 @@ Result oddfyield(double settlement, double maturity, double issue, double first_
   if (in.failed()) return fail(in.error());
   const OddFirst o = odd_first(s, m, i, fc, f, b);
   const Value c = coupon_of(rate, f);
-  return yield_of([&](double y) { return oddf_value(o, c, y, redemption, f); }, pr, f);
+  const double coupon = precise::rounded(c);
+  const double t1 = precise::rounded(o.t1);
+  const double odd = precise::rounded(dd::mul(c, o.odd_coupon));
+  const double accrued = precise::rounded(dd::mul(c, o.accrued));
+  return yield_of([&](double y) { return oddf_value(o, c, y, redemption, f); },
+                  [&](double y) {
+                    return odd * power(1.0 + y * (1.0 / f), -t1) + rough_flows(y, f, t1, o.n, coupon, redemption) -
+                           accrued;
+                  },
+                  pr, f);
 }
 
 Result oddlprice(double settlement, double maturity, double last_interest, double rate, double yld, double redemption,

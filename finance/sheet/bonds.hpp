@@ -24,7 +24,8 @@ Result price(double settlement, double maturity, double rate, double yld, double
 
 // The yld at which price() is pr (N = 1: that closed form solved for yld).
 // Negative yields are found too (above -f). #NUM!: settlement >= maturity,
-// rate < 0, pr <= 0, redemption <= 0, or no yield (none above -f 1023/1024).
+// rate < 0, pr <= 0, redemption <= 0, or no yield (none above -f 1023/1024);
+// #DIV/0!: N = 1 and DSC = 0 (30/360 counting no days to the coupon).
 Result yield(double settlement, double maturity, double rate, double pr, double redemption, double frequency,
              double basis);
 

@@ -58,6 +58,10 @@ double decreasing_root(G g, double a, dd::Value ga, double b, dd::Value gb) {
     if (ib - ia <= 1) break;
     double c = std::nan("");
     if (slow < 3 && std::isfinite(g0) && std::isfinite(g1) && g0 != g1) c = x1 - g1 * (x1 - x0) / (g1 - g0);
+    // A secant step onto an end of the bracket (or just past it) means the
+    // root is next to that end: try the neighbour inside.
+    if (c <= a && c >= a - (b - a)) c = from_ordered(ia + 1);
+    if (c >= b && c <= b + (b - a)) c = from_ordered(ib - 1);
     if (!(c > a && c < b)) {
       const bool close = (a > 0 && b <= 2 * a) || (b < 0 && a >= 2 * b);
       c = close ? a + 0.5 * (b - a) : from_ordered(ia + (ib - ia) / 2);

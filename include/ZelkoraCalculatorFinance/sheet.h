@@ -105,7 +105,7 @@ ZF_API zf_sheet_error zf_sheet_couppcd(double settlement, double maturity, doubl
 ZF_API zf_sheet_error zf_sheet_price(double settlement, double maturity, double rate, double yld, double redemption,
                                      double frequency, double basis, double *result);
 /* YIELD: The yld at which price is pr: the double nearest the exact root (N == 1: the closed form).
- * #NUM!: rate < 0, pr <= 0, redemption <= 0, no root above -frequency 1023/1024. */
+ * #NUM!: rate < 0, pr <= 0, redemption <= 0, no root above -frequency 1023/1024; #DIV/0!: N == 1 and DSC == 0. */
 ZF_API zf_sheet_error zf_sheet_yield(double settlement, double maturity, double rate, double pr, double redemption,
                                      double frequency, double basis, double *result);
 /* DURATION: Macaulay duration in years: the flows' times (k - 1 + DSC/E periods) weighted by their present values, /

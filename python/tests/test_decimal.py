@@ -8,7 +8,6 @@ rounding boundary to decide is skipped."""
 
 import decimal
 import math
-import os
 from decimal import Decimal as D
 from fractions import Fraction
 
@@ -20,8 +19,8 @@ from hypothesis import strategies as st
 
 import zelkora_finance as npf
 
-settings.register_profile("ci", max_examples=150, deadline=None, database=None, derandomize=True)
-settings.load_profile(os.environ.get("ZELKORA_HYPOTHESIS_PROFILE", "ci"))
+# The profile (ZELKORA_HYPOTHESIS_PROFILE) is test_properties.py's; each case here costs more.
+CASES_PER_PROPERTY = settings(max_examples=150, deadline=None)
 
 # No other module of the suite uses mpmath.
 mpmath.mp.dps = 120
@@ -121,12 +120,26 @@ small_rates = st.decimals(min_value=D("-0.5"), max_value=D("0.5"), places=6, all
 periods = st.decimals(min_value=1, max_value=600, places=2, allow_nan=False)
 
 
+@CASES_PER_PROPERTY
 @given(st.sampled_from(["fv", "pv", "pmt"]), small_rates, periods, decimals, decimals, st.sampled_from([0, 1]))
 def test_closed_forms_agree_with_the_oracle_everywhere(function, r, n, a, b, w):
     expected = rounded(ORACLES[function](r, n, a, b, w), decimal.getcontext())
     assume(expected is not None)
     got = getattr(npf, function)(r, n, a, b, w)
     assert got == expected
+
+
+@CASES_PER_PROPERTY
+@given(st.sampled_from(["ipmt", "ppmt"]), small_rates, periods, st.integers(1, 600), decimals, decimals,
+       st.sampled_from([0, 1]))
+def test_parts_of_the_payment_agree_with_the_oracle_everywhere(function, r, n, per, a, b, w):
+    per = min(per, int(n))
+    assume(a + b != 0)  # then ppmt is exactly 0, which the oracle's rounding cannot tell from a tiny value
+    # pmt - ipmt cancels as many digits as (1 + r) ** nper has: the oracle gets them back.
+    with mpmath.workdps(120 + int(2 * float(n) * abs(math.log10(1 + float(r)))) + 20):
+        expected = rounded(ORACLES[function](r, per, n, a, b, w), decimal.getcontext())
+    assume(expected is not None)
+    assert getattr(npf, function)(r, per, n, a, b, w) == expected
 
 
 @pytest.mark.parametrize("call, exact", [
@@ -212,6 +225,7 @@ def test_mirr_in_decimal_agrees_with_the_oracle(values, finance, reinvest):
     (("48", "-200", "8000", "0"), "end"),
     (("360", "-1000", "150000", "0"), "begin"),
     (("30.5", "-100", "2000", "0"), "end"),
+    (("426", "-125.72", "66220.22", "-13292.55"), "end"),  # a rate of 3.7e-5: g's terms cancel
 ])
 def test_rate_in_decimal_is_the_exact_root_rounded(args, when, ctx):
     n, pmt, pv, fv = map(m, args)

@@ -348,7 +348,11 @@ def rate(nper, pmt, pv, fv, when="end", guess=None, tol=None, maxiter=100, *,
     out, statuses = _elementwise("rate", ("nper", "pmt", "pv", "fv", "when", "guess"),
                                  (*floats, when, guess), threads)
     if decimal:
-        out = _decimal.rate(nper, pmt, pv, fv, when, np.asarray(out), float(guess))
+        # The library takes whole numbers of periods: for others, its root at
+        # the nearest whole number is where Newton's method starts.
+        near, _ = _elementwise("rate", ("nper", "pmt", "pv", "fv", "when", "guess"),
+                               (np.round(floats[0]), *floats[1:], when, guess), threads)
+        out = _decimal.rate(nper, pmt, pv, fv, when, np.where(np.isnan(out), near, out), float(guess))
         if raise_on_error or raise_exceptions:
             _check("rate", np.vectorize(lambda r: r is None, otypes=[np.uint8])(out), True, error)
         out[np.equal(out, None)] = np.nan

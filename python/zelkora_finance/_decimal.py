@@ -46,6 +46,8 @@ def _contains_decimal(value):
         return value.dtype.kind == "O" and any(isinstance(x, _d.Decimal) for x in value.flat)
     if isinstance(value, (list, tuple)):
         return any(_contains_decimal(x) for x in value)
+    if getattr(getattr(value, "dtype", None), "kind", None) == "O":  # a pandas Series and the like
+        return _contains_decimal(np.asarray(value))
     return False
 
 
@@ -330,7 +332,7 @@ def _power(u, n, ctx):
     (a negative base to a fraction: InvalidOperation; zero to a negative power)."""
     if u > 0:
         return Power(u, n)
-    if n.denominator == 1 and n >= 0:
+    if n.denominator == 1 and (n >= 0 or u != 0):
         return Interval(u ** int(n))
     if u == 0 and n.denominator == 1:
         return _signal(ctx, 1)
@@ -547,7 +549,8 @@ def _sign(r, n, pmt, pv, fv, w, digits):
 
 
 def _newton(start, n, pmt, pv, fv, w, digits):
-    """The root near start, by Newton's method in Decimal at digits digits."""
+    """The root near start, by Newton's method in Decimal at digits digits; None
+    where the iteration does not settle (leaves (-1, inf) or runs out of steps)."""
     with _d.localcontext() as c:
         c.prec = digits
         c.Emax, c.Emin = _d.MAX_EMAX, _d.MIN_EMIN
@@ -555,9 +558,10 @@ def _newton(start, n, pmt, pv, fv, w, digits):
         D = _d.Decimal
         r = c.divide(D(start.numerator), D(start.denominator))
         N, P, V, F, W = (c.divide(D(q.numerator), D(q.denominator)) for q in (n, pmt, pv, fv, Fraction(w)))
+        previous = None
         for _ in range(60):
-            if r == 0 or r <= -1:
-                break
+            if r == 0 or r <= -1 or not r.is_finite():
+                return None
             u = 1 + r
             x = u ** N
             g = F + V * x + P * (1 + r * W) * (x - 1) / r
@@ -567,9 +571,12 @@ def _newton(start, n, pmt, pv, fv, w, digits):
                 break
             step = g / dg
             r -= step
-            if not step or abs(step) <= abs(r).scaleb(3 - digits):
-                break
-        return Fraction(r) if r.is_finite() else None
+            # Converged, or down to the rounding noise of g (steps no longer shrink).
+            settled = previous is not None and abs(step) >= abs(previous) and abs(step) <= abs(r).scaleb(12 - digits)
+            if not step or abs(step) <= abs(r).scaleb(3 - digits) or settled:
+                return Fraction(r) if r.is_finite() and r > -1 else None
+            previous = step
+        return None
 
 
 def rate_one(n, pmt, pv, fv, w, start, ctx):
@@ -583,9 +590,14 @@ def rate_one(n, pmt, pv, fv, w, start, ctx):
         root = _newton(guess, n, pmt, pv, fv, w, digits)
         if root is None or root <= -1:
             return None
-        width = abs(root) * Fraction(1, 10 ** (digits - 6)) if root else Fraction(1, 10 ** digits)
-        a, b = root - width, root + width
-        sa, sb = _sign(a, n, pmt, pv, fv, w, digits), _sign(b, n, pmt, pv, fv, w, digits)
+        # Newton's root is as good as the noise of the equation at these digits
+        # allows: the bracket around it widens until the signs differ.
+        for widening in (6, 9, 12):
+            width = (abs(root) or 1) * Fraction(1, 10 ** (digits - widening))
+            a, b = root - width, root + width
+            sa, sb = _sign(a, n, pmt, pv, fv, w, digits), _sign(b, n, pmt, pv, fv, w, digits)
+            if sa is None or sb is None or sa != sb:
+                break
         for edge, s in ((a, sa), (b, sb)):
             if s == 0:
                 return _round(edge, ctx)
@@ -605,9 +617,9 @@ def rate_one(n, pmt, pv, fv, w, start, ctx):
 
 
 def rate(nper, pmt, pv, fv, when, starts, guess):
-    """rate in Decimal: starts are the double roots (NaN where there is none;
-    the library takes whole numbers of periods only, and for others Newton's
-    method starts from guess)."""
+    """rate in Decimal: starts are the library's double roots; where it found
+    none (its doubles overflow, or no rate solves the equation) Newton's
+    method starts from guess, and the bracket decides."""
     ctx = _d.getcontext()
     names = ("nper", "pmt", "pv", "fv")
     arrays = [_operand(v, n) for n, v in zip(names, (nper, pmt, pv, fv))]
@@ -617,7 +629,7 @@ def rate(nper, pmt, pv, fv, when, starts, guess):
     for index in np.ndindex(out.shape):
         n, p, v, f, w, start = (a[index] for a in arrays)
         start = float(start)
-        if _math.isnan(start) and n is not None and n.denominator != 1:
+        if _math.isnan(start):  # the library found none: Newton's method from guess may
             start = guess
         if None in (n, p, v, f) or _math.isnan(start):
             out[index] = None

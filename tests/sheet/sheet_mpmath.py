@@ -276,7 +276,9 @@ class Tally:
         self.failures = []
         self.worst_case = {}
 
-    def closed(self, name, got, exact, limit):
+    def closed(self, name, got, exact, limit, floor=0):
+        """floor: an absolute error allowed besides limit ulps (a result that a
+        cancelling sum leaves near zero keeps the sum's absolute accuracy)."""
         self.count[name] = self.count.get(name, 0) + 1
         if isinstance(exact, str) or isinstance(got, str):
             if got != exact:
@@ -286,7 +288,7 @@ class Tally:
         if u > self.worst.get(name, 0.0):
             self.worst_case[name] = (got, mp.nstr(mq(exact), 20))
         self.worst[name] = max(self.worst.get(name, 0.0), u)
-        if u > limit:
+        if u > limit and abs(mpf(got) - mq(exact)) > floor:
             self.failures.append(f"{name}: {got!r} is {u:.2f} ulps from {mp.nstr(mq(exact), 20)}")
 
     context = None
@@ -370,8 +372,11 @@ def run(cases, seed, only, verbose):
             if coupons(s, m, freq)[2] == 1:
                 _, _, _, e, a, dsc = period(s, m, freq, basis)
                 c = Q(100) * Q(rate) / freq
-                exact = ((Q(red) + c) - (Q(pr) + c * a / e)) / (Q(pr) + c * a / e) * freq * e / dsc
-                t.closed("yield", got, exact, L)
+                if dsc == 0:
+                    t.closed("yield", got, "#DIV/0!", 0)
+                else:
+                    exact = ((Q(red) + c) - (Q(pr) + c * a / e)) / (Q(pr) + c * a / e) * freq * e / dsc
+                    t.closed("yield", got, exact, L)
             else:
                 t.root("yield", got, lambda y: exact_price(s, m, rate, y, red, freq, basis) - mq(Q(pr)))
         if want("duration"):
@@ -404,7 +409,8 @@ def run(cases, seed, only, verbose):
             t.closed("oddlprice", call("oddlprice", s, mat, last, rate, yld, red, freq, basis), exact, L)
             pr = Q(round(float(exact), 3))
             ey = ((Q(red) + c * dc) - (pr + c * a)) / (pr + c * a) * freq / dsc
-            t.closed("oddlyield", call("oddlyield", s, mat, last, rate, float(pr), red, freq, basis), ey, L)
+            t.closed("oddlyield", call("oddlyield", s, mat, last, rate, float(pr), red, freq, basis), ey, L,
+                     floor=mpf(2) ** -96)
         if want("discount"):
             y = yearfrac(s, m, basis)
             pr = round(rng.uniform(50, 99.9), 3)
