@@ -1,6 +1,6 @@
 /*
  * What the SQLite extension and the PostgreSQL module share: the table of
- * SQL functions over the typed library (numbers.h), and the state of an
+ * SQL functions over the typed library (numbers.h, sheet.h), and the state of an
  * aggregate over cash flows. Nothing here knows an engine; each engine
  * passes its own allocator and reads its own argument types.
  *

@@ -13,6 +13,7 @@
  * combine, serialize and deserialize functions let a parallel plan build
  * partial states in workers and merge them in the leader, and the result
  * does not depend on how the rows were split (see zfsql_aggregate_result).
+ * Each aggregate also takes its list as arrays (call_over_arrays).
  */
 /* The server's headers need postgres.h first. */
 // clang-format off
