@@ -47,7 +47,7 @@ static void print_precise(void) {
   printf("// Constants of the double-double exp and log (precise/elementary.hpp) and\n");
   printf("// of the power's (power/power_kernel.hpp), each the nearest double (or the\n");
   printf("// nearest pair hi + lo) to its value, unless said otherwise.\n");
-  printf("#pragma once\n\n#include <array>\n\n");
+  printf("#pragma once\n\n#include <array>\n\n#include \"double_double.hpp\"\n\n");
   printf("namespace zelkora::dd::tables {\n\n");
 
   /* ln 2 = kLn2Hi + kLn2Lo: kLn2Hi has 42 bits, so e * kLn2Hi is exact for
@@ -120,6 +120,46 @@ static void print_precise(void) {
     mpfr_exp2(v, v, MPFR_RNDN);
     printf("    {");
     print_pair(v);
+    printf("},\n");
+  }
+  printf("}};\n\n");
+
+  /* 2^(k/128) - 1 as pairs, for k = -64 .. 64: expm1's values of the table
+   * above, each to 2^-106 of itself (the table's own differences would be
+   * off by 2^-107 of 2^(k/128), far more near k = 0). */
+  printf("// 2^(k/128) - 1 for k = -64 .. 64, at [k + 64].\n");
+  printf("inline constexpr std::array<Value, 129> kExp2Minus1{{\n");
+  for (int k = -64; k <= 64; ++k) {
+    mpfr_set_si(v, k, MPFR_RNDN);
+    mpfr_div_ui(v, v, 128, MPFR_RNDN);
+    mpfr_exp2(v, v, MPFR_RNDN);
+    mpfr_sub_ui(v, v, 1, MPFR_RNDN);
+    printf("    {");
+    print_pair(v);
+    printf("},\n");
+  }
+  printf("}};\n\n");
+
+  /* The series' leading coefficients as pairs: ln(1 + z) / z = sum of
+   * (-1)^d z^d / (d + 1), d = 0 .. 6, and (e^r - 1) / r = sum of
+   * r^d / (d + 1)!, d = 0 .. 5. */
+  printf("// (-1)^d / (d + 1), d = 0 .. 6: ln(1 + z) / z's leading coefficients.\n");
+  printf("inline constexpr std::array<Value, 7> kLogSeries{{\n");
+  for (int d = 0; d <= 6; ++d) {
+    mpfr_set_si(v, (d % 2) ? -1 : 1, MPFR_RNDN);
+    mpfr_div_ui(v, v, (unsigned long)(d + 1), MPFR_RNDN);
+    printf("    {");
+    print_pair(v);
+    printf("},\n");
+  }
+  printf("}};\n\n");
+  printf("// 1 / (d + 1)!, d = 0 .. 5: (e^r - 1) / r's leading coefficients.\n");
+  printf("inline constexpr std::array<Value, 6> kExpSeries{{\n");
+  mpfr_set_ui(w, 1, MPFR_RNDN);
+  for (int d = 0; d <= 5; ++d) {
+    mpfr_div_ui(w, w, (unsigned long)(d + 1), MPFR_RNDN);
+    printf("    {");
+    print_pair(w);
     printf("},\n");
   }
   printf("}};\n\n");
