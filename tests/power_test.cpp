@@ -289,8 +289,7 @@ TEST(AccuratePath, AgreesWithTheFastPathAtEveryWidth) {
     for (const auto &[x, y] : seeded_pairs(8 * w.pairs)) {
       if (!(x > 0.0) || x == 1.0 || std::isinf(x) || y == 0.0 || !std::isfinite(y)) continue;
       const double want = zelkora::power(x, y);
-      if (want == 0.0 || std::isinf(want) ||
-          zelkora::power_path(x, y) != zelkora::PowerPath::kFast) {
+      if (want == 0.0 || std::isinf(want) || zelkora::power_path(x, y) != zelkora::PowerPath::kFast) {
         continue;
       }
       int width = 0;

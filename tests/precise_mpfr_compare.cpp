@@ -58,7 +58,7 @@ bool same_bits(Value a, Value b) { return std::memcmp(&a.hi, &b.hi, 8) == 0 && s
 Value with_low_part(double hi, zelkora::test::SplitMix64 &g) {
   const double ulp = std::nextafter(std::fabs(hi), INFINITY) - std::fabs(hi);
   const double unit = static_cast<double>(g.next() >> 11) * 0x1p-53;  // [0, 1)
-  const double lo = (unit - 0.5) * ulp;  // |lo| < ulp / 2
+  const double lo = (unit - 0.5) * ulp;                               // |lo| < ulp / 2
   return {hi, std::fabs(lo) < 0x1p-1074 ? 0.0 : lo};
 }
 
@@ -184,11 +184,11 @@ int main(int argc, char **argv) {
     double hi;
   };
   const Special specials[] = {
-      {exp_plain, {0.0, 0.0}, 1.0},         {exp_plain, {-746.0, 0.0}, 0.0},     {exp_plain, {710.0, 0.0}, kInf},
-      {exp_plain, {-kInf, 0.0}, 0.0},       {exp_plain, {kInf, 0.0}, kInf},      {expm1_plain, {0.0, 0.0}, 0.0},
-      {expm1_plain, {-746.0, 0.0}, -1.0},   {expm1_plain, {710.0, 0.0}, kInf},   {log_plain, {1.0, 0.0}, 0.0},
-      {log_plain, {0.0, 0.0}, -kInf},       {log_plain, {kInf, 0.0}, kInf},      {log1p_plain, {0.0, 0.0}, 0.0},
-      {log1p_plain, {-1.0, 0.0}, -kInf},    {log1p_plain, {kInf, 0.0}, kInf},
+      {exp_plain, {0.0, 0.0}, 1.0},       {exp_plain, {-746.0, 0.0}, 0.0},   {exp_plain, {710.0, 0.0}, kInf},
+      {exp_plain, {-kInf, 0.0}, 0.0},     {exp_plain, {kInf, 0.0}, kInf},    {expm1_plain, {0.0, 0.0}, 0.0},
+      {expm1_plain, {-746.0, 0.0}, -1.0}, {expm1_plain, {710.0, 0.0}, kInf}, {log_plain, {1.0, 0.0}, 0.0},
+      {log_plain, {0.0, 0.0}, -kInf},     {log_plain, {kInf, 0.0}, kInf},    {log1p_plain, {0.0, 0.0}, 0.0},
+      {log1p_plain, {-1.0, 0.0}, -kInf},  {log1p_plain, {kInf, 0.0}, kInf},
   };
   for (const Special &s : specials) {
     const Value got = s.f(s.x);
@@ -197,8 +197,8 @@ int main(int argc, char **argv) {
       ++failures;
     }
   }
-  const Value nans[] = {log_plain({-1.0, 0.0}), log1p_plain({-2.0, 0.0}), exp_plain({NAN, 0.0}),
-                        expm1_plain({NAN, 0.0}), log_plain({NAN, 0.0}), log1p_plain({NAN, 0.0})};
+  const Value nans[] = {log_plain({-1.0, 0.0}),  log1p_plain({-2.0, 0.0}), exp_plain({NAN, 0.0}),
+                        expm1_plain({NAN, 0.0}), log_plain({NAN, 0.0}),    log1p_plain({NAN, 0.0})};
   for (const Value &v : nans) {
     if (v.hi == v.hi) {
       std::printf("NaN expected, got %a\n", v.hi);
