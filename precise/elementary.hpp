@@ -10,25 +10,23 @@
 // a result is one too. "Relative error below 2^-N" means |result - f(x)| <
 // 2^-N |f(x)|, f(x) the exact value at the exact argument.
 //
-//   exp(x)    e^x: relative error below 2^-103.2 (proof dd_exp) for x.hi in
-//             [-670, 709.78], where e^x and its low part are normal; for
-//             x.hi in [-745.2, -670) an absolute error below 2^-1073 (the
-//             low part, then the high one, become subnormal); 0 below
-//             -745.2 and +inf above 709.79 (and where the result's high part
-//             overflows); NaN for NaN.
-//   expm1(x)  e^x - 1: relative error below 2^-101.2 (proof dd_expm1) for
-//             x.hi <= 709.78 and |x.hi| >= 2^-960 (below, where the low
-//             parts underflow, an absolute error below 2^-1060); exact at
-//             0; -1 below -745.2, +inf above 709.79; NaN for NaN.
-//   log(x)    ln x: relative error below 2^-102.2 (proof dd_log) for x.hi > 0
-//             finite, subnormal ones included, where |ln x| >= 2^-960 (x
-//             within 2^-960 of 1 but not 1: an absolute error below
-//             2^-1060); exact (0) at 1; -inf at 0 (x.hi == 0), +inf at +inf,
-//             NaN for x.hi < 0 or NaN.
-//   log1p(x)  ln(1 + x): as log(1 + x), 1 + x formed exactly: relative error
-//             below 2^-102.2 (proof dd_log) for x > -1, x.hi finite, |x.hi|
-//             >= 2^-960 (absolute below 2^-1060 under it); exact at 0; -inf
-//             at x == -1, +inf at +inf, NaN for x < -1 or NaN.
+//   exp(x)    e^x, for x.hi in [-670, 709.78] (where e^x and its low part
+//             are normal) within 2^-104.1 (proof dd_exp: 2^-104.1); for x.hi
+//             in [-745.2, -670) within 2^-1073 (absolute: the low part,
+//             then the high one, become subnormal); 0 below -745.2, +inf
+//             above 709.79 and where the high part overflows; NaN for NaN.
+//   expm1(x)  e^x - 1, for x.hi <= 709.78 and |x.hi| >= 2^-960 within
+//             2^-101.3 (proof dd_expm1: 2^-101.3); below 2^-960, where the
+//             low parts underflow, within 2^-1060 (absolute); exact at 0;
+//             -1 below -745.2, +inf above 709.79; NaN for NaN.
+//   log(x)    ln x, for x.hi > 0 finite (subnormal ones included) within
+//             2^-101.9 (proof dd_log: 2^-101.9), where |ln x| >= 2^-960
+//             (within 2^-1060, absolute, for x that near 1); exact (0) at
+//             1; -inf at x.hi == 0, +inf at +inf, NaN for x.hi < 0 or NaN.
+//   log1p(x)  ln(1 + x), 1 + x formed exactly, for x > -1 and x.hi finite
+//             within the bound of log (where |x.hi| >= 2^-960; within
+//             2^-1060, absolute, below); exact at 0; -inf at x == -1, +inf
+//             at +inf, NaN for x < -1 or NaN.
 //
 // Each is always inlined, so that a caller built for the fused multiply-add
 // (on x86-64, a function with target("fma")) gets the instruction where it
@@ -87,11 +85,12 @@ inline double scaled(double v, int n) {
   return v * power_of_two(n);
 }
 
-// x = T (1 + E) 2^scale, T = 2^(j / 128) from the table: e^x's reduction,
-// for |x.hi| <= 746. k = round(128 x.hi / ln 2), |k| < 2^18, so k A and
-// k B are exact (35-bit A, B) and x.hi - k A is exact (Sterbenz); r =
-// x - k ln 2 / 128 is off by the rounding of k C (< 2^-113), the two sums
-// (< 2^-105 |r|) and ln 2 / 128's triple (|k| 2^-135.4), and |r| < 0.00271.
+// x = k ln 2 / 128 + r: e^x's reduction, for |x.hi| <= 745.2.
+// k = round(128 x.hi / ln 2), |k| < 2^18, so k A and k B are exact (35-bit
+// A, B) and x.hi - k A is exact (Sterbenz); r is off by the two sums, the
+// rounding of k C and ln 2 / 128's triple (proof ln2_by_128_triple:
+// 2^-135.4), in all by less than 2^-112.0 (proof dd_exp_reduction: 2^-112.0),
+// and |r| < 0.00271.
 struct Reduced {
   int k;
   Value r;
@@ -109,8 +108,9 @@ template <bool kFused>
 
 // e^r - 1 = r P(r), |r| < 0.00271: P's terms to r^5 / 720 in double-double
 // by Horner's scheme, those from r^6 / 5040 to r^9 / 3628800 in double (in
-// r.hi); cut after r^9, off by less than 2^-110.6 of P (proof
-// dd_exp_truncation: 2^-110.6).
+// r.hi); cut after r^9, off by less than 2^-110.5 of P (proof
+// dd_exp_truncation: 2^-110.5), and evaluated within 2^-102.6 of r P(r)
+// (proof dd_exp_evaluation: 2^-102.6).
 template <bool kFused>
 [[gnu::always_inline]] inline Value exp_minus_1_reduced(Value r) {
   const double rh = r.hi;
@@ -128,7 +128,9 @@ inline Value exp2_by_128(int k) {
   return k < 0 ? Value{entry.hi * 0.5, entry.lo * 0.5} : Value{entry.hi, entry.lo};
 }
 
-// e^x without the checks of exp() below, for |x.hi| <= 745.2.
+// e^x without the checks of exp() below, for |x.hi| <= 745.2: T (1 + E)
+// 2^scale, T = 2^(j / 128) from the table (proof exp2_table: 2^-107.1), E =
+// e^r - 1, k = 128 scale + j.
 template <bool kFused>
 [[gnu::always_inline]] inline Value exp_in_range(Value x) {
   const Reduced reduced = reduce<kFused>(x);
@@ -144,10 +146,10 @@ template <bool kFused>
 // ulp(hi) / 2 and |mid| + |lo| <= 2^-52 |hi|: y 2^-e c = m c + (mid + lo)
 // 2^-e c, m = hi 2^-e in [1/sqrt 2, sqrt 2). m c - 1 is exact in two parts
 // (c has 12 bits, m_hi 26 and m - m_hi 27; m_hi c - 1 by Sterbenz), the
-// products of mid and lo exact pairs (their scaling by 2^-e exact: they are
-// scaled up, or kept above 2^-1000); so z = y 2^-e c - 1 is off only by the
-// two double-double sums (< 2^-104 |z|), and |z| <= 2^-8 + 2^-52 (proof
-// log_table_z: 2^-8.0, for m c - 1).
+// products of mid and lo exact pairs (their scaling by 2^-e exact: up from
+// any double, or down to no less than 2^-600); so z = y 2^-e c - 1 is off only by the
+// two double-double sums (each within 3u^2 + 13u^3 of its result); |m c -
+// 1| <= 2^-8 (proof log_table_z: 2^-8.0), so |z| <= 2^-8 + 2^-52.
 template <bool kFused>
 [[gnu::always_inline]] inline Value log_parts(double hi, double mid, double lo) {
   std::uint64_t bits = to_bits(hi);
@@ -178,7 +180,9 @@ template <bool kFused>
 
   // ln(1 + z) = z P(z): P's terms to z^6 / 7 in double-double by Horner's
   // scheme, those from z^7 / 8 to z^13 / 14 in double (in z.hi); cut after
-  // z^13, off by less than 2^-115.8 of P (proof dd_log_truncation: 2^-115.8).
+  // z^13, off by less than 2^-115.8 of P (proof dd_log_truncation: 2^-115.8),
+  // and evaluated within 2^-102.6 of z P(z) (proof dd_log_evaluation:
+  // 2^-102.6).
   const double zh = z.hi;
   double tail = -1.0 / 14;
   tail = (tail * zh) + (1.0 / 13);
@@ -195,7 +199,9 @@ template <bool kFused>
 
   // e ln 2 = 128 e (A + B + C): 128 e A and 128 e B exact (|128 e| < 2^18),
   // 128 e C rounded (< 2^-114); -ln c from the table (proof log_table:
-  // 2^-107.1).
+  // 2^-107.1). Where e = 0 and c != 1, |ln(1 + z)| and |z| are below
+  // 2^-0.9 |ln y| (proof log_ratio: 2^-0.9; proof log_z_ratio: 2^-0.9); where
+  // e != 0, |ln y| >= ln 2 / 2.
   const double ef = static_cast<double>(e) * 128.0;
   Value s = two_sum(ef * tables::kLn2By128A, ef * tables::kLn2By128B);
   s = add(s, ef * tables::kLn2By128C);
@@ -226,8 +232,9 @@ template <bool kFused = false>
     const Value v = d::exp_in_range<kFused>(x);
     return v.hi == d::kInfinity ? Value{d::kInfinity, 0.0} : add(v, -1.0);
   }
-  // |k| <= 64 (0.349 < 64.5 ln 2 / 128): e^x - 1 = (2^(k / 128) - 1) + 2^(k / 128) (e^r - 1), the
-  // first term from its own table, so that no error of 2^(k / 128) is left
+  // |k| <= 64 (0.349 < 64.5 ln 2 / 128): e^x - 1 = (2^(k / 128) - 1) +
+  // 2^(k / 128) (e^r - 1), the first term from a table of its own (proof
+  // exp2_minus_1_table: 2^-107.2), so that no error of 2^(k / 128) is left
   // beside a small result.
   const d::Reduced reduced = d::reduce<kFused>(x);
   const Value e = d::exp_minus_1_reduced<kFused>(reduced.r);

@@ -24,9 +24,9 @@ namespace {
 using zelkora::dd::Value;
 
 // The bounds the header states (log2 of the relative error).
-constexpr double kExpBound = -103.2;
-constexpr double kExpm1Bound = -101.2;
-constexpr double kLogBound = -102.2;
+constexpr double kExpBound = -104.1;
+constexpr double kExpm1Bound = -101.3;
+constexpr double kLogBound = -101.9;
 
 Value exp_plain(Value x) { return zelkora::dd::exp<false>(x); }
 Value expm1_plain(Value x) { return zelkora::dd::expm1<false>(x); }
