@@ -53,10 +53,5 @@ function(zelkora_library_defaults target)
     target_compile_options(${target} PRIVATE /GR-)
   else()
     target_compile_options(${target} PRIVATE -fno-exceptions -fno-rtti)
-    # A section a function, so that the shared libraries' --gc-sections
-    # drops what their exports cannot reach (CalcFinance links the power's
-    # test hooks and array forms, and the typed library's functions, without
-    # calling them).
-    target_compile_options(${target} PRIVATE -ffunction-sections -fdata-sections)
   endif()
 endfunction()
