@@ -72,7 +72,8 @@ makeViews();
 // first in heap.
 function room(count) {
   const end = scratch + 8 * count;
-  const have = memory.buffer.byteLength;
+  // heap spans the memory (only this grows it): cheaper than memory.buffer.
+  const have = heap.length * 8;
   if (end > have) {
     memory.grow(Math.ceil((end - have) / 65536));
     makeViews();
@@ -270,8 +271,8 @@ export function ppmt(rate, per, nper, pv, fv = 0, when = 'end') {
 
 // ---- Array forms ------------------------------------------------------------
 // One call into WebAssembly for up to this many elements: each array is
-// copied into the module's memory, the library runs over it, the results are
-// copied out.
+// copied into the module's memory in one piece (a number once, with stride
+// 0), the library runs over it, the results are copied out.
 const chunk = 1 << 20;
 
 // A typed array whose buffer was transferred away: no view can be made on it.
@@ -285,72 +286,71 @@ function checkAttached(fn, name, array) {
   }
 }
 
-function arrayForm(fn, call, names, args, when, out) {
-  let n = -1;
-  for (let i = 0; i < 4; ++i) {
-    const arg = args[i];
-    if (arg instanceof Float64Array) {
-      checkAttached(fn, names[i], arg);
-      if (n >= 0 && arg.length !== n) {
-        throw new RangeError(`${fn}: ${names[i]} has ${arg.length} elements, the arrays before it ${n}`);
-      }
-      n = arg.length;
-    } else if (typeof arg !== 'number') {
-      throw new TypeError(`${fn}: ${names[i]} must be a number or a Float64Array, not ${arg === undefined ? 'missing' : describe(arg)}`);
-    }
+// The arrays' length n (-1: none yet), once arg is checked.
+function lengthWith(fn, name, arg, n) {
+  if (typeof arg === 'number') return n;
+  if (!(arg instanceof Float64Array)) {
+    throw new TypeError(`${fn}: ${name} must be a number or a Float64Array, not ${arg === undefined ? 'missing' : describe(arg)}`);
   }
+  checkAttached(fn, name, arg);
+  if (n >= 0 && arg.length !== n) {
+    throw new RangeError(`${fn}: ${name} has ${arg.length} elements, the arrays before it ${n}`);
+  }
+  return arg.length;
+}
+
+// Puts elements start .. end of arg, or the number, at heap[slot]; returns
+// its stride. A whole array is copied as it is, no view made of it.
+function put(arg, slot, start, end) {
+  if (typeof arg === 'number') {
+    heap[slot] = arg;
+    return 0;
+  }
+  heap.set(end - start === arg.length ? arg : arg.subarray(start, end), slot);
+  return 1;
+}
+
+// No array made but the result (heap.slice allocates and fills it at once).
+function arrayForm(fn, call, [p, q, r, s], a, b, c, d, when, out) {
+  const n = lengthWith(fn, s, d, lengthWith(fn, r, c, lengthWith(fn, q, b, lengthWith(fn, p, a, -1))));
   if (n < 0) {
     throw new TypeError(`${fn}: at least one argument must be a Float64Array`);
   }
   const whenValue = whenNumber(when, fn);
   checkAttached(fn, 'out', out);
-  if (out === undefined) {
-    out = new Float64Array(n);
-  } else if (!(out instanceof Float64Array) || out.length !== n) {
+  if (out !== undefined && (!(out instanceof Float64Array) || out.length !== n)) {
     throw new TypeError(`${fn}: out must be a Float64Array of ${n} elements`);
   }
   const size = Math.min(n, chunk);
-  const base = room(5 * Math.max(size, 1));
-  for (let start = 0; start < n || start === 0; start += chunk) {
-    const end = Math.min(n, start + chunk);
-    const pointers = [];
-    const strides = [];
-    for (let i = 0; i < 4; ++i) {
-      const slot = base + i * size;
-      const arg = args[i];
-      if (typeof arg === 'number') {
-        heap[slot] = arg;
-        strides.push(0);
-      } else {
-        heap.set(arg.subarray(start, end), slot);
-        strides.push(1);
-      }
-      pointers.push(slot * 8);
+  const base = room(5 * size);
+  const result = base + 4 * size;
+  for (let start = 0; start < n; start += size) {
+    const end = Math.min(n, start + size);
+    call(end - start, base * 8, put(a, base, start, end), (base + size) * 8, put(b, base + size, start, end),
+      (base + 2 * size) * 8, put(c, base + 2 * size, start, end), (base + 3 * size) * 8,
+      put(d, base + 3 * size, start, end), whenValue, result * 8);
+    if (out === undefined && start === 0 && end === n) {
+      return heap.slice(result, result + n);
     }
-    const result = base + 4 * size;
-    call(end - start, pointers[0], strides[0], pointers[1], strides[1], pointers[2], strides[2], pointers[3], strides[3],
-      whenValue, result * 8);
+    out ??= new Float64Array(n);
     out.set(heap.subarray(result, result + end - start), start);
-    if (end === n) {
-      break;
-    }
   }
-  return out;
+  return out ?? new Float64Array(0);
 }
 
 /** fv over arrays: each argument a number or a Float64Array of one length. */
 export function fvArray(rate, nper, pmt, pv = 0, when = 'end', out = undefined) {
-  return arrayForm('fvArray', wasm.zf_fv_array, ['rate', 'nper', 'pmt', 'pv'], [rate, nper, pmt, pv], when, out);
+  return arrayForm('fvArray', wasm.zf_fv_array, ['rate', 'nper', 'pmt', 'pv'], rate, nper, pmt, pv, when, out);
 }
 
 /** pv over arrays: each argument a number or a Float64Array of one length. */
 export function pvArray(rate, nper, pmt, fv = 0, when = 'end', out = undefined) {
-  return arrayForm('pvArray', wasm.zf_pv_array, ['rate', 'nper', 'pmt', 'fv'], [rate, nper, pmt, fv], when, out);
+  return arrayForm('pvArray', wasm.zf_pv_array, ['rate', 'nper', 'pmt', 'fv'], rate, nper, pmt, fv, when, out);
 }
 
 /** pmt over arrays: each argument a number or a Float64Array of one length. */
 export function pmtArray(rate, nper, pv, fv = 0, when = 'end', out = undefined) {
-  return arrayForm('pmtArray', wasm.zf_pmt_array, ['rate', 'nper', 'pv', 'fv'], [rate, nper, pv, fv], when, out);
+  return arrayForm('pmtArray', wasm.zf_pmt_array, ['rate', 'nper', 'pv', 'fv'], rate, nper, pv, fv, when, out);
 }
 
 // ---- Cash flows and solvers ---------------------------------------------------
