@@ -1,6 +1,7 @@
 // The UTF-8 line path, exported for hosts that want the reply's kind and value.
 #include <ZelkoraCalculatorFinance/line.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -12,6 +13,26 @@
 
 namespace zelkora {
 namespace {
+
+// The text path's own types, mapped to line.h's: the same values, so that a
+// kind is converted by a cast, and the same layout, so that the text path
+// writes its notes into a zf_line_reply's as they are.
+static_assert(kReplyTextBytes <= ZF_REPLY_BYTES, "a zf_line_reply holds every reply");
+static_assert(kValueSlotCount == ZF_LINE_NUMBERS, "a zf_line_reply has a note for every number");
+static_assert(static_cast<int>(ReplyKind::kResult) == ZF_REPLY_RESULT &&
+                  static_cast<int>(ReplyKind::kUsage) == ZF_REPLY_USAGE &&
+                  static_cast<int>(ReplyKind::kUnknown) == ZF_REPLY_UNKNOWN &&
+                  static_cast<int>(ReplyKind::kError) == ZF_REPLY_ERROR &&
+                  static_cast<int>(ReplyKind::kBanner) == ZF_REPLY_BANNER,
+              "line.h's reply kinds are the text path's");
+static_assert(kNoteNotANumber == ZF_NOTE_NOT_A_NUMBER && kNoteRatePercent == ZF_NOTE_RATE_PERCENT,
+              "line.h's note flags are the text path's");
+static_assert(sizeof(TokenNote) == sizeof(zf_token_note) &&
+                  offsetof(TokenNote, offset) == offsetof(zf_token_note, offset) &&
+                  offsetof(TokenNote, length) == offsetof(zf_token_note, length) &&
+                  offsetof(TokenNote, value) == offsetof(zf_token_note, value) &&
+                  offsetof(TokenNote, flags) == offsetof(zf_token_note, flags),
+              "a zf_token_note is laid out as the text path's TokenNote");
 
 // The line's length up to its first zero byte, looking at no more than n
 // bytes, and whether those are all ASCII: eight bytes at a time while no
@@ -78,10 +99,10 @@ std::size_t answer_utf8(const char *line, std::size_t length, zf_line_reply &rep
       note.length = end - note.offset;
     }
   }
-  if (answer.kind == ZF_REPLY_UNKNOWN) {
+  if (answer.kind == ReplyKind::kUnknown) {
     written = utf8::prefix_of_units(reply.text, written, ZELKORA_FINANCE_LINE_MAX);
   }
-  reply.kind = answer.kind;
+  reply.kind = static_cast<zf_reply_kind>(answer.kind);
   reply.value = answer.value;
   reply.note_count = answer.note_count;
   reply.text[written] = '\0';
