@@ -67,6 +67,7 @@
 #include <iterator>
 #include <limits>
 
+#include "cash_flows_wide.hpp"
 #include "double_double.hpp"
 #include "power.hpp"
 
@@ -84,6 +85,9 @@ constexpr int kMaxNewtonSteps = 200;
 constexpr int kMaxRefineSteps = kMaxNewtonSteps + 120;
 constexpr std::size_t kMaxPieces = 32768;
 constexpr int kStackDepth = 1100;
+// A piece of rates holding at most this many doubles is settled by the
+// sign at each of them.
+constexpr std::uint64_t kFewDoubles = 16;
 
 int sign_of(double x) { return (x > 0.0) - (x < 0.0); }
 
@@ -223,23 +227,51 @@ struct Taylor {
   double df_h;
   double f_error;
   double df_h_error;
-  double m2_h2;
+  double rest;        // >= |f(c + s) - f(c) - f'(c) s| for |s| <= h
+  double rest_slope;  // >= |f'(c + s) - f'(c)| h for |s| <= h
 };
 
-// A certified sign: +1, -1, or 0 when double-double cannot tell.
+// A certified sign: +1 or -1, or 0 when f is zero there as far as the
+// model's widest evaluation can tell (then that double is the root).
 struct Probe {
   int sign;
-  double size;   // |f|
-  bool precise;  // size from double-double
-  double bound;  // on the error of size
+  double size;     // |f|
+  bool precise;    // size from double-double
+  double bound;    // on the error of size
+  bool near_zero;  // double-double could not tell f from zero
 };
 
+// f's sign at a double r: in double, else in double-double, else in the
+// model's wide arithmetic.
 template <class Model>
 Probe probe(const Model &model, double r) {
   const Estimate e = model.estimate(r);
-  if (std::fabs(e.f) > e.bound) return {sign_of(e.f), std::fabs(e.f), false, e.bound};
-  const Precise p = model.precise(r);
-  return {std::fabs(p.f) > p.bound ? sign_of(p.f) : 0, std::fabs(p.f), true, p.bound};
+  if (std::fabs(e.f) > e.bound) return {sign_of(e.f), std::fabs(e.f), false, e.bound, false};
+  const Precise p = model.precise(r, 0.0);
+  if (std::fabs(p.f) > p.bound) return {sign_of(p.f), std::fabs(p.f), true, p.bound, false};
+  return {model.exact_sign(wide::from_double(r)), std::fabs(p.f), true, p.bound, true};
+}
+
+// Whether x's last significand bit is 0 (ties go to it, as printf's do).
+bool is_even(double x) { return (ordered(x) & 1) == 0; }
+
+// Of two adjacent doubles a < b with f of opposite certified signs sign_a
+// and -sign_a there, the one nearer the root: decided by f's sign at their
+// midpoint, in double-double when its bound tells, else in wide arithmetic;
+// a midpoint where f is zero as far as that can tell is a tie, to even.
+template <class Model>
+double nearest_of(const Model &model, double a, int sign_a, double b) {
+  const double half = 0.5 * (b - a);
+  int sign_m = 0;
+  if (half != 0.0 && half * 2.0 == b - a) {
+    const Precise p = model.precise(a, half);
+    if (std::fabs(p.f) > p.bound) sign_m = sign_of(p.f);
+  }
+  if (sign_m == 0) {
+    sign_m = model.exact_sign(wide::scale(wide::add(wide::from_double(a), wide::from_double(b)), -1));
+  }
+  if (sign_m == 0) return is_even(a) ? a : b;
+  return sign_m == sign_a ? b : a;
 }
 
 // A root and |f| there (double-double).
@@ -266,7 +298,7 @@ Root refine(const Model &model, double a, Probe pa, double b, Probe pb, double s
       const Estimate e = model.estimate(r);
       f = e.f;
       df = e.df;
-      pr = {sign_of(e.f), std::fabs(e.f), false, e.bound};
+      pr = {sign_of(e.f), std::fabs(e.f), false, e.bound, false};
       if (!(std::fabs(e.f) > e.bound)) {
         // Near enough for double-double: one more Newton step on the double
         // value, from here on with f in double-double.
@@ -279,14 +311,16 @@ Root refine(const Model &model, double a, Probe pa, double b, Probe pb, double s
       }
     }
     if (precise) {
-      const Precise p = model.precise(r);
-      // Within its bound of zero the sign is only likely, and still
-      // followed: the answer is then a double where double-double cannot
-      // tell f from zero, or one of two adjacent doubles with certified
-      // signs, whichever the bracket ends at (|f| is smaller at the first).
-      if (p.f == 0.0) return {r, 0.0};
+      const Precise p = model.precise(r, 0.0);
       f = p.f;
-      pr = {sign_of(p.f), std::fabs(p.f), true, p.bound};
+      pr = {sign_of(p.f), std::fabs(p.f), true, p.bound, false};
+      if (!(std::fabs(p.f) > p.bound)) {
+        // Double-double cannot tell: the wide sign decides, and a double
+        // where even that sees zero is the root.
+        pr.sign = model.exact_sign(wide::from_double(r));
+        pr.near_zero = true;
+        if (pr.sign == 0) return {r, 0.0};
+      }
     }
     if (pr.sign == sign_a) {
       a = r;
@@ -318,19 +352,18 @@ Root refine(const Model &model, double a, Probe pa, double b, Probe pb, double s
       last_step = std::numeric_limits<double>::infinity();
     }
   }
-  // The loop ends with a and b adjacent (see the bound above). An end
-  // whose |f| is certainly the larger needs no double-double evaluation.
-  if (!pa.precise && pa.size - pa.bound > pb.size + pb.bound) pa.size = kInfinity;
-  if (!pb.precise && pb.size - pb.bound > pa.size + pa.bound) pb.size = kInfinity;
-  if (!pa.precise && pa.size != kInfinity) pa.size = std::fabs(model.precise(a).f);
-  if (!pb.precise && pb.size != kInfinity) pb.size = std::fabs(model.precise(b).f);
-  return pb.size < pa.size ? Root{b, pb.size} : Root{a, pa.size};
+  // The loop ends with a and b adjacent (see the bound above), the root
+  // strictly between them: the midpoint's sign says which is nearer.
+  const double root = nearest_of(model, a, sign_a, b);
+  return {root, root == a ? pa.size : pb.size};
 }
 
 // The rates at which the searches for a unique root look: 1 + r = 2^(2^k)
 // above zero, 1 + r = 2^-(2^k) below (and the last doubles either way).
 constexpr double kRatesAbove[] = {1.0,    3.0,     15.0,    255.0,   65535.0, 0x1p32 - 1.0,
                                   0x1p64, 0x1p128, 0x1p256, 0x1p512, 0x1p1000};
+// The least double above -1.
+constexpr double kLowest = -1.0 + 0x1p-53;
 constexpr double kRatesBelow[] = {-0.5,           -0.75,          -1.0 + 0x1p-4, -1.0 + 0x1p-8,
                                   -1.0 + 0x1p-16, -1.0 + 0x1p-32, -1.0 + 0x1p-53};
 
@@ -363,8 +396,45 @@ Solved unique_root(const Model &model, int sign_far, double start, double *resul
       last = r;
       p_last = p;
     }
+    // Below the last double above -1 (1 + r < 2^-53) the root's nearest
+    // double is -1 or that one.
+    const int sign_end = above ? 0 : model.sign_near_minus_one();
+    if (sign_end != 0 && sign_end != p_last.sign) {
+      *result = nearest_of(model, -1.0, sign_end, last);
+      return Solved::kOk;
+    }
   }
   return Solved::kNoRoot;
+}
+
+// Where f touches zero without crossing it near x (f of sign `sign` at x,
+// within double-double's bound of zero): the double nearest the point where
+// |f| is least, found from the sign of f' at the midpoints between x and its
+// neighbours (a step toward smaller |f| until f' changes sign between them;
+// a midpoint where f' is zero is a tie, to even). NaN when |f| there is not
+// within double-double's bound of zero after all, or f crosses zero on the
+// way. Models without a wide f' keep x.
+template <class Model>
+double touching_root(const Model &model, double x, int sign) {
+  constexpr int kMaxSteps = 256;
+  auto slope_between = [&](double a, double b) {
+    return sign * model.exact_slope_sign(wide::scale(wide::add(wide::from_double(a), wide::from_double(b)), -1));
+  };
+  for (int step = 0; step < kMaxSteps; ++step) {
+    const double down = next_down(x);
+    const double up = next_up(x);
+    const int below = down > -1.0 ? slope_between(down, x) : -1;
+    const int above = slope_between(x, up);
+    if (below == 0 && above == 0) break;  // no wide slope: keep x
+    if (below == 0) return is_even(x) ? x : down;
+    if (above == 0) return is_even(x) ? x : up;
+    if (below < 0 && above > 0) break;
+    x = above < 0 ? up : down;
+    const Probe p = probe(model, x);
+    if (p.sign != sign) return p.sign == 0 ? x : kNaN;
+    if (!p.near_zero) return kNaN;
+  }
+  return x;
 }
 
 // The roots in increasing order, through sink.keep(a, b) (is [a, b] worth
@@ -375,44 +445,80 @@ bool each_root(const Model &model, Sink &sink) {
     double lo;
     double hi;
   };
-  // Whether f was seen nonzero since the last root: roots with no such
-  // point between them are one root (f within its error bound of zero all
-  // along, as around a double root), the point where |f| is least (of two
-  // as small, as where f underflows next to a double root at zero, the one
-  // nearer zero). A root is passed on once the next one is known to differ.
-  bool separated = true;
-  bool pending = false;
-  Root held{0.0, 0.0};
-  auto take = [&](double r, double size) {
-    if (pending && !separated) {
-      if (size < held.size || (size == held.size && std::fabs(r) < std::fabs(held.r))) held = {r, size};
-      return true;
+  // Roots are passed on in increasing order. A crossing (f changes sign,
+  // or is zero at a double as far as the wide arithmetic tells) is one
+  // root. A run of probes where double-double cannot tell f from zero, all
+  // of one sign, with no crossing next to it, is where f touches zero (a
+  // double root): it is one root, at the double nearest the point where f
+  // is least in magnitude (touching_root).
+  bool stopped = false;
+  bool in_run = false;       // a run of near-zero probes is open
+  bool run_crossed = false;  // ... next to a crossing
+  int run_sign = 0;
+  Root run_best{0.0, 0.0};
+  bool after_crossing = false;  // no certain sign since the last crossing
+  auto emit = [&](double r) {
+    if (!stopped && !sink.take(r)) stopped = true;
+    return !stopped;
+  };
+  auto close_run = [&](bool crossing_next) {
+    if (in_run && !run_crossed && !crossing_next) {
+      const double r = touching_root(model, run_best.r, run_sign);
+      if (!std::isnan(r)) emit(r);
     }
-    const bool more = !pending || sink.take(held.r);
-    pending = true;
-    separated = false;
-    held = {r, size};
-    return more;
+    in_run = false;
+  };
+  auto visit = [&](double r, const Probe &p) {
+    if (p.sign == 0) {
+      close_run(true);
+      after_crossing = true;
+      return emit(r);
+    }
+    if (!p.near_zero) {
+      close_run(false);
+      after_crossing = false;
+      return !stopped;
+    }
+    if (in_run && p.sign == run_sign) {
+      if (p.size < run_best.size) run_best = {r, p.size};
+      return !stopped;
+    }
+    close_run(false);
+    in_run = true;
+    run_crossed = after_crossing;
+    run_sign = p.sign;
+    run_best = {r, p.size};
+    return !stopped;
   };
   // The roots of a bracket [a, b], ends included, in increasing order;
   // false to stop.
-  auto bracket = [&](double a, Probe pa, double b, Probe pb) {
-    if (pa.sign == 0) {
-      if (!take(a, pa.size)) return false;
-    } else {
-      separated = true;
-    }
+  auto bracket = [&](double a, const Probe &pa, double b, const Probe &pb) {
+    if (!visit(a, pa)) return false;
     if (pa.sign * pb.sign < 0) {
       const Root root = refine(model, a, pa, b, pb, split_point(a, b));
-      if (!take(root.r, root.size)) return false;
+      close_run(true);
+      after_crossing = true;
+      if (!emit(root.r)) return false;
     }
-    if (pb.sign == 0) return take(b, pb.size);
-    separated = true;
-    return true;
+    return visit(b, pb);
+  };
+  // A piece ruled out (no root) separates whatever comes before and after.
+  auto rule_out = [&] {
+    close_run(false);
+    after_crossing = false;
   };
   constexpr Half kHalves[] = {Half::kRatesBelowZero, Half::kRatesAboveZero};
   for (const Half half : kHalves) {
     const bool above = half == Half::kRatesAboveZero;
+    if (!above && sink.keep(-1.0, kLowest)) {
+      // 1 + r below 2^-53: a root there rounds to -1 or to kLowest (an odd
+      // number of them; an even number is not seen).
+      const int sign_end = model.sign_near_minus_one();
+      const Probe p = probe(model, kLowest);
+      if (sign_end != 0 && p.sign != 0 && sign_end != p.sign && !emit(nearest_of(model, -1.0, sign_end, kLowest))) {
+        return false;
+      }
+    }
     Piece stack[kStackDepth];
     int top = 0;
     stack[top++] = {above ? 0x1p-1000 : 0x1p-53, 1.0};
@@ -423,16 +529,21 @@ bool each_root(const Model &model, Sink &sink) {
       const double b = above ? 1.0 / piece.lo - 1.0 : piece.hi - 1.0;
       if (!sink.keep(a, b)) continue;
       ++pieces;
-      if (piece.hi - piece.lo > 0x1p-48 * piece.hi && pieces <= kMaxPieces && top + 2 <= kStackDepth) {
+      // Exhaustive below kFewDoubles doubles; Taylor's bounds above.
+      const bool few = !(a < b) || doubles_between(a, b) <= kFewDoubles;
+      if (!few && pieces <= kMaxPieces && top + 2 <= kStackDepth) {
         const double c = 0.5 * (piece.lo + piece.hi);
         const double h = 0.5 * (piece.hi - piece.lo);
-        const Taylor t = model.taylor(half, piece.lo, c, piece.hi, h);
+        // The full expansion where the model has one, near enough to be
+        // worth its cost (a piece within a factor of 4).
+        const bool full = model.expands() && piece.hi <= 4.0 * piece.lo;
+        const Taylor t = full ? model.expansion(half, c, h) : model.taylor(half, piece.lo, c, piece.hi, h);
         constexpr double kSlack = 1.0 + 0x1p-20;
-        if (std::fabs(t.f) - t.f_error > (t.df_h + t.df_h_error + 0.5 * t.m2_h2) * kSlack) {
-          separated = true;
+        if (std::fabs(t.f) - t.f_error > (t.df_h + t.df_h_error + t.rest) * kSlack) {
+          rule_out();
           continue;  // no root
         }
-        if (t.df_h - t.df_h_error > t.m2_h2 * kSlack) {
+        if (t.df_h - t.df_h_error > t.rest_slope * kSlack) {
           if (a < b && !bracket(a, probe(model, a), b, probe(model, b))) return false;
           continue;
         }
@@ -447,10 +558,19 @@ bool each_root(const Model &model, Sink &sink) {
         stack[top++] = above ? high : low;
         continue;
       }
-      // A piece too narrow (or too many): its ends and its middle.
-      if (!(a < b)) {
-        const Probe p = probe(model, a);
-        if (!bracket(a, p, a, p)) return false;
+      // A piece of few doubles: every one of them. (Too many pieces, or
+      // too deep: its ends and its middle.)
+      if (few) {
+        double r = a;
+        Probe pr = probe(model, r);
+        if (!(a < b) && !bracket(a, pr, a, pr)) return false;
+        while (r < b) {
+          const double next = next_up(r);
+          const Probe pn = probe(model, next);
+          if (!bracket(r, pr, next, pn)) return false;
+          r = next;
+          pr = pn;
+        }
         continue;
       }
       const double m = split_point(a, b);
@@ -458,7 +578,8 @@ bool each_root(const Model &model, Sink &sink) {
       if (!bracket(a, probe(model, a), m, pm) || !bracket(m, pm, b, probe(model, b))) return false;
     }
   }
-  return !pending || sink.take(held.r);
+  close_run(false);
+  return !stopped;
 }
 
 // Keeps the root nearest target (the lower of two as near).
@@ -489,7 +610,7 @@ struct All {
   bool full = false;
   bool keep(double, double) const { return true; }
   bool take(double r) {
-    if (count > 0 && r <= next_up(roots[count - 1])) return true;
+    if (count > 0 && r <= roots[count - 1]) return true;
     if (count == capacity) {
       full = true;
       return false;
@@ -507,6 +628,9 @@ struct Flows {
   double scale;
   double operator()(std::size_t k) const { return values[k] * scale; }
   dd::Value precise(std::size_t k) const { return {values[k] * scale, 0.0}; }
+  // Unscaled, for the wide arithmetic (scaling could lose a flow's bits
+  // to underflow).
+  dd::Value exact(std::size_t k) const { return {values[k], 0.0}; }
 };
 
 // numpy-financial's rate equation, fv + pv (1 + r)^N +
@@ -520,9 +644,14 @@ struct Annuity {
   double middle;
   std::size_t offset;
   std::size_t periods;
-  dd::Value precise(std::size_t k) const {
+  double scale;
+  dd::Value exact(std::size_t k) const {
     const std::size_t time = k + offset;
     return time == 0 ? first : (time == periods ? last : dd::Value{middle, 0.0});
+  }
+  dd::Value precise(std::size_t k) const {
+    const dd::Value c = exact(k);
+    return {c.hi * scale, c.lo * scale};
   }
   double operator()(std::size_t k) const {
     const dd::Value c = precise(k);
@@ -555,9 +684,13 @@ class Polynomial {
     return {p, above ? -(dp * t * t) : dp, gamma_ * a + floor_};
   }
 
-  Precise precise(double r) const {
+  // At r + r_lo (r_lo = 0, or half the gap to a neighbour): 1 + r + r_lo
+  // is then within 2 u^2 of itself as a double-double, which moves each
+  // term c t^k by at most 2 k u^2 of itself more (2 u^2 more with the
+  // division for rates above zero).
+  Precise precise(double r, double r_lo) const {
     const bool above = r >= 0.0;
-    const dd::Value s = dd::two_sum(1.0, r);
+    const dd::Value s = dd::add(dd::two_sum(1.0, r), r_lo);
     const dd::Value t = above ? dd::div(dd::Value{1.0, 0.0}, s) : s;
     dd::Value p{0.0, 0.0};
     double a = 0.0;
@@ -566,8 +699,49 @@ class Polynomial {
       p = dd::add(dd::mul(p, t), c);
       a = a * t.hi + std::fabs(c.hi);
     });
-    return {p.hi, gamma_precise_ * a + floor_};
+    const double shift = r_lo == 0.0 ? 0.0 : (4.0 * static_cast<double>(m_) + 4.0) * kU2;
+    return {p.hi, (gamma_precise_ + shift) * a + floor_};
   }
+
+  // The sign of f at r (> -1, exactly), in wide arithmetic: of
+  // (1 + r)^(m - 1) f = sum c_k y^(m - 1 - k), y = 1 + r, by Horner's
+  // scheme, trusted where it exceeds (4 m + 8) wide::kEpsilon times the same
+  // sum of magnitudes; 0 where it does not.
+  int exact_sign(const wide::Float &r) const {
+    const wide::Float y = wide::add(wide::from_double(1.0), r);
+    wide::Float p = wide::zero();
+    wide::Float a = wide::zero();
+    for (std::size_t k = 0; k < m_; ++k) {
+      const dd::Value c = c_.exact(k);
+      const wide::Float w = wide::add(wide::from_double(c.hi), wide::from_double(c.lo));
+      p = wide::add(wide::mul(p, y), w);
+      a = wide::add(wide::mul(a, y), wide::abs(w));
+    }
+    const double gamma = (4.0 * static_cast<double>(m_) + 8.0) * (1.0 + 0x1p-20);
+    const wide::Float bound = wide::scale(wide::mul(a, wide::from_double(gamma)), -wide::kEpsilonBits);
+    return wide::compare_magnitude(p, bound) > 0 ? wide::sign(p) : 0;
+  }
+
+  // The sign of d/dr of the same sum at r (as exact_sign does it): f' has
+  // that sign where f is zero.
+  int exact_slope_sign(const wide::Float &r) const {
+    const wide::Float y = wide::add(wide::from_double(1.0), r);
+    wide::Float p = wide::zero();
+    wide::Float a = wide::zero();
+    for (std::size_t k = 0; k + 1 < m_; ++k) {
+      const dd::Value c = c_.exact(k);
+      const wide::Float power = wide::from_double(static_cast<double>(m_ - 1 - k));
+      const wide::Float w = wide::mul(wide::add(wide::from_double(c.hi), wide::from_double(c.lo)), power);
+      p = wide::add(wide::mul(p, y), w);
+      a = wide::add(wide::mul(a, y), wide::abs(w));
+    }
+    const double gamma = (4.0 * static_cast<double>(m_) + 12.0) * (1.0 + 0x1p-20);
+    const wide::Float bound = wide::scale(wide::mul(a, wide::from_double(gamma)), -wide::kEpsilonBits);
+    return wide::compare_magnitude(p, bound) > 0 ? wide::sign(p) : 0;
+  }
+
+  // f's sign as r comes down to -1: the last coefficient's.
+  int sign_near_minus_one() const { return sign_of(c_.exact(m_ - 1).hi); }
 
   // With m2 from the coefficients' magnitudes at hi: sum |c| t^k and its
   // derivatives grow with t, so their values at hi bound them on [0, hi].
@@ -590,8 +764,57 @@ class Polynomial {
       b1 = b1 * hi + b0;
       b0 = b0 * hi + m;
     });
-    return {p, std::fabs(dp) * h, gamma_ * a + floor_, (1.5 * gamma_ * da + floor_) * h,
-            2.0 * b2 * h * h * (1.0 + gamma_)};
+    const double m2_h2 = 2.0 * b2 * h * h * (1.0 + gamma_);
+    return {p, std::fabs(dp) * h, gamma_ * a + floor_, (1.5 * gamma_ * da + floor_) * h, 0.5 * m2_h2, m2_h2};
+  }
+
+  // Up to kTaylorTerms coefficients, the whole Taylor expansion at c,
+  // b_j = p^(j)(c) h^j / j!, in double-double (a Taylor shift: j rounds of
+  // Horner's scheme): then f(c + s) - f(c) - f'(c) s is at most
+  // sum_{j >= 2} |b_j| and h |f'(c + s) - f'(c)| at most sum_{j >= 2} j |b_j|,
+  // which unlike bounds from the coefficients' magnitudes shrink with the
+  // piece however much the coefficients cancel. Each b_j is within
+  // (6 m + 12) u^2 of the same shift of the magnitudes |c_k| at |c|.
+  static constexpr std::size_t kTaylorTerms = 65;
+  bool expands() const { return m_ <= kTaylorTerms; }
+  Taylor expansion(Half half, double c, double h) const {
+    dd::Value b[kTaylorTerms];
+    double a[kTaylorTerms];
+    const std::size_t d = m_ - 1;
+    // b[i]: the coefficient of t^i.
+    std::size_t i = d + 1;
+    each(half == Half::kRatesAboveZero, [&](std::size_t k) {
+      --i;
+      b[i] = c_.precise(k);
+      a[i] = std::fabs(b[i].hi) + std::fabs(b[i].lo);
+    });
+    for (std::size_t j = 0; j < d; ++j) {
+      for (std::size_t k = d; k-- > j;) {
+        b[k] = dd::add(b[k], dd::mul(b[k + 1], c));
+        a[k] += a[k + 1] * c;
+      }
+    }
+    const double gamma = (6.0 * static_cast<double>(m_) + 12.0) * kU2 * (1.0 + 0x1p-20);
+    double hj = 1.0;
+    double rest = 0.0;
+    double rest_slope = 0.0;
+    double f = 0.0, f_error = 0.0, df_h = 0.0, df_h_error = 0.0;
+    for (std::size_t j = 0; j <= d; ++j) {
+      const double size = std::fabs(b[j].hi) * hj * (1.0 + 0x1p-50);
+      const double error = (gamma * a[j] + floor_) * hj;
+      if (j == 0) {
+        f = b[j].hi;
+        f_error = error;
+      } else if (j == 1) {
+        df_h = size;
+        df_h_error = error;
+      } else {
+        rest += size + error;
+        rest_slope += static_cast<double>(j) * (size + error);
+      }
+      hj *= h;
+    }
+    return {f, df_h, f_error, df_h_error, rest * (1.0 + 0x1p-40), rest_slope * (1.0 + 0x1p-40)};
   }
 
  private:
@@ -668,9 +891,11 @@ class Dated {
     return {f, g / y, gamma_ * a + floor_};
   }
 
-  Precise precise(double r) const {
+  // r_lo as Polynomial::precise has it: 1 + r + r_lo within 2 u^2, which
+  // moves each term by e 2 u^2 of itself more (e its exponent).
+  Precise precise(double r, double r_lo) const {
     const bool above = r >= 0.0;
-    const dd::Value l = log_precise(dd::two_sum(1.0, r));
+    const dd::Value l = log_precise(dd::add(dd::two_sum(1.0, r), r_lo));
     dd::Value f{0.0, 0.0};
     double a = 0.0;
     // The nonzero flows kLanes at a time through exp_precise_lanes, summed
@@ -700,7 +925,23 @@ class Dated {
       for (std::size_t j = lanes; j < kLanes; ++j) z[j] = z[0];
       flush();
     }
-    return {f.hi, gamma_precise_ * a + floor_};
+    const double span = static_cast<double>(last_day_ - first_day_) / 365.0;
+    const double shift = r_lo == 0.0 ? 0.0 : (2.0 * span + 2.0) * kU2;
+    return {f.hi, (gamma_precise_ + shift) * a + floor_};
+  }
+
+  // No wide exp and log yet: double-double is as far as dated flows go.
+  int exact_sign(const wide::Float &) const { return 0; }
+  int exact_slope_sign(const wide::Float &) const { return 0; }
+
+  // f's sign as r comes down to -1: that of the flows on the day furthest
+  // from the first (0 if they cancel).
+  int sign_near_minus_one() const {
+    double sum = 0.0;
+    for (std::size_t i = 0; i < n_; ++i) {
+      if (days_[i] == last_day_) sum += values_[i];
+    }
+    return sign_of(sum);
   }
 
   // t^e (e >= 0) has |d2/dt2| = |e (e - 1)| t^(e - 2), largest at one end.
@@ -729,8 +970,12 @@ class Dated {
       }
     }
     if (std::isnan(m2)) m2 = std::numeric_limits<double>::infinity();  // 0 * inf for a wide piece near 0
-    return {f, std::fabs(df) * h, gamma_ * a + floor_, (2.0 * gamma_ * da + floor_) * h, m2 * (1.0 + gamma_)};
+    const double m2_h2 = m2 * (1.0 + gamma_);
+    return {f, std::fabs(df) * h, gamma_ * a + floor_, (2.0 * gamma_ * da + floor_) * h, 0.5 * m2_h2, m2_h2};
   }
+
+  bool expands() const { return false; }
+  Taylor expansion(Half, double, double) const { return {}; }
 
  private:
   // The exponent of t for flow i: its years after the first day (above zero)
@@ -748,6 +993,217 @@ class Dated {
   double gamma_;
   double gamma_precise_;
   double floor_;
+};
+
+// ---- numpy-financial's rate equation in closed form ------------------------
+
+// log(1 + r) as a double: the correctly rounded logarithm of 1 + r rounded,
+// plus what the rounding left out (1 + r = y.hi + y.lo exactly, and
+// log(y.hi + y.lo) = log(y.hi) + y.lo / y.hi to 2^-106): within 6 u of
+// itself (the two parts are within a factor of 2 of each other when they
+// have opposite signs, since y.hi - 1 is a multiple of ulp(y.hi)).
+double log1p_double(double r) {
+  const dd::Value y = dd::two_sum(1.0, r);
+  return natural_log(y.hi) + y.lo / y.hi;
+}
+
+// e^x - 1 for x <= 0 as a double, with e^x: below |x| = 1/4 by its Taylor
+// series (14 terms: the rest is below 2^-62 of it; Horner's scheme on
+// terms that fall by 4 each errs by at most 3 u), else e^x - 1 (|e^x - 1|
+// >= 0.22). e^x = 2^(x log2 e) through the correctly rounded power.
+struct Exp {
+  double w;  // e^x
+  double d;  // e^x - 1
+};
+Exp exp_and_expm1(double x) {
+  constexpr double kLog2E = 0x1.71547652b82fep0;
+  const double w = power(2.0, x * kLog2E);
+  if (x < -0.25) return {w, w - 1.0};
+  double s = 1.0;
+  for (int k = 14; k >= 2; --k) s = 1.0 + s * x / static_cast<double>(k);
+  return {w, x * s};
+}
+
+// The same in double-double: log1p by 2 atanh(r / (2 + r)) below
+// |r| = 2^-6 (eight terms: the rest is below 2^-110), else log_precise;
+// e^x - 1 by its Taylor series below |x| = 2^-6 (fifteen terms), else
+// exp_precise(x) - 1.
+dd::Value log1p_precise(double r, double r_lo) {
+  if (std::fabs(r) < 0x1p-6) {
+    const dd::Value u{r, 0.0};
+    const dd::Value v = dd::add(u, r_lo);
+    const dd::Value s = dd::div(v, dd::add(dd::Value{2.0, 0.0}, v));
+    const dd::Value s2 = dd::mul(s, s);
+    dd::Value sum{1.0 / 15.0, 0.0};
+    for (int k = 13; k >= 1; k -= 2)
+      sum = dd::add(dd::mul(sum, s2), dd::div(dd::Value{1.0, 0.0}, static_cast<double>(k)));
+    return dd::mul(dd::mul(sum, s), 2.0);
+  }
+  return log_precise(dd::add(dd::two_sum(1.0, r), r_lo));
+}
+dd::Value expm1_precise(dd::Value x, dd::Value w) {
+  if (std::fabs(x.hi) >= 0x1p-6) return dd::add(w, -1.0);
+  dd::Value s{1.0, 0.0};
+  for (int k = 16; k >= 2; --k) s = dd::add(dd::mul(dd::div(s, static_cast<double>(k)), x), 1.0);
+  return dd::mul(s, x);
+}
+
+// fv + pv (1 + r)^n + pmt (1 + r when) ((1 + r)^n - 1) / r for any n > 0,
+// by its closed form, the cost the same for every n. Evaluated so that
+// nothing overflows: with X = -n log(1 + r) for r >= 0 and n log(1 + r)
+// below, both <= 0, W = e^X and D = e^X - 1, P = pmt (1 + r when),
+//   r >= 0: f / (1 + r)^n = fv W + pv - P D / r,
+//   r < 0:  f             = pv W + fv + P D / r,
+// |D / r| <= max(n, 2). The amounts are scaled by a power of two so that
+// |pv|, |fv| and |pmt| max(n, 2) are at most 2; each term that underflows
+// adds at most 2^-1070 to the error.
+class Level {
+ public:
+  Level(double nper, double pmt, double pv, double fv, int when) : n_(nper), pmt_(pmt), pv_(pv), fv_(fv), when_(when) {
+    double largest = std::fabs(pv);
+    if (std::fabs(fv) > largest) largest = std::fabs(fv);
+    const double spread = std::fabs(pmt) * (nper > 2.0 ? nper : 2.0);
+    if (spread > largest) largest = spread;
+    int e = 0;
+    (void)std::frexp(largest, &e);
+    scale_ = std::ldexp(1.0, -e);
+    if (!(scale_ > 0.0) || !std::isfinite(scale_)) scale_ = 1.0;
+    // Amounts below 2^-1022 after scaling are off by their own rounding.
+    spmt_ = pmt * scale_;
+    spv_ = pv * scale_;
+    sfv_ = fv * scale_;
+    exact_ = nper == std::floor(nper) && nper <= 0x1p53;
+  }
+
+  Estimate estimate(double r) const {
+    constexpr double kFloor = 0x1p-1060;
+    if (r == 0.0) {
+      const double f = sfv_ + spv_ + n_ * spmt_;
+      const double df = spv_ * n_ + spmt_ * n_ * (0.5 * (n_ - 1.0) + when_);
+      return {f, df, 4.0 * kU * (std::fabs(sfv_) + std::fabs(spv_) + n_ * std::fabs(spmt_)) + kFloor};
+    }
+    const bool above = r >= 0.0;
+    const double l = log1p_double(r);
+    const double x = above ? -n_ * l : n_ * l;
+    const Exp e = exp_and_expm1(x);
+    const double q = e.d / r;
+    const double p = spmt_ * (when_ == 1 ? 1.0 + r : 1.0);
+    const double a = above ? sfv_ : spv_;
+    const double b = above ? spv_ : sfv_;
+    const double sp = above ? -p : p;
+    const double f = a * e.w + b + sp * q;
+    // Relative errors: x within 7 u; W within |x| 9 u + 2 u; D within
+    // 4 u + 1.2 (7 u) below |x| = 1/4, else within (W e_W + u |D|) / |D|.
+    const double ax = std::fabs(x);
+    const double e_w = (9.0 * ax + 2.0) * kU;
+    const double e_d = ax <= 0.25 ? 13.0 * kU : (e.w * e_w) / std::fabs(e.d) + kU;
+    const double mw = std::fabs(a) * e.w;
+    const double mq = std::fabs(sp * q);
+    const double bound = mw * (e_w + kU) + mq * (e_d + 4.0 * kU) + 3.0 * kU * (mw + std::fabs(b) + mq) + kFloor;
+    // The slope, for Newton's steps only.
+    const double dx = (above ? -n_ : n_) / (1.0 + r);
+    double dq = 0.0;
+    if (std::fabs(x) < 1e-4) {
+      dq = above ? 0.5 * n_ * (n_ + 1.0) : 0.5 * n_ * (n_ - 1.0);
+    } else {
+      dq = (e.w * dx - q) / r;
+    }
+    const double dp = when_ == 1 ? (above ? -spmt_ : spmt_) : 0.0;
+    const double df = a * e.w * dx + sp * dq + dp * q;
+    return {f, df, bound};
+  }
+
+  // Relative errors in double-double: log1p within 2^-95, x within 2^-94,
+  // W within 2^-95 + |x| 2^-94, D within 2^-88 plus the part of W's error
+  // that e^x - 1 magnifies.
+  Precise precise(double r, double r_lo) const {
+    constexpr double kFloor = 0x1p-1060;
+    if (r == 0.0 && r_lo == 0.0) {
+      const dd::Value f = dd::add(dd::add(dd::two_prod(n_, spmt_), sfv_), spv_);
+      return {f.hi, 8.0 * kU2 * (std::fabs(sfv_) + std::fabs(spv_) + n_ * std::fabs(spmt_)) + kFloor};
+    }
+    const bool above = r > 0.0 || (r == 0.0 && r_lo > 0.0);
+    const dd::Value l = log1p_precise(r, r_lo);
+    const dd::Value x = dd::mul(l, above ? -n_ : n_);
+    const dd::Value w = exp_precise(x);
+    const dd::Value d = expm1_precise(x, w);
+    const dd::Value rr = dd::two_sum(r, r_lo);
+    const dd::Value q = dd::div(d, rr);
+    const dd::Value p = when_ == 1 ? dd::mul(dd::add(dd::two_sum(1.0, r), r_lo), spmt_) : dd::Value{spmt_, 0.0};
+    const double a = above ? sfv_ : spv_;
+    const double b = above ? spv_ : sfv_;
+    const dd::Value sp = above ? dd::negate(p) : p;
+    const dd::Value f = dd::add(dd::add(dd::mul(w, a), b), dd::mul(sp, q));
+    const double ax = std::fabs(x.hi);
+    const double e_x = 0x1p-94;
+    const double e_w = 0x1p-95 + ax * e_x;
+    const double e_d = 0x1p-88 + (w.hi * (e_w + 0x1p-100)) / std::fabs(d.hi);
+    const double mw = std::fabs(a) * w.hi;
+    const double mq = std::fabs(sp.hi * q.hi);
+    const double bound =
+        (mw * (e_w + 4.0 * kU2) + mq * (e_d + 24.0 * kU2) + 16.0 * kU2 * (mw + std::fabs(b) + mq)) * (1.0 + 0x1p-20) +
+        kFloor;
+    return {f.hi, bound};
+  }
+
+  // r f = r fv + r pv (1 + Z) + pmt (1 + r when) Z in wide arithmetic, with
+  // Z = (1 + r)^n - 1 by squaring ((1 + a)(1 + b) - 1 = a + b + a b keeps Z's
+  // relative error near r = 0; each squaring at most doubles it, so it
+  // stays below (64 n + 64) wide::kEpsilon): f's sign is r f's times r's.
+  // Only for a whole n up to 2^53; 0 (cannot tell) otherwise.
+  int exact_sign(const wide::Float &r) const {
+    if (!exact_) return 0;
+    const wide::Float fv = wide::from_double(fv_);
+    const wide::Float pv = wide::from_double(pv_);
+    const wide::Float pmt = wide::from_double(pmt_);
+    if (wide::is_zero(r)) {
+      const wide::Float f = wide::add(wide::add(fv, pv), wide::mul(pmt, wide::from_double(n_)));
+      return wide::sign(f);
+    }
+    wide::Float z = wide::zero();
+    wide::Float a = r;
+    auto times = [](const wide::Float &u, const wide::Float &v) { return wide::add(wide::add(u, v), wide::mul(u, v)); };
+    for (double k = n_; k >= 1.0;) {
+      const double half = std::floor(k * 0.5);
+      if (k - 2.0 * half == 1.0) z = times(z, a);
+      k = half;
+      if (k >= 1.0) a = times(a, a);
+    }
+    const wide::Float one = wide::from_double(1.0);
+    const wide::Float p = when_ == 1 ? wide::mul(pmt, wide::add(one, r)) : pmt;
+    const wide::Float t1 = wide::mul(r, fv);
+    const wide::Float t2 = wide::mul(wide::mul(r, pv), wide::add(one, z));
+    const wide::Float t3 = wide::mul(p, z);
+    const wide::Float v = wide::add(wide::add(t1, t2), t3);
+    // |error| <= e_Z (|t2| + |t3|) + 16 eps (|t1| + |t2| + |t3|).
+    const wide::Float m = wide::add(wide::abs(t2), wide::abs(t3));
+    const double e_z = 64.0 * n_ + 64.0;
+    const wide::Float bound = wide::scale(
+        wide::add(wide::mul(m, wide::from_double(e_z + 16.0)), wide::mul(wide::abs(t1), wide::from_double(16.0))),
+        -wide::kEpsilonBits);
+    if (wide::compare_magnitude(v, bound) <= 0) return 0;
+    return r.negative ? -wide::sign(v) : wide::sign(v);
+  }
+  int exact_slope_sign(const wide::Float &) const { return 0; }
+
+  // f as r comes down to -1: fv + pmt (1 - when).
+  int sign_near_minus_one() const { return sign_of(when_ == 1 ? fv_ : fv_ + pmt_); }
+
+  bool expands() const { return false; }
+  Taylor expansion(Half, double, double) const { return {}; }
+  Taylor taylor(Half, double, double, double, double) const { return {}; }
+
+ private:
+  double n_;
+  double pmt_;
+  double pv_;
+  double fv_;
+  int when_;
+  double scale_ = 1.0;
+  double spmt_ = 0.0;
+  double spv_ = 0.0;
+  double sfv_ = 0.0;
+  bool exact_ = false;
 };
 
 // ---- Signs of a sequence of flows -----------------------------------------
@@ -852,7 +1308,6 @@ Solved check_flows(const double *values, std::size_t n, Signs *signs) {
   for (std::size_t i = 0; i < n; ++i) signs->add(i, values[i]);
   if (!signs->finite) return Solved::kNotFinite;
   if (!signs->positive || !signs->negative) return Solved::kOneSign;
-  if (!signs->in_range()) return Solved::kBadArgument;
   return Solved::kOk;
 }
 }  // namespace
@@ -884,34 +1339,96 @@ Solved irr_all(const double *values, std::size_t n, double *roots, std::size_t c
   return sink.count == 0 ? Solved::kNoRoot : Solved::kOk;
 }
 
+namespace {
+// The roots of a model with at most two, f of sign -inner at both ends of
+// (-1, inf) and of sign inner somewhere between: the point where the
+// slope's sign changes (bisection over the doubles' bit patterns, from
+// double evaluations: it need only find where f has sign inner), then
+// each root on its side; the one nearest guess (the lower of two as near).
+template <class Model>
+Solved two_roots(const Model &model, int inner, double guess, double *result) {
+  double a = kLowest;
+  double b = kRatesAbove[std::size(kRatesAbove) - 1];
+  // -inner f falls from the left end to the least point, then rises.
+  for (int step = 0; step < 70 && doubles_between(a, b) > 1; ++step) {
+    const double m = split_point(a, b);
+    const Estimate e = model.estimate(m);
+    if (inner * e.f > e.bound) {
+      a = b = m;
+      break;
+    }
+    if (-inner * e.df < 0.0) {
+      a = m;
+    } else {
+      b = m;
+    }
+  }
+  const double middle = a;
+  const Probe pm = probe(model, middle);
+  if (pm.sign == 0) {
+    *result = middle;  // f touches zero there, as far as can be told
+    return Solved::kOk;
+  }
+  if (pm.sign != inner) return Solved::kNoRoot;
+  double roots[2];
+  std::size_t count = 0;
+  // Below: between -1 and middle.
+  const Probe lo = probe(model, kLowest);
+  if (lo.sign == 0) {
+    roots[count++] = kLowest;
+  } else if (lo.sign != pm.sign) {
+    roots[count++] = refine(model, kLowest, lo, middle, pm, split_point(kLowest, middle)).r;
+  } else {
+    const int sign_end = model.sign_near_minus_one();
+    if (sign_end != 0 && sign_end != lo.sign) roots[count++] = nearest_of(model, -1.0, sign_end, kLowest);
+  }
+  // Above: between middle and the largest rate searched.
+  const Probe hi = probe(model, b < middle ? middle : kRatesAbove[std::size(kRatesAbove) - 1]);
+  const double top = kRatesAbove[std::size(kRatesAbove) - 1];
+  if (hi.sign == 0) {
+    roots[count++] = top;
+  } else if (hi.sign != pm.sign) {
+    roots[count++] = refine(model, middle, pm, top, hi, split_point(middle, top)).r;
+  }
+  if (count == 0) return Solved::kNoRoot;
+  double best = roots[0];
+  for (std::size_t i = 1; i < count; ++i) {
+    const double d = std::fabs(roots[i] - guess);
+    const double d_best = std::fabs(best - guess);
+    if (d < d_best || (d == d_best && roots[i] < best)) best = roots[i];
+  }
+  *result = best;
+  return Solved::kOk;
+}
+}  // namespace
+
 Solved rate(double nper, double pmt, double pv, double fv, int when, double guess, double *result) noexcept {
   *result = kNaN;
   if (!std::isfinite(nper) || !std::isfinite(pmt) || !std::isfinite(pv) || !std::isfinite(fv) ||
       !std::isfinite(guess)) {
     return Solved::kNotFinite;
   }
-  if ((when != 0 && when != 1) || nper != std::floor(nper) || nper > 1000000.0) return Solved::kBadArgument;
-  if (nper < 1.0) return Solved::kTooFewFlows;
-  const auto periods = static_cast<std::size_t>(nper);
+  if (when != 0 && when != 1) return Solved::kBadArgument;
+  if (!(nper > 0.0)) return Solved::kTooFewFlows;
+  // As flows: pv (+ pmt at the beginning), pmt at each period between,
+  // fv (+ pmt at the end) last.
   const dd::Value first = when == 1 ? dd::two_sum(pv, pmt) : dd::Value{pv, 0.0};
   const dd::Value last = when == 1 ? dd::Value{fv, 0.0} : dd::two_sum(fv, pmt);
   Signs signs;
   signs.add(0, first.hi);
-  if (periods > 1) signs.add(1, pmt);
-  signs.add(periods, last.hi);
+  if (nper > 1.0) signs.add(1, pmt);
+  signs.add(2, last.hi);
   if (!signs.positive || !signs.negative) return Solved::kOneSign;
-  if (!signs.in_range()) return Solved::kBadArgument;
-  // The flows at times 1 .. N - 1 are all pmt: the first and last nonzero
-  // ones are those Signs saw, with time 1 standing for the first of them and
-  // N - 1 for the last.
-  const std::size_t begin = signs.first;
-  std::size_t end = signs.last;
-  if (end == 1 && periods > 1) end = periods - 1;
-  const double scale = scale_for(signs.largest);
-  const Annuity c{
-      {first.hi * scale, first.lo * scale}, {last.hi * scale, last.lo * scale}, pmt * scale, begin, periods};
-  const Polynomial model(c, end - begin + 1);
-  return nearest_root(model, signs.changes == 1, sign_of(c(0)), guess, result);
+  if (signs.changes == 1) {
+    // At most one root: the closed form.
+    const Level model(nper, pmt, pv, fv, when);
+    return unique_root(model, sign_of(first.hi != 0.0 ? first.hi : pmt), guess, result);
+  }
+  // Two sign changes (pv and fv against pmt): up to two roots, on either
+  // side of the one rate where f is least in magnitude (for a whole nper,
+  // f's derivative in 1 / (1 + r) changes sign once, by Descartes' rule).
+  const Level model(nper, pmt, pv, fv, when);
+  return two_roots(model, sign_of(pmt), guess, result);
 }
 
 Solved xirr(const double *values, const long long *days, std::size_t n, double guess, double *result) noexcept {
@@ -938,6 +1455,35 @@ Solved xirr(const double *values, const long long *days, std::size_t n, double g
     }
   }
   if (!signs.positive || !signs.negative) return Solved::kOneSign;
+  // Flows a whole number of years apart, up to kTaylorTerms years, are
+  // irr's polynomial (summed by year): solved as irr solves it.
+  constexpr std::size_t kYears = Polynomial<Flows>::kTaylorTerms;
+  if (last_day - first_day <= 365LL * static_cast<long long>(kYears - 1)) {
+    double by_year[kYears] = {};
+    bool whole = true;
+    for (std::size_t i = 0; i < n && whole; ++i) {
+      if (values[i] == 0.0) continue;
+      const long long d = days[i] - first_day;
+      whole = d % 365 == 0;
+      if (whole) by_year[d / 365] += values[i];
+    }
+    // Summing flows of one year must not round (or the polynomial is not
+    // the dated flows'): only when each year has one nonzero flow.
+    std::size_t nonzero = 0;
+    for (std::size_t i = 0; i < n; ++i) nonzero += values[i] != 0.0;
+    std::size_t years_used = 0;
+    for (const double v : by_year) years_used += v != 0.0;
+    if (whole && nonzero == years_used) {
+      const std::size_t m = static_cast<std::size_t>((last_day - first_day) / 365) + 1;
+      Signs yearly;
+      for (std::size_t k = 0; k < m; ++k) yearly.add(k, by_year[k]);
+      const Polynomial model(Flows{by_year, scale_for(yearly.largest)}, m);
+      return nearest_root(model, yearly.changes == 1, sign_of(by_year[0]), guess, result);
+    }
+  }
+  // Flows beyond 2^600 of each other in size would put a root where the
+  // powers of 1 + r underflow, which the double-double evaluation of dated
+  // flows cannot tell from zero.
   if (!signs.in_range()) return Solved::kBadArgument;
   const Dated model(values, days, n, scale_for(signs.largest), first_day, last_day);
   // Laguerre's rule counts sign changes in time order: only when the days
