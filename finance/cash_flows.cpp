@@ -66,6 +66,7 @@
 #include <cstring>
 #include <iterator>
 #include <limits>
+#include <type_traits>
 
 #include "cash_flows_wide.hpp"
 #include "double_double.hpp"
@@ -241,6 +242,19 @@ struct Probe {
   bool near_zero;  // double-double could not tell f from zero
 };
 
+// The model's wide sign of f (or of f', slope) at (a + b) / 2, exactly: in
+// wide::kFewLimbs limbs, else in wide::kLimbs; 0 when neither tells.
+template <int L, class Model>
+int wide_sign_at(const Model &model, double a, double b, bool slope) {
+  const wide::Float<L> r = wide::scale(wide::add(wide::from_double<L>(a), wide::from_double<L>(b)), -1);
+  return slope ? model.exact_slope_sign(r) : model.exact_sign(r);
+}
+template <class Model>
+int wide_sign(const Model &model, double a, double b, bool slope = false) {
+  const int s = wide_sign_at<wide::kFewLimbs>(model, a, b, slope);
+  return s != 0 ? s : wide_sign_at<wide::kLimbs>(model, a, b, slope);
+}
+
 // f's sign at a double r: in double, else in double-double, else in the
 // model's wide arithmetic.
 template <class Model>
@@ -249,7 +263,7 @@ Probe probe(const Model &model, double r) {
   if (std::fabs(e.f) > e.bound) return {sign_of(e.f), std::fabs(e.f), false, e.bound, false};
   const Precise p = model.precise(r, 0.0);
   if (std::fabs(p.f) > p.bound) return {sign_of(p.f), std::fabs(p.f), true, p.bound, false};
-  return {model.exact_sign(wide::from_double(r)), std::fabs(p.f), true, p.bound, true};
+  return {wide_sign(model, r, r), std::fabs(p.f), true, p.bound, true};
 }
 
 // Whether x's last significand bit is 0 (ties go to it, as printf's do).
@@ -268,7 +282,7 @@ double nearest_of(const Model &model, double a, int sign_a, double b) {
     if (std::fabs(p.f) > p.bound) sign_m = sign_of(p.f);
   }
   if (sign_m == 0) {
-    sign_m = model.exact_sign(wide::scale(wide::add(wide::from_double(a), wide::from_double(b)), -1));
+    sign_m = wide_sign(model, a, b);
   }
   if (sign_m == 0) return is_even(a) ? a : b;
   return sign_m == sign_a ? b : a;
@@ -317,7 +331,7 @@ Root refine(const Model &model, double a, Probe pa, double b, Probe pb, double s
       if (!(std::fabs(p.f) > p.bound)) {
         // Double-double cannot tell: the wide sign decides, and a double
         // where even that sees zero is the root.
-        pr.sign = model.exact_sign(wide::from_double(r));
+        pr.sign = wide_sign(model, r, r);
         pr.near_zero = true;
         if (pr.sign == 0) return {r, 0.0};
       }
@@ -417,9 +431,7 @@ Solved unique_root(const Model &model, int sign_far, double start, double *resul
 template <class Model>
 double touching_root(const Model &model, double x, int sign) {
   constexpr int kMaxSteps = 256;
-  auto slope_between = [&](double a, double b) {
-    return sign * model.exact_slope_sign(wide::scale(wide::add(wide::from_double(a), wide::from_double(b)), -1));
-  };
+  auto slope_between = [&](double a, double b) { return sign * wide_sign(model, a, b, true); };
   for (int step = 0; step < kMaxSteps; ++step) {
     const double down = next_down(x);
     const double up = next_up(x);
@@ -707,36 +719,38 @@ class Polynomial {
   // (1 + r)^(m - 1) f = sum c_k y^(m - 1 - k), y = 1 + r, by Horner's
   // scheme, trusted where it exceeds (4 m + 8) wide::kEpsilon times the same
   // sum of magnitudes; 0 where it does not.
-  int exact_sign(const wide::Float &r) const {
-    const wide::Float y = wide::add(wide::from_double(1.0), r);
-    wide::Float p = wide::zero();
-    wide::Float a = wide::zero();
+  template <int L>
+  int exact_sign(const wide::Float<L> &r) const {
+    const wide::Float<L> y = wide::add(wide::from_double<L>(1.0), r);
+    wide::Float<L> p = wide::zero<L>();
+    wide::Float<L> a = wide::zero<L>();
     for (std::size_t k = 0; k < m_; ++k) {
       const dd::Value c = c_.exact(k);
-      const wide::Float w = wide::add(wide::from_double(c.hi), wide::from_double(c.lo));
+      const wide::Float<L> w = wide::add(wide::from_double<L>(c.hi), wide::from_double<L>(c.lo));
       p = wide::add(wide::mul(p, y), w);
       a = wide::add(wide::mul(a, y), wide::abs(w));
     }
     const double gamma = (4.0 * static_cast<double>(m_) + 8.0) * (1.0 + 0x1p-20);
-    const wide::Float bound = wide::scale(wide::mul(a, wide::from_double(gamma)), -wide::kEpsilonBits);
+    const wide::Float<L> bound = wide::scale(wide::mul(a, wide::from_double<L>(gamma)), -wide::kEpsilonBits<L>);
     return wide::compare_magnitude(p, bound) > 0 ? wide::sign(p) : 0;
   }
 
   // The sign of d/dr of the same sum at r (as exact_sign does it): f' has
   // that sign where f is zero.
-  int exact_slope_sign(const wide::Float &r) const {
-    const wide::Float y = wide::add(wide::from_double(1.0), r);
-    wide::Float p = wide::zero();
-    wide::Float a = wide::zero();
+  template <int L>
+  int exact_slope_sign(const wide::Float<L> &r) const {
+    const wide::Float<L> y = wide::add(wide::from_double<L>(1.0), r);
+    wide::Float<L> p = wide::zero<L>();
+    wide::Float<L> a = wide::zero<L>();
     for (std::size_t k = 0; k + 1 < m_; ++k) {
       const dd::Value c = c_.exact(k);
-      const wide::Float power = wide::from_double(static_cast<double>(m_ - 1 - k));
-      const wide::Float w = wide::mul(wide::add(wide::from_double(c.hi), wide::from_double(c.lo)), power);
+      const wide::Float<L> power = wide::from_double<L>(static_cast<double>(m_ - 1 - k));
+      const wide::Float<L> w = wide::mul(wide::add(wide::from_double<L>(c.hi), wide::from_double<L>(c.lo)), power);
       p = wide::add(wide::mul(p, y), w);
       a = wide::add(wide::mul(a, y), wide::abs(w));
     }
     const double gamma = (4.0 * static_cast<double>(m_) + 12.0) * (1.0 + 0x1p-20);
-    const wide::Float bound = wide::scale(wide::mul(a, wide::from_double(gamma)), -wide::kEpsilonBits);
+    const wide::Float<L> bound = wide::scale(wide::mul(a, wide::from_double<L>(gamma)), -wide::kEpsilonBits<L>);
     return wide::compare_magnitude(p, bound) > 0 ? wide::sign(p) : 0;
   }
 
@@ -931,8 +945,14 @@ class Dated {
   }
 
   // No wide exp and log yet: double-double is as far as dated flows go.
-  int exact_sign(const wide::Float &) const { return 0; }
-  int exact_slope_sign(const wide::Float &) const { return 0; }
+  template <int L>
+  int exact_sign(const wide::Float<L> &) const {
+    return 0;
+  }
+  template <int L>
+  int exact_slope_sign(const wide::Float<L> &) const {
+    return 0;
+  }
 
   // f's sign as r comes down to -1: that of the flows on the day furthest
   // from the first (0 if they cancel).
@@ -1151,40 +1171,46 @@ class Level {
   // relative error near r = 0; each squaring at most doubles it, so it
   // stays below (64 n + 64) wide::kEpsilon): f's sign is r f's times r's.
   // Only for a whole n up to 2^53; 0 (cannot tell) otherwise.
-  int exact_sign(const wide::Float &r) const {
+  template <int L>
+  int exact_sign(const wide::Float<L> &r) const {
     if (!exact_) return 0;
-    const wide::Float fv = wide::from_double(fv_);
-    const wide::Float pv = wide::from_double(pv_);
-    const wide::Float pmt = wide::from_double(pmt_);
+    const wide::Float<L> fv = wide::from_double<L>(fv_);
+    const wide::Float<L> pv = wide::from_double<L>(pv_);
+    const wide::Float<L> pmt = wide::from_double<L>(pmt_);
     if (wide::is_zero(r)) {
-      const wide::Float f = wide::add(wide::add(fv, pv), wide::mul(pmt, wide::from_double(n_)));
+      const wide::Float<L> f = wide::add(wide::add(fv, pv), wide::mul(pmt, wide::from_double<L>(n_)));
       return wide::sign(f);
     }
-    wide::Float z = wide::zero();
-    wide::Float a = r;
-    auto times = [](const wide::Float &u, const wide::Float &v) { return wide::add(wide::add(u, v), wide::mul(u, v)); };
+    wide::Float<L> z = wide::zero<L>();
+    wide::Float<L> a = r;
+    auto times = [](const wide::Float<L> &u, const wide::Float<L> &v) {
+      return wide::add(wide::add(u, v), wide::mul(u, v));
+    };
     for (double k = n_; k >= 1.0;) {
       const double half = std::floor(k * 0.5);
       if (k - 2.0 * half == 1.0) z = times(z, a);
       k = half;
       if (k >= 1.0) a = times(a, a);
     }
-    const wide::Float one = wide::from_double(1.0);
-    const wide::Float p = when_ == 1 ? wide::mul(pmt, wide::add(one, r)) : pmt;
-    const wide::Float t1 = wide::mul(r, fv);
-    const wide::Float t2 = wide::mul(wide::mul(r, pv), wide::add(one, z));
-    const wide::Float t3 = wide::mul(p, z);
-    const wide::Float v = wide::add(wide::add(t1, t2), t3);
+    const wide::Float<L> one = wide::from_double<L>(1.0);
+    const wide::Float<L> p = when_ == 1 ? wide::mul(pmt, wide::add(one, r)) : pmt;
+    const wide::Float<L> t1 = wide::mul(r, fv);
+    const wide::Float<L> t2 = wide::mul(wide::mul(r, pv), wide::add(one, z));
+    const wide::Float<L> t3 = wide::mul(p, z);
+    const wide::Float<L> v = wide::add(wide::add(t1, t2), t3);
     // |error| <= e_Z (|t2| + |t3|) + 16 eps (|t1| + |t2| + |t3|).
-    const wide::Float m = wide::add(wide::abs(t2), wide::abs(t3));
+    const wide::Float<L> m = wide::add(wide::abs(t2), wide::abs(t3));
     const double e_z = 64.0 * n_ + 64.0;
-    const wide::Float bound = wide::scale(
-        wide::add(wide::mul(m, wide::from_double(e_z + 16.0)), wide::mul(wide::abs(t1), wide::from_double(16.0))),
-        -wide::kEpsilonBits);
+    const wide::Float<L> bound = wide::scale(
+        wide::add(wide::mul(m, wide::from_double<L>(e_z + 16.0)), wide::mul(wide::abs(t1), wide::from_double<L>(16.0))),
+        -wide::kEpsilonBits<L>);
     if (wide::compare_magnitude(v, bound) <= 0) return 0;
     return r.negative ? -wide::sign(v) : wide::sign(v);
   }
-  int exact_slope_sign(const wide::Float &) const { return 0; }
+  template <int L>
+  int exact_slope_sign(const wide::Float<L> &) const {
+    return 0;
+  }
 
   // f as r comes down to -1: fv + pmt (1 - when).
   int sign_near_minus_one() const { return sign_of(when_ == 1 ? fv_ : fv_ + pmt_); }
@@ -1255,20 +1281,149 @@ Solved nearest_root(const Model &model, bool unique, int sign_far, double target
 // ---- The functions ---------------------------------------------------------
 
 namespace {
-// Horner's scheme in double-double, dividing by the exact 1 + rate: within
-// a few units in the last place of the sum of the terms' magnitudes times
-// 2^-100, so the double nearest the exact value unless the terms cancel to
-// 2^-50 of it.
+// The sign of sum_k v_k (1 + rate)^-k - m, exactly as far as 1,280 bits
+// tell (0: a tie, or closer than that): of its multiple by y^(n-1),
+// y = 1 + rate, the polynomial (v_0 - m) y^(n-1) + v_1 y^(n-2) + ... + v_(n-1).
+template <int L, class Keep>
+int present_value_minus(const wide::Float<L> &y, const double *values, std::size_t n, Keep keep,
+                        const wide::Float<L> &m) {
+  wide::Float<L> p = wide::zero<L>();
+  wide::Float<L> a = wide::zero<L>();
+  for (std::size_t k = 0; k < n; ++k) {
+    wide::Float<L> w = wide::from_double<L>(keep(values[k]) ? values[k] : 0.0);
+    if (k == 0) w = wide::sub(w, m);
+    p = wide::add(wide::mul(p, y), w);
+    a = wide::add(wide::mul(wide::abs(a), wide::abs(y)), wide::abs(w));
+  }
+  const double gamma = (4.0 * static_cast<double>(n) + 8.0) * (1.0 + 0x1p-20);
+  const wide::Float<L> bound = wide::scale(wide::mul(a, wide::from_double<L>(gamma)), -wide::kEpsilonBits<L>);
+  if (wide::compare_magnitude(p, bound) <= 0) return 0;
+  const bool flip = y.negative && (n - 1) % 2 == 1;
+  return flip ? -wide::sign(p) : wide::sign(p);
+}
+
+// sum_k v_k y^(n-1-k) in wide arithmetic (within (2 n + 2) wide::kEpsilon
+// of the same sum of magnitudes).
+template <int L, class Keep>
+wide::Float<L> present_value_wide(const wide::Float<L> &y, const double *values, std::size_t n, Keep keep) {
+  wide::Float<L> p = wide::zero<L>();
+  for (std::size_t k = 0; k < n; ++k)
+    p = wide::add(wide::mul(p, y), wide::from_double<L>(keep(values[k]) ? values[k] : 0.0));
+  return p;
+}
+
+// sum of the kept values[t] / (1 + rate)^t, correctly rounded (ties to
+// even, overflow to +-inf, subnormal results too): Horner's scheme in
+// double-double on the flows scaled by a power of two (so that nothing
+// overflows), dividing by the exact 1 + rate, with its error bound (each
+// step within 18 u^2 of the running sum of magnitudes, 2^-1070 for what
+// underflow loses); the double is returned when the bound keeps the sum
+// strictly between the midpoints around it, else those midpoints are
+// compared with the exact sum in wide arithmetic. NaN and infinite
+// arguments, and rate == -1, go through the double-double arithmetic as
+// IEEE defines it.
 template <class Keep>
 double present_value(double rate, const double *values, std::size_t n, Keep keep) {
   const dd::Value y = dd::two_sum(1.0, rate);
-  dd::Value sum{keep(values[n - 1]) ? values[n - 1] : 0.0, 0.0};
-  for (std::size_t t = n - 1; t-- > 0;) sum = dd::add(dd::div(sum, y), keep(values[t]) ? values[t] : 0.0);
-  return sum.hi + sum.lo;
+  auto plain = [&] {
+    dd::Value sum{keep(values[n - 1]) ? values[n - 1] : 0.0, 0.0};
+    for (std::size_t t = n - 1; t-- > 0;) sum = dd::add(dd::div(sum, y), keep(values[t]) ? values[t] : 0.0);
+    return sum.hi + sum.lo;
+  };
+  double largest = 0.0;
+  bool finite = std::isfinite(rate);
+  for (std::size_t t = 0; t < n; ++t) {
+    const double v = keep(values[t]) ? values[t] : 0.0;
+    if (!std::isfinite(v)) finite = false;
+    if (std::fabs(v) > largest) largest = std::fabs(v);
+  }
+  if (!finite || y.hi == 0.0) return plain();
+  if (largest == 0.0) return 0.0;
+  int e = 0;
+  (void)std::frexp(largest, &e);
+  // By 2^-e in two steps, each a double.
+  const double s1 = std::ldexp(1.0, -e / 2);
+  const double s2 = std::ldexp(1.0, -e - (-e / 2));
+  const double inv_y = 1.0 / std::fabs(y.hi) * (1.0 + 0x1p-50);
+  dd::Value sum{0.0, 0.0};
+  double a = 0.0;      // sum of magnitudes, scaled
+  double floor = 0.0;  // sum of (1 + rate)^-t
+  for (std::size_t t = n; t-- > 0;) {
+    const double v = keep(values[t]) ? values[t] * s1 * s2 : 0.0;
+    sum = t + 1 == n ? dd::Value{v, 0.0} : dd::add(dd::div(sum, y), v);
+    a = a * inv_y + std::fabs(v);
+    floor = floor * inv_y + 1.0;
+  }
+  const double bound = ((18.0 * static_cast<double>(n) + 8.0) * kU2 * a + floor * 0x1p-1068) * (1.0 + 0x1p-20);
+  double c = std::ldexp(sum.hi + sum.lo, e);
+  // The rounding test, in scaled units (exact: c is within a factor of 2^53
+  // of the scaled sum, or the test is left to the wide arithmetic).
+  const double cs = std::ldexp(c, -e);
+  if (std::isfinite(c) && std::fabs(cs) >= 0x1p-1021 && std::fabs(c) >= 0x1p-1021) {
+    const dd::Value d = dd::add(sum, -cs);
+    const double gap_up = std::ldexp(std::fabs(next_up(std::fabs(c)) - std::fabs(c)), -e);
+    const double gap_down = std::ldexp(std::fabs(std::fabs(c) - next_down(std::fabs(c))), -e);
+    const double above = c > 0.0 ? gap_up : gap_down;  // toward +inf
+    const double below = c > 0.0 ? gap_down : gap_up;
+    const double slack = bound + std::fabs(d.lo) + 4.0 * kU2 * std::fabs(sum.hi);
+    if (d.hi + slack < 0.5 * above && -d.hi + slack < 0.5 * below) return c;
+  }
+  // The wide comparison: a start from the sum in wide arithmetic (its
+  // multiple by y^(n-1), divided by that power in doubles with separate
+  // exponents: within a few ulps), then c stepped toward the exact sum
+  // until it lies between its midpoints.
+  const auto wy12 = wide::add(wide::from_double<wide::kFewLimbs>(y.hi), wide::from_double<wide::kFewLimbs>(y.lo));
+  const auto wy = wide::add(wide::from_double<wide::kLimbs>(y.hi), wide::from_double<wide::kLimbs>(y.lo));
+  auto estimate = [&](const auto &w) {
+    long long ep = 0;
+    long long ey = 0;
+    const double mp = wide::mantissa(present_value_wide(w, values, n, keep), &ep);
+    const double my = wide::mantissa(wide::power(w, n - 1), &ey);
+    const long long shift = ep - ey;
+    return mp == 0.0 ? 0.0
+                     : std::ldexp(mp / my, static_cast<int>(shift < -2000 ? -2000 : (shift > 2000 ? 2000 : shift)));
+  };
+  const bool few = present_value_minus(wy12, values, n, keep, wide::zero<wide::kFewLimbs>()) != 0;
+  c = few ? estimate(wy12) : estimate(wy);
+  // The sign of the exact sum minus the midpoint of c and its neighbour
+  // toward `toward` (past the largest double: 2^1024), few limbs first.
+  auto versus_midpoint = [&](double c, double toward, bool up) {
+    auto at = [&](const auto &w) {
+      using F = std::remove_cv_t<std::remove_reference_t<decltype(w)>>;
+      constexpr int kL = F::kLimbs;
+      const auto next = std::isinf(toward) ? wide::scale(wide::from_double<kL>(up ? 1.0 : -1.0), 1024)
+                                           : wide::from_double<kL>(toward);
+      return present_value_minus(w, values, n, keep, wide::scale(wide::add(wide::from_double<kL>(c), next), -1));
+    };
+    const int s12 = at(wy12);
+    return s12 != 0 ? s12 : at(wy);
+  };
+  if (std::isinf(c)) c = std::copysign(std::numeric_limits<double>::max(), c);
+  for (int step = 0; step < 64; ++step) {
+    const double up = next_up(c);
+    const double down = next_down(c);
+    const int s_up = versus_midpoint(c, up, true);
+    if (s_up > 0) {
+      if (std::isinf(up)) return up;
+      c = up;
+      continue;
+    }
+    if (s_up == 0) return is_even(c) ? c : up;
+    const int s_down = versus_midpoint(c, down, false);
+    if (s_down < 0) {
+      if (std::isinf(down)) return down;
+      c = down;
+      continue;
+    }
+    if (s_down == 0) return is_even(c) ? c : down;
+    return c;
+  }
+  return c;
 }
 }  // namespace
 
 double npv(double rate, const double *values, std::size_t n) noexcept {
+  if (n == 0) return 0.0;
   return present_value(rate, values, n, [](double) { return true; });
 }
 

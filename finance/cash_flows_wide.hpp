@@ -1,11 +1,11 @@
-// A wide binary float for the solvers' sign decisions: 1,280 bits of
+// A wide binary float for the solvers' sign decisions: 2,304 bits of
 // significand and an exponent that cannot overflow, on the stack, from
 // 32-bit limbs and 64-bit products only (no 128-bit integers), so the same
 // bits on every target. Only what deciding the sign of a sum of flows needs:
 // exact conversion from a double, sums and products truncated toward zero,
 // comparison of magnitudes.
 //
-// Every operation's result is within kEpsilon of the exact result, relative
+// Every operation's result is within kEpsilon = 2^-(32 L - 2) (L limbs) of the exact result, relative
 // to the larger of its operands' magnitudes and its own (a product: of its
 // own), so a Horner evaluation of m terms errs by at most (2 m + 2)
 // kEpsilon times the same evaluation on the terms' magnitudes.
@@ -18,32 +18,42 @@
 
 namespace zelkora::finance::wide {
 
-inline constexpr int kLimbs = 40;
-inline constexpr int kBits = 32 * kLimbs;
+// The most limbs; a Float of fewer (12: 384 bits) is tried first where its
+// precision can decide.
+inline constexpr int kLimbs = 72;
+inline constexpr int kFewLimbs = 12;
 // kEpsilon = 2^-kEpsilonBits = 2^-(kBits - 2): one truncation of the
 // result plus one of the smaller operand's shifted-out bits. (Below the
 // doubles: scale by it.)
-inline constexpr int kEpsilonBits = kBits - 2;
+template <int L>
+inline constexpr int kEpsilonBits = 32 * L - 2;
 
 // (-1)^negative * m * 2^(exponent - kBits), m an integer of kLimbs limbs
 // (least significant first) with its top bit set; zero when m[kLimbs - 1]
 // is 0.
+template <int L = kLimbs>
 struct Float {
-  std::uint32_t m[kLimbs];
+  static constexpr int kLimbs = L;
+  std::uint32_t m[L];
   long long exponent;
   bool negative;
 };
 
-inline bool is_zero(const Float &x) { return x.m[kLimbs - 1] == 0; }
+template <int kLimbs>
+inline bool is_zero(const Float<kLimbs> &x) {
+  return x.m[kLimbs - 1] == 0;
+}
 
-inline Float zero() {
-  Float z{};
+template <int kLimbs = wide::kLimbs>
+inline Float<kLimbs> zero() {
+  Float<kLimbs> z{};
   return z;
 }
 
 // Exact.
-inline Float from_double(double x) {
-  Float r{};
+template <int kLimbs = wide::kLimbs>
+inline Float<kLimbs> from_double(double x) {
+  Float<kLimbs> r{};
   if (x == 0.0 || !std::isfinite(x)) return r;
   int e = 0;
   const double f = std::frexp(std::fabs(x), &e);  // [0.5, 1)
@@ -55,18 +65,21 @@ inline Float from_double(double x) {
   return r;
 }
 
-inline Float negate(Float x) {
+template <int kLimbs>
+inline Float<kLimbs> negate(Float<kLimbs> x) {
   x.negative = !x.negative;
   return x;
 }
 
-inline Float abs(Float x) {
+template <int kLimbs>
+inline Float<kLimbs> abs(Float<kLimbs> x) {
   x.negative = false;
   return x;
 }
 
 // x * 2^k, exact.
-inline Float scale(Float x, long long k) {
+template <int kLimbs>
+inline Float<kLimbs> scale(Float<kLimbs> x, long long k) {
   if (!is_zero(x)) x.exponent += k;
   return x;
 }
@@ -89,7 +102,8 @@ inline void shift_left_bits(std::uint32_t *a, int n, int s) {
 }  // namespace detail
 
 // Compares |a| and |b|: -1, 0 or 1.
-inline int compare_magnitude(const Float &a, const Float &b) {
+template <int kLimbs>
+inline int compare_magnitude(const Float<kLimbs> &a, const Float<kLimbs> &b) {
   const bool za = is_zero(a);
   const bool zb = is_zero(b);
   if (za || zb) return za && zb ? 0 : (za ? -1 : 1);
@@ -100,10 +114,14 @@ inline int compare_magnitude(const Float &a, const Float &b) {
   return 0;
 }
 
-inline int sign(const Float &x) { return is_zero(x) ? 0 : (x.negative ? -1 : 1); }
+template <int kLimbs>
+inline int sign(const Float<kLimbs> &x) {
+  return is_zero(x) ? 0 : (x.negative ? -1 : 1);
+}
 
-inline Float mul(const Float &a, const Float &b) {
-  if (is_zero(a) || is_zero(b)) return zero();
+template <int kLimbs>
+inline Float<kLimbs> mul(const Float<kLimbs> &a, const Float<kLimbs> &b) {
+  if (is_zero(a) || is_zero(b)) return zero<kLimbs>();
   std::uint32_t p[2 * kLimbs] = {};
   for (int i = 0; i < kLimbs; ++i) {
     std::uint64_t carry = 0;
@@ -115,7 +133,7 @@ inline Float mul(const Float &a, const Float &b) {
     }
     p[i + kLimbs] = static_cast<std::uint32_t>(carry);
   }
-  Float r{};
+  Float<kLimbs> r{};
   r.exponent = a.exponent + b.exponent;
   r.negative = a.negative != b.negative;
   if ((p[2 * kLimbs - 1] & 0x80000000u) == 0) {
@@ -126,12 +144,13 @@ inline Float mul(const Float &a, const Float &b) {
   return r;
 }
 
-inline Float add(const Float &x, const Float &y) {
+template <int kLimbs>
+inline Float<kLimbs> add(const Float<kLimbs> &x, const Float<kLimbs> &y) {
   if (is_zero(x)) return y;
   if (is_zero(y)) return x;
   const bool x_larger = compare_magnitude(x, y) >= 0;
-  const Float &a = x_larger ? x : y;
-  const Float &b = x_larger ? y : x;
+  const Float<kLimbs> &a = x_larger ? x : y;
+  const Float<kLimbs> &b = x_larger ? y : x;
   // One guard limb below the significand, one carry limb above it.
   constexpr int kWork = kLimbs + 2;
   std::uint32_t s[kWork] = {};
@@ -151,7 +170,7 @@ inline Float add(const Float &x, const Float &y) {
       }
     }
   }
-  Float r{};
+  Float<kLimbs> r{};
   r.negative = a.negative;
   r.exponent = a.exponent;
   if (a.negative == b.negative) {
@@ -178,7 +197,7 @@ inline Float add(const Float &x, const Float &y) {
   } else {
     int top = kWork - 2;
     while (top >= 0 && s[top] == 0) --top;
-    if (top < 0) return zero();
+    if (top < 0) return zero<kLimbs>();
     const int limb_shift = kWork - 2 - top;
     if (limb_shift > 0) {
       for (int i = kWork - 2; i >= 0; --i) s[i] = i - limb_shift >= 0 ? s[i - limb_shift] : 0u;
@@ -192,11 +211,41 @@ inline Float add(const Float &x, const Float &y) {
   return r;
 }
 
-inline Float sub(const Float &a, const Float &b) { return add(a, negate(b)); }
+template <int kLimbs>
+inline Float<kLimbs> sub(const Float<kLimbs> &a, const Float<kLimbs> &b) {
+  return add(a, negate(b));
+}
+
+// x as a double (truncated toward zero, to 53 bits) times 2^exponent, the
+// double in [0.5, 1) in magnitude; 0 for zero.
+template <int kLimbs>
+inline double mantissa(const Float<kLimbs> &x, long long *exponent) {
+  *exponent = x.exponent;
+  if (is_zero(x)) return 0.0;
+  const std::uint64_t top = (static_cast<std::uint64_t>(x.m[kLimbs - 1]) << 32) | x.m[kLimbs - 2];
+  const double m = std::ldexp(static_cast<double>(top >> 11), -53);
+  return x.negative ? -m : m;
+}
+
+// x^k for k >= 0 by squaring, within (2 log2(k) + 2) kEpsilon of itself
+// (relative errors add through products).
+template <int kLimbs>
+inline Float<kLimbs> power(Float<kLimbs> x, unsigned long long k) {
+  Float<kLimbs> r{};
+  r.m[kLimbs - 1] = 0x80000000u;
+  r.exponent = 1;
+  while (k > 0) {
+    if ((k & 1u) != 0) r = mul(r, x);
+    k >>= 1;
+    if (k > 0) x = mul(x, x);
+  }
+  return r;
+}
 
 // An upper bound on |x| as a double, rounded up; +inf beyond the doubles,
 // the smallest normal double for anything smaller but not zero.
-inline double magnitude_up(const Float &x) {
+template <int kLimbs>
+inline double magnitude_up(const Float<kLimbs> &x) {
   if (is_zero(x)) return 0.0;
   if (x.exponent > 1024) return HUGE_VAL;
   if (x.exponent < -1020) return 0x1p-1022;

@@ -242,11 +242,45 @@ TEST(CashFlows, StatusTextsAreDistinct) {
   EXPECT_STREQ(zf_status_text(ZF_NO_ROOT), "no root");
 }
 
+// npv is the double nearest the exact sum (Python's fractions: the exact
+// rational sum, rounded by float()), however its terms cancel, in the
+// subnormal range too, and +-inf only where the exact sum overflows.
+struct NpvCase {
+  const char *what;
+  double rate;
+  std::vector<double> flows;
+  double expected;
+};
+
+const NpvCase kNpv[] = {
+    {"no flows", 0.1, {}, 0.0},
+    {"1 - 1.1 / 1.1, the rounding of 1.1 left", 0.1, {1, -1.1}, -7.569702440626067e-17},
+    {"terms of 1e20 that cancel", 0.05, {-1e20, 1.05e20, 3.0}, -261.6177269515679},
+    {"a tiny rate", 1e-300, {-1, 1}, -1e-300},
+    {"subnormal", -0.5, {1e-310, 1e-310}, 3e-310},
+    {"the least subnormal, rounded", 3.0, {5e-324, 5e-324}, 5e-324},
+    {"1e308 - 1e308 + 1e-300", 0.0, {1e308, -1e308, 1e-300}, 1e-300},
+    {"an annuity",
+     0.07,
+     {-1000, 100, 100, 100, 100, 100, 100, 100, 100, 100, 100, 100, 100, 100, 100, 100, 100, 100, 100, 100, 100},
+     59.40142455161605},
+    {"overflow", 0.0, {1e308, 1e308}, kInf},
+    {"negative overflow", -0.5, {0, -1e308}, -kInf},
+};
+
+class Npv : public testing::TestWithParam<NpvCase> {};
+
+TEST_P(Npv, IsTheDoubleNearestTheExactSum) {
+  const NpvCase &c = GetParam();
+  EXPECT_EQ(zf_npv(c.rate, c.flows.data(), c.flows.size()), c.expected) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(CashFlows, Npv, testing::ValuesIn(kNpv));
+
 TEST(CashFlows, ClosedFormsAnswerNaNForBadArguments) {
   const double v[] = {1, -2};
   const long long late[] = {5, 4};
   EXPECT_TRUE(std::isnan(zf_npv(0.1, nullptr, 2)));
-  EXPECT_TRUE(std::isnan(zf_npv(0.1, v, 0)));
   EXPECT_TRUE(std::isnan(zf_npv(0.1, v, ZF_MAX_FLOWS + 1)));
   EXPECT_TRUE(std::isnan(zf_mirr(v, 0, 0.1, 0.1)));
   EXPECT_TRUE(std::isnan(zf_mirr(v, 1, 0.1, 0.1)));  // one sign
