@@ -76,7 +76,6 @@ namespace zelkora::finance {
 namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-constexpr double kInfinity = std::numeric_limits<double>::infinity();
 constexpr double kU = 0x1p-53;
 constexpr double kU2 = 0x1p-106;
 // What underflow can add to an evaluation's error, per operation: below
@@ -1387,13 +1386,13 @@ double present_value(double rate, const double *values, std::size_t n, Keep keep
   c = few ? estimate(wy12) : estimate(wy);
   // The sign of the exact sum minus the midpoint of c and its neighbour
   // toward `toward` (past the largest double: 2^1024), few limbs first.
-  auto versus_midpoint = [&](double c, double toward, bool up) {
+  auto versus_midpoint = [&](double at_c, double toward, bool up) {
     auto at = [&](const auto &w) {
       using F = std::remove_cv_t<std::remove_reference_t<decltype(w)>>;
       constexpr int kL = F::kLimbs;
       const auto next = std::isinf(toward) ? wide::scale(wide::from_double<kL>(up ? 1.0 : -1.0), 1024)
                                            : wide::from_double<kL>(toward);
-      return present_value_minus(w, values, n, keep, wide::scale(wide::add(wide::from_double<kL>(c), next), -1));
+      return present_value_minus(w, values, n, keep, wide::scale(wide::add(wide::from_double<kL>(at_c), next), -1));
     };
     const int s12 = at(wy12);
     return s12 != 0 ? s12 : at(wy);

@@ -14,6 +14,7 @@
 #pragma once
 
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 
 namespace zelkora::finance::wide {
@@ -34,7 +35,7 @@ inline constexpr int kEpsilonBits = 32 * L - 2;
 template <int L = kLimbs>
 struct Float {
   static constexpr int kLimbs = L;
-  std::uint32_t m[L];
+  std::uint32_t m[static_cast<std::size_t>(L)];
   long long exponent;
   bool negative;
 };
@@ -122,7 +123,7 @@ inline int sign(const Float<kLimbs> &x) {
 template <int kLimbs>
 inline Float<kLimbs> mul(const Float<kLimbs> &a, const Float<kLimbs> &b) {
   if (is_zero(a) || is_zero(b)) return zero<kLimbs>();
-  std::uint32_t p[2 * kLimbs] = {};
+  std::uint32_t p[static_cast<std::size_t>(2 * kLimbs)] = {};
   for (int i = 0; i < kLimbs; ++i) {
     std::uint64_t carry = 0;
     const std::uint64_t ai = a.m[i];
@@ -153,8 +154,8 @@ inline Float<kLimbs> add(const Float<kLimbs> &x, const Float<kLimbs> &y) {
   const Float<kLimbs> &b = x_larger ? y : x;
   // One guard limb below the significand, one carry limb above it.
   constexpr int kWork = kLimbs + 2;
-  std::uint32_t s[kWork] = {};
-  std::uint32_t t[kWork] = {};
+  std::uint32_t s[static_cast<std::size_t>(kWork)] = {};
+  std::uint32_t t[static_cast<std::size_t>(kWork)] = {};
   for (int i = 0; i < kLimbs; ++i) s[i + 1] = a.m[i];
   const long long d = a.exponent - b.exponent;
   if (d < 32LL * (kLimbs + 1)) {
@@ -240,17 +241,6 @@ inline Float<kLimbs> power(Float<kLimbs> x, unsigned long long k) {
     if (k > 0) x = mul(x, x);
   }
   return r;
-}
-
-// An upper bound on |x| as a double, rounded up; +inf beyond the doubles,
-// the smallest normal double for anything smaller but not zero.
-template <int kLimbs>
-inline double magnitude_up(const Float<kLimbs> &x) {
-  if (is_zero(x)) return 0.0;
-  if (x.exponent > 1024) return HUGE_VAL;
-  if (x.exponent < -1020) return 0x1p-1022;
-  const std::uint64_t top = (static_cast<std::uint64_t>(x.m[kLimbs - 1]) << 32) | x.m[kLimbs - 2];
-  return std::ldexp(static_cast<double>(top >> 11) + 1.0, static_cast<int>(x.exponent) - 53);
 }
 
 }  // namespace zelkora::finance::wide
