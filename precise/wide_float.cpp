@@ -538,13 +538,27 @@ Ball div(const Ball &a, const Ball &b) {
     const Ball r = sub(one, mul(bm, x));
     x = exact(add(x, mul(x, r)).mid);
   }
-  const Ball q = exact(mul(exact(a.mid), x).mid);
+  Ball q = exact(mul(exact(a.mid), x).mid);
   if (a.mid.zero) {
     Ball r = q;
     r.rad = mag_div(a.rad, b_low);
     return r;
   }
-  const Ball residual = sub(exact(a.mid), mul(q, bm));
+  // One correction, q + (a - q b) x; truncation leaves it at most an ulp or
+  // two short of an exact quotient, so that q and the next float up are
+  // tried for a residual of exactly zero (an exact quotient stays exact).
+  Ball residual = sub(exact(a.mid), mul(q, bm));
+  q = exact(add(q, mul(residual, x)).mid);
+  residual = sub(exact(a.mid), mul(q, bm));
+  if (!is_exact_zero(residual) && !q.mid.zero) {
+    const Ball step = scale(from_int(q.mid.negative ? -1 : 1, limbs), q.mid.exponent - (32 * static_cast<i64>(limbs)));
+    const Ball next = exact(add(q, step).mid);
+    const Ball next_residual = sub(exact(a.mid), mul(next, bm));
+    if (is_exact_zero(next_residual)) {
+      q = next;
+      residual = next_residual;
+    }
+  }
   const Mag own = mag_div(upper(residual), mag_low(b.mid));
   const Mag quotient = mag_add(mag_of(q.mid), own);
   const Mag spread = mag_div(mag_add(a.rad, mag_mul(quotient, b.rad)), b_low);

@@ -16,6 +16,11 @@
 //   fractional   fractional nper and per
 //   subnormal    results among the subnormals
 //   cancelling   amounts whose terms cancel to a few ulps of their size
+//   near-tie     exact values that are ties between two doubles, or within
+//                2^-92 .. 2^-112 of one (one period at a rate of 1/2, 1 or 3,
+//                amounts of 53 bits and a small one beside them): a fast path
+//                that decided these with too small an error bound would
+//                misround some
 //
 //   zelkora_closed_forms_mpfr [CASES [SEED]]   # CASES per class and function
 //
@@ -52,9 +57,9 @@ struct Random {
 enum Function { kFv, kPv, kPmt, kNper, kIpmt, kPpmt, kFunctions };
 const char *const kFunctionNames[kFunctions] = {"fv", "pv", "pmt", "nper", "ipmt", "ppmt"};
 
-enum Class { kOrdinary, kTinyRate, kBeyond, kExtreme, kFractional, kSubnormal, kCancelling, kClasses };
-const char *const kClassNames[kClasses] = {"ordinary",   "tiny-rate", "beyond",    "extreme",
-                                           "fractional", "subnormal", "cancelling"};
+enum Class { kOrdinary, kTinyRate, kBeyond, kExtreme, kFractional, kSubnormal, kCancelling, kNearTie, kClasses };
+const char *const kClassNames[kClasses] = {"ordinary",   "tiny-rate", "beyond",     "extreme",
+                                           "fractional", "subnormal", "cancelling", "near-tie"};
 
 struct Case {
   double rate, per, nper, a, b;  // a, b: the amounts in the function's order
@@ -251,6 +256,12 @@ Verdict reference(Function f, const Case &c, double *out) {
       *out = 0.0;
       return Verdict::kValue;
     }
+    if (mpfr_equal_p(hi.v, lo.v) != 0) {
+      // The same value at p and 3p bits: exact (a rational value whose
+      // operations all were), so its own rounding, ties to even.
+      *out = nearest(hi.v);
+      return Verdict::kValue;
+    }
     if (mpfr_inf_p(hi.v)) {
       *out = mpfr_get_d(hi.v, N);
       return Verdict::kValue;
@@ -362,8 +373,43 @@ Case make(Function f, Class k, Random &g) {
       }
       break;
     }
+    case kNearTie: {
+      // M odd, 2^52 <= M < 2^53 (below 2^53 / 1.5 for fv); delta 0 or +-2^-e.
+      const double span = f == kFv ? std::ldexp(1.0, 51) : std::ldexp(1.0, 52);
+      const double odd = std::ldexp(1.0, 52) + std::floor(g.uniform() * span * 0.5) * 2.0 + 1.0;
+      const double delta = g.below(4) == 0 ? 0.0 : g.sign() * std::ldexp(1.0, -(40 + g.below(13)));
+      c.when = 0;
+      c.nper = 1.0;
+      if (f == kFv) {  // -(1.5 M + delta): 1.5 M is k + 1/2, a tie where ulps are 1
+        c.rate = 0.5;
+        c.a = delta;
+        c.b = odd;
+      } else if (f == kPv) {  // -(M + 0.5 + delta) / 2
+        c.rate = 1.0;
+        c.a = 0.5 + delta;
+        c.b = odd;
+      } else if (f == kPmt) {  // -(1 + delta + 2 M)
+        c.rate = 1.0;
+        c.a = odd;
+        c.b = 1.0 + delta;
+      } else if (f == kIpmt) {  // -3 M: per 1 pays rate pv whatever nper
+        c.rate = 3.0;
+        c.nper = whole_periods(g, 100);
+        c.a = odd;
+        c.b = g.coin() ? 0.0 : ordinary_amount(g);
+      } else if (f == kPpmt) {  // -(fv + pv) at rate 1, one period
+        c.rate = 1.0;
+        c.a = 0.5 + delta;
+        c.b = odd;
+      }
+      break;
+    }
     default:
       break;
+  }
+  if (k == kNearTie) {
+    c.per = 1.0;
+    return c;
   }
   if (k == kFractional) {
     c.per = g.between(1.0, c.nper < 1.0 ? 1.0 : c.nper);
