@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "double_double.hpp"
+#include "elementary.hpp"
 #include "power.hpp"
 #include "wide_float.hpp"
 
@@ -38,98 +39,21 @@ void note(Path *path, Path taken) {
 // it). dd::add within 3 u^2, dd::mul within 7 u^2 (2 u^2 by a double),
 // dd::div within 15 u^2 (3.5 u^2 by a double).
 
-// 1/2!, ..., 1/9! as pairs (mpmath), 1/10! ... 1/17! as doubles: from 1/10!
-// on a double's own rounding, 2^-53 |y|^9 / 10! < 2^-110 |y| for |y| < 2^-4,
-// is out of reach.
-constexpr Value kInverseFactorial[8] = {{0.5, 0.0},
-                                        {0.16666666666666666, 9.25185853854297e-18},
-                                        {0.041666666666666664, 2.3129646346357427e-18},
-                                        {0.008333333333333333, 1.1564823173178714e-19},
-                                        {0.001388888888888889, -5.300543954373577e-20},
-                                        {0.0001984126984126984, 1.7209558293420705e-22},
-                                        {2.48015873015873e-05, 2.1511947866775882e-23},
-                                        {2.7557319223985893e-06, -1.858393274046472e-22}};
-constexpr double kInverseFactorialTail[8] = {2.755731922398589e-07,  2.505210838544172e-08,  2.08767569878681e-09,
-                                             1.6059043836821613e-10, 1.1470745597729725e-11, 7.647163731819816e-13,
-                                             4.779477332387385e-14,  2.8114572543455206e-15};
-// ln 2 as three doubles (mpmath).
-constexpr double kLn2Hi = 0.6931471805599453;
-constexpr double kLn2Lo = 2.3190468138462996e-17;
+// e^x, e^x - 1 and log(1 + x) are precise/elementary.hpp's, with their
+// proven bounds: exp within 2^-104.1, expm1 within 2^-101.3 and log1p within
+// 2^-101.9 relative (for arguments and results away from underflow, which
+// the fast path's domain below keeps them).
+using dd::expm1;
+using dd::log1p;
 
-// e^y - 1 for |y| <= 0.36: y / 2^h <= 2^-4 (h <= 3), Taylor's series to
-// y^17 / 17! (the rest below 2^-112 of y), then e(2s) = e(s) (e(s) + 2) h
-// times. The series: 16 Horner steps of a product and a sum, each within
-// 10 u^2 of its result, which is within [1, 1.04] of 1 + y/2 + ...: at most
-// 170 u^2 in all, 2^-98.6 relative. Each doubling keeps the relative error
-// but for a factor 1 + e/(e + 2) <= 1.1 and its own 10 u^2. So within
-// 2^-97 relative.
-Value expm1_small(Value y) {
-  int halvings = 0;
-  while (std::fabs(y.hi) > 0x1p-4) {
-    y = {y.hi * 0.5, y.lo * 0.5};
-    ++halvings;
-  }
-  Value p{kInverseFactorialTail[7], 0.0};
-  for (int j = 6; j >= 0; --j) {
-    p = dd::add(dd::mul(p, y), kInverseFactorialTail[j]);
-  }
-  for (int j = 7; j >= 0; --j) {
-    p = dd::add(dd::mul(p, y), kInverseFactorial[j]);
-  }
-  Value e = dd::mul(dd::add(dd::mul(p, y), 1.0), y);
-  for (int k = 0; k < halvings; ++k) {
-    e = dd::mul(e, dd::add(e, 2.0));
-  }
-  return e;
-}
-
-// e^y for |y| <= 710 (a finite double-double result where e^y is within
-// [2^-1000, 2^1000]): y = k ln 2 + s, |s| <= 0.35, e^y = 2^k (1 + e^s - 1).
-// s is y less two exact products (k ln2_hi, k ln2_lo), within 3 u^2 |y| +
-// 2^-160 k, so e^y within 2^-97 + 2^-104 |y| relative.
-Value exp_dd(Value y) {
-  const double k = std::nearbyint(y.hi / kLn2Hi);
-  Value s = dd::add(y, dd::negate(dd::two_prod(k, kLn2Hi)));
-  s = dd::add(s, -(k * kLn2Lo));
-  const Value e = dd::add(expm1_small(s), 1.0);
-  const double scale = std::ldexp(1.0, static_cast<int>(k));
-  return {e.hi * scale, e.lo * scale};
-}
-
-// log(1 + q) for 1 + q > 0, q = hi + lo: l = log(1 + q) to about 2^-52 from
-// the correctly rounded natural_log() of the rounded 1 + q (and, for a q
-// below 2^-30, q - q^2 / 2), then one Newton step
-//   L = l + d, d = (1 + q) e^-l - 1,
-// whose own error, d^2 / 2 + d^3, is below 2^-102 |L| (|d| <= 2^-51 |L|).
-// d keeps its accuracy written as e^-l - 1 + q (1 + (e^-l - 1)) where |l|
-// <= 0.36 (e^-l - 1 from expm1_small, within 2^-97 of it, so d within
-// 2^-96 |q|), and as (1 + q) e^-l - 1 elsewhere (e^-l within 2^-97 + 2^-104
-// |l|, so d within 2^-96 (1 + |l|) absolutely, against |L| >= 0.3). Then L
-// is within 2^-94 relative.
-Value log1p_dd(Value q) {
-  const Value base = dd::add(q, 1.0);
-  double l = 0.0;
-  if (std::fabs(q.hi) < 0x1p-30) {
-    l = q.hi - (q.hi * q.hi * 0.5) + q.lo;
-  } else {
-    l = natural_log(base.hi) + (base.lo / base.hi);
-  }
-  Value d;
-  if (std::fabs(l) <= 0.36) {
-    const Value m = expm1_small({-l, 0.0});
-    d = dd::add(dd::add(m, q), dd::mul(q, m));
-  } else {
-    d = dd::add(dd::mul(exp_dd({-l, 0.0}), base), -1.0);
-  }
-  return dd::add(d, l);
-}
-
-// t = (1 + r)^n and u = t - 1 from L = log(1 + r), for |n L| <= 64:
-// y = n L (n a pair: nper - (per - 1) is exact as one), u from
-// expm1_small where |y| <= 0.36 (relative error 2^-97 + that of y, 2^-93.9),
-// else u = t - 1 with t = exp_dd(y) (t within 2^-97 + 2^-93.9 |y|, u then
-// within 1 / (1 - e^-0.36) = 3.3 times that). So t within (|y| + 1) 2^-92
-// and u within 4 (|y| + 1) 2^-92 = (|y| + 1) 2^-90 relative.
+// t = (1 + r)^n and u = t - 1 from L = log(1 + r) (within 2^-101.9), for
+// |n L| <= 64: y = n L (n a pair: nper - (per - 1) is exact as one) within
+// 2^-101.9 + 2^-104.4 < 2^-101.7 relative; u = expm1(y) within
+// 2^-101.3 + (|y| + 1) 2^-101.7 (y's error magnified by y e^y / (e^y - 1)
+// <= |y| + 1); t = 1 + u where y >= -1/2 (within u's bound: |u / t| <= 1
+// there), else exp(y), within 2^-104.1 + |y| 2^-101.7. So u and t are both
+// within (|y| + 2) 2^-100.5 relative; relative_bound() below states
+// (|y| + 2) 2^-99, twice that.
 struct Growth {
   Value t;
   Value u;
@@ -140,17 +64,12 @@ Growth growth(Value log_base, Value n) {
   const Value y = dd::mul(log_base, n);
   Growth g;
   g.size = std::fabs(y.hi);
-  if (g.size <= 0.36) {
-    g.u = expm1_small(y);
-    g.t = dd::add(g.u, 1.0);
-  } else {
-    g.t = exp_dd(y);
-    g.u = dd::add(g.t, -1.0);
-  }
+  g.u = expm1(y);
+  g.t = y.hi >= -0.5 ? dd::add(g.u, 1.0) : dd::exp(y);
   return g;
 }
 
-double relative_bound(double size) { return (size + 1.0) * 0x1p-90; }
+double relative_bound(double size) { return (size + 2.0) * 0x1p-99; }
 
 // Whether every value within `bound` of hi + lo rounds to hi: |lo| + bound
 // below half the gap from hi to its neighbours (the smaller gap, below, at a
@@ -612,7 +531,7 @@ double fv(double rate, double nper, double pmt, double pv, int when, Path *path)
     return decide([&](int limbs) { return rate_zero_sum(pv, pmt, nper, kNaN, limbs); }, path);
   }
   if (moderate(rate) && moderate(nper) && moderate(pmt) && moderate(pv) && rate > -1.0) {
-    const Value log_base = log1p_dd({rate, 0.0});
+    const Value log_base = log1p({rate, 0.0});
     if (std::fabs(log_base.hi * nper) <= kFastSize) {
       const Growth g = growth(log_base, {nper, 0.0});
       const Value c = dd::two_sum(1.0, when == 1 ? rate : 0.0);
@@ -646,7 +565,7 @@ double pv(double rate, double nper, double pmt, double fv, int when, Path *path)
     return decide([&](int limbs) { return rate_zero_sum(fv, pmt, nper, kNaN, limbs); }, path);
   }
   if (moderate(rate) && moderate(nper) && moderate(pmt) && moderate(fv) && rate > -1.0) {
-    const Value log_base = log1p_dd({rate, 0.0});
+    const Value log_base = log1p({rate, 0.0});
     if (std::fabs(log_base.hi * nper) <= kFastSize) {
       const Growth g = growth(log_base, {nper, 0.0});
       const Value c = dd::two_sum(1.0, when == 1 ? rate : 0.0);
@@ -682,7 +601,7 @@ double pmt(double rate, double nper, double pv, double fv, int when, Path *path)
     return decide([&](int limbs) { return rate_zero_sum(fv, pv, 1.0, nper, limbs); }, path);
   }
   if (moderate(rate) && moderate(nper) && nper != 0.0 && moderate(pv) && moderate(fv) && rate > -1.0) {
-    const Value log_base = log1p_dd({rate, 0.0});
+    const Value log_base = log1p({rate, 0.0});
     if (std::fabs(log_base.hi * nper) <= kFastSize) {
       const Growth g = growth(log_base, {nper, 0.0});
       const Value c = dd::two_sum(1.0, when == 1 ? rate : 0.0);
@@ -736,12 +655,14 @@ double nper(double rate, double pmt, double pv, double fv, int when, Path *path)
       // cond = (|pmt c| + |pv r|) / |D| <= 2^40; q within cond 2^-103.
       const double cond = size_d / std::fabs(d.hi);
       if (q.hi > -0.5 && std::fabs(q.hi) >= 0x1p-900 && std::fabs(q.hi) <= 0x1p600) {
-        // log1p(q) within 2^-94 + cond 2^-103 (|q / ((1 + q) log1p(q))| <= 2
-        // for q > -1/2); log1p(r) within 2^-94; the quotient 15 u^2.
-        const Value top = log1p_dd(q);
-        const Value bottom = log1p_dd({rate, 0.0});
+        // log1p(q) within 2^-101.9 + cond 2^-102 (q's error magnified by
+        // |q / ((1 + q) log1p(q))| <= 2 for q > -1/2); log1p(r) within
+        // 2^-101.9; the quotient 15 u^2: within 2^-100 + cond 2^-102, and
+        // the bound twice that.
+        const Value top = log1p(q);
+        const Value bottom = log1p({rate, 0.0});
         const Value r = dd::div(top, bottom);
-        const double bound = 2.0 * ((0x1p-92) + (cond * 0x1p-101)) * std::fabs(r.hi);
+        const double bound = 2.0 * (0x1p-100 + (cond * 0x1p-102)) * std::fabs(r.hi);
         if (rounds_to_hi(r, bound)) {
           return r.hi;
         }
@@ -757,7 +678,7 @@ namespace {
 
 // The fast path's t_k / u_n, u_k / u_n and t_k u_m / u_n (k = per - 1,
 // m = nper - k, the pair nper - k exact), each within 10 eps_u + 2^-100 of
-// it: u_k and u_m within eps_u = (|y_n| + 1) 2^-90 (|y_k|, |y_m| <= |y_n|),
+// it: u_k and u_m within eps_u = relative_bound(|y_n|) (|y_k|, |y_m| <= |y_n|),
 // u_n = u_k + u_m + u_k u_m (terms of one sign) within eps_u + 2^-103, and a
 // product and a quotient of those.
 struct Parts {
@@ -774,7 +695,7 @@ Parts fast_parts(double rate, double per, double nper) {
   if (!(moderate(rate) && moderate(nper) && rate > -1.0 && per <= 0x1p52)) {
     return p;
   }
-  const Value log_base = log1p_dd({rate, 0.0});
+  const Value log_base = log1p({rate, 0.0});
   const double size = std::fabs(log_base.hi * nper);
   if (!(size <= kFastSize)) {
     return p;
