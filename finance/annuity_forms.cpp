@@ -654,6 +654,9 @@ double nper(double rate, double pmt, double pv, double fv, int when, Path *path)
       // D within 2 u^2 (|pmt c| + |pv r|) + 3 u^2 |D|: relative 2^-104 cond,
       // cond = (|pmt c| + |pv r|) / |D| <= 2^40; q within cond 2^-103.
       const double cond = size_d / std::fabs(d.hi);
+      if (q.hi < -1.0 - 0x1p-20) {
+        return kNaN;  // 1 + q < 0 beyond q's error (2^-63 of it): no number of periods
+      }
       if (q.hi > -0.5 && std::fabs(q.hi) >= 0x1p-900 && std::fabs(q.hi) <= 0x1p600) {
         // log1p(q) within 2^-101.9 + cond 2^-102 (q's error magnified by
         // |q / ((1 + q) log1p(q))| <= 2 for q > -1/2); log1p(r) within
