@@ -43,8 +43,11 @@ void note(Path *path, Path taken) {
 // proven bounds: exp within 2^-104.1, expm1 within 2^-101.3 and log1p within
 // 2^-101.9 relative (for arguments and results away from underflow, which
 // the fast path's domain below keeps them).
-using dd::expm1;
-using dd::log1p;
+// Each wrapped once (they are always inlined), so that the six formulas
+// share one copy.
+[[gnu::noinline]] Value expm1(Value x) { return dd::expm1(x); }
+[[gnu::noinline]] Value exp(Value x) { return dd::exp(x); }
+[[gnu::noinline]] Value log1p(Value x) { return dd::log1p(x); }
 
 // t = (1 + r)^n and u = t - 1 from L = log(1 + r) (within 2^-101.9), for
 // |n L| <= 64: y = n L (n a pair: nper - (per - 1) is exact as one) within
@@ -60,12 +63,12 @@ struct Growth {
   double size;  // |y|
 };
 
-Growth growth(Value log_base, Value n) {
+[[gnu::noinline]] Growth growth(Value log_base, Value n) {
   const Value y = dd::mul(log_base, n);
   Growth g;
   g.size = std::fabs(y.hi);
   g.u = expm1(y);
-  g.t = y.hi >= -0.5 ? dd::add(g.u, 1.0) : dd::exp(y);
+  g.t = y.hi >= -0.5 ? dd::add(g.u, 1.0) : exp(y);
   return g;
 }
 
@@ -100,7 +103,7 @@ constexpr double kFastSize = 64.0;
 // ==== The slow path: wide balls =========================================
 //
 // The same values in ball arithmetic (precise/wide_float.hpp) at 128, 256,
-// ... 4,096 bits, until the ball rounds to one double; no error analysis is
+// ... 2,048 bits, until the ball rounds to one double; no error analysis is
 // needed, the balls carry their own. Whole numbers of periods up to 2^20
 // are powered exactly (u_2a = u_a (u_a + 2), u_a+b = u_a + u_b + u_a u_b,
 // from u_1 = rate, exact whenever the bits suffice), so exact ties and exact
@@ -236,7 +239,7 @@ double decide(Evaluate evaluate, Path *path) {
       return r.value;
     }
   }
-  // Still undecided at 4,096 bits: within 2^-4000 or so of a tie (or of
+  // Still undecided at 2,048 bits: within 2^-1990 or so of a tie (or of
   // zero); the midpoint's own rounding.
   note(path, Path::kUndecided);
   return last.value.valid ? w::midpoint_to_double(last.value) : kNaN;

@@ -25,7 +25,7 @@
 //   - otherwise (one case in billions where the terms do not cancel, and
 //     wherever an amount, the rate or nper lies outside [2^-200, 2^200] or
 //     |y| > 64) the same equation in wide ball arithmetic
-//     (precise/wide_float.hpp) at 128, 256, ... 4,096 bits until the ball
+//     (precise/wide_float.hpp) at 128, 256, ... 2,048 bits until the ball
 //     rounds to one double. Whole counts of periods up to 2^20 are powered
 //     exactly there, so exact ties and exact zeros are decided too.
 // Identities that keep the exact value reachable where the plain formula
@@ -51,7 +51,7 @@ namespace zelkora::finance::annuity {
 
 // Which evaluation gave a result (for tests and benchmarks): the fast path
 // (or an exact special case), the wide one, or the wide one still undecided
-// at 4,096 bits (the midpoint's rounding: none is known).
+// at 2,048 bits (the midpoint's rounding: none is known).
 enum class Path { kFast, kWide, kUndecided };
 
 // Future value of pv and nper payments of pmt.

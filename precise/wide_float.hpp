@@ -2,7 +2,7 @@
 // double-double evaluation cannot decide the rounding of a result.
 //
 // A Ball is a midpoint, a binary float of 2 .. kMaxLimbs 32-bit limbs (64 to
-// 4,096 bits) with a 64-bit exponent, and a radius, an upper bound on the
+// 2,048 bits) with a 64-bit exponent, and a radius, an upper bound on the
 // distance from the midpoint to the exact value. Every operation returns a
 // ball that contains the exact result of the operation applied to any values
 // of its operands' balls: the midpoint is the exact result truncated to the
@@ -17,10 +17,9 @@
 // overflow to infinity and underflow to zero included).
 //
 // No allocation: every value lives on the caller's stack (a Ball is about
-// 540 bytes); nothing but the C library; the same bits on every target
-// (32-bit limbs and 64-bit products, no __int128). Used by the closed forms
-// (finance/annuity_forms.cpp) and open to every other formula that needs a
-// rounding decided: evaluate at 4 limbs, and while round_to_double() says
+// 280 bytes, a call of the closed forms under 24 KiB of stack); nothing but the C library; the same bits on every
+// target (32-bit limbs and 64-bit products, no __int128). Used by the closed forms (finance/annuity_forms.cpp) and open
+// to every other formula that needs a rounding decided: evaluate at 4 limbs, and while round_to_double() says
 // undecided, again with twice as many.
 //
 // A Ball whose `valid` is false is indeterminate (a division by a ball that
@@ -32,8 +31,8 @@
 
 namespace zelkora::wide {
 
-// The widest precision, in 32-bit limbs: 4,096 bits.
-constexpr int kMaxLimbs = 128;
+// The widest precision, in 32-bit limbs: 2,048 bits.
+constexpr int kMaxLimbs = 64;
 
 // +-0.limb[limbs-1] limb[limbs-2] ... limb[0] (base 2^32) * 2^exponent, the
 // top limb's top bit set (so the magnitude lies in [2^(exponent-1),
