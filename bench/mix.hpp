@@ -13,27 +13,11 @@
 #include <vector>
 
 #include "command_table.hpp"
+#include "splitmix64.hpp"
 
 namespace zelkora::bench {
 
-// splitmix64: small, fast and well mixed enough for test inputs.
-class Generator {
- public:
-  explicit Generator(std::uint64_t seed) : state_(seed) {}
-
-  std::uint64_t next() {
-    std::uint64_t z = (state_ += 0x9E3779B97F4A7C15u);
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9u;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBu;
-    return z ^ (z >> 31);
-  }
-
-  // A whole number in [low, high].
-  std::uint64_t between(std::uint64_t low, std::uint64_t high) { return low + next() % (high - low + 1); }
-
- private:
-  std::uint64_t state_;
-};
+using Generator = test::SplitMix64;
 
 // One line of the mix: its row, its numbers as 8-bit tokens, and the whole
 // line as the wide text a host would pass.

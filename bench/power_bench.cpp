@@ -33,8 +33,8 @@
 namespace zelkora::bench {
 namespace {
 
-using zelkora::PowerPath;
 using power_detail::KernelKind;
+using zelkora::PowerPath;
 
 struct Operands {
   double base;

@@ -16,22 +16,14 @@
 #include <cstdlib>
 #include <vector>
 
+#include "splitmix64.hpp"
+
 namespace {
 
 constexpr std::size_t kCases = 1024;  // a power of two: cycling costs a mask
 constexpr std::size_t kFlows = 10;
 
-// splitmix64, as bench/mix.hpp has it, without the command table.
-struct Generator {
-  std::uint64_t state;
-  std::uint64_t next() {
-    std::uint64_t z = (state += 0x9E3779B97F4A7C15u);
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9u;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBu;
-    return z ^ (z >> 31);
-  }
-  double unit() { return static_cast<double>(next() >> 11) * 0x1p-53; }
-};
+using Generator = zelkora::test::SplitMix64;
 
 struct Flows {
   double values[kFlows];

@@ -41,7 +41,7 @@ const wchar_t *run(const wchar_t *command_line) noexcept {
   char text[kReplyTextBytes];
   const std::size_t text_length = answer_line(line, length, answer, text);
   switch (answer.kind) {
-    case ZF_REPLY_RESULT: {
+    case ReplyKind::kResult: {
       wchar_t *const reply = reply_storage();
       if (reply == nullptr) {
         return kWideErrorReply;
@@ -60,7 +60,7 @@ const wchar_t *run(const wchar_t *command_line) noexcept {
       reply[text_length] = 0;
       return reply;
     }
-    case ZF_REPLY_UNKNOWN: {
+    case ReplyKind::kUnknown: {
       wchar_t *const reply = reply_storage();
       if (reply == nullptr) {
         return kWideErrorReply;
@@ -70,12 +70,12 @@ const wchar_t *run(const wchar_t *command_line) noexcept {
       to_wide(text, text_length, reply, kLineSize);
       return reply;
     }
-    case ZF_REPLY_USAGE:
+    case ReplyKind::kUsage:
       return answer.command->wide_usage.text;
-    case ZF_REPLY_BANNER:
+    case ReplyKind::kBanner:
       write_help_banner();
       return kWideErrorReply;
-    case ZF_REPLY_ERROR:
+    case ReplyKind::kError:
       break;
   }
   return kWideErrorReply;

@@ -66,7 +66,7 @@ double read_number_token(const char *p, const char *end, const char *&token_end,
   return number.value;
 }
 
-std::size_t refuse(LineAnswer &answer, zf_reply_kind kind, char *text) noexcept {
+std::size_t refuse(LineAnswer &answer, ReplyKind kind, char *text) noexcept {
   answer.kind = kind;
   answer.value = std::numeric_limits<double>::quiet_NaN();
   answer.note_count = 0;
@@ -81,11 +81,11 @@ std::size_t answer_line(const char *line, std::size_t length, LineAnswer &answer
   answer.command = nullptr;
   const Token name = next_token(cursor, end);
   if (name.text == nullptr) {
-    return refuse(answer, ZF_REPLY_BANNER, text);
+    return refuse(answer, ReplyKind::kBanner, text);
   }
   const CommandRow *const command = find_command(std::string_view(name.text, name.length));
   if (command == nullptr) {
-    answer.kind = ZF_REPLY_UNKNOWN;
+    answer.kind = ReplyKind::kUnknown;
     answer.value = std::numeric_limits<double>::quiet_NaN();
     answer.note_count = 0;
     const std::size_t prefix = copy(text, kUnknownPrefix);
@@ -99,7 +99,7 @@ std::size_t answer_line(const char *line, std::size_t length, LineAnswer &answer
       ++cursor;
     }
     if (cursor == end) {
-      answer.kind = ZF_REPLY_USAGE;
+      answer.kind = ReplyKind::kUsage;
       answer.value = std::numeric_limits<double>::quiet_NaN();
       answer.note_count = 0;
       return copy(text, command->usage);
@@ -109,12 +109,12 @@ std::size_t answer_line(const char *line, std::size_t length, LineAnswer &answer
     const double value = read_number_token(token, end, cursor, whole);
     slots[i] = value;
     if (answer.notes != nullptr) {
-      unsigned flags = whole ? 0u : unsigned{ZF_NOTE_NOT_A_NUMBER};
+      unsigned flags = whole ? 0u : unsigned{kNoteNotANumber};
       if ((command->rate_slots >> i & 1u) != 0 && value >= 1.0) {
-        flags |= ZF_NOTE_RATE_PERCENT;
+        flags |= kNoteRatePercent;
       }
       answer.notes[i] =
-          zf_token_note{static_cast<std::size_t>(token - line), static_cast<std::size_t>(cursor - token), value, flags};
+          TokenNote{static_cast<std::size_t>(token - line), static_cast<std::size_t>(cursor - token), value, flags};
     }
   }
   const double result = command->formula(slots);
@@ -136,13 +136,13 @@ std::size_t answer_line(const char *line, std::size_t length, LineAnswer &answer
     }
   }
   if (written + number_length > kLineSize - 1) {
-    return refuse(answer, ZF_REPLY_ERROR, text);
+    return refuse(answer, ReplyKind::kError, text);
   }
   answer.value_offset = written;
   answer.value_length = number_length;
   written += number_length;
   append(text, written, command->tail);
-  answer.kind = ZF_REPLY_RESULT;
+  answer.kind = ReplyKind::kResult;
   answer.value = result;
   answer.note_count = count;
   return written;

@@ -1,10 +1,10 @@
 // The one path from a command line to its reply, on 8-bit text: CalcFinance
 // (wide text, converted at its boundary) and zf_calc_line (UTF-8) both answer
 // through it. The command is looked up first, then only its own numbers are
-// read, each with a note of how it was read.
+// read, each with a note of how it was read. Its types are its own: the
+// typed line API (line.h, numbers/line.cpp) maps them to its C ones, so the
+// text path depends on nothing above it.
 #pragma once
-
-#include <ZelkoraCalculatorFinance/line.h>
 
 #include <cstddef>
 
@@ -16,14 +16,32 @@ namespace zelkora {
 // prefix and a whole command line.
 inline constexpr std::size_t kReplyTextBytes = kUnknownPrefix.size() + kLineSize;
 static_assert(kReplyTextBytes >= kLineSize + 16, "a result line is assembled in blocks of 16 bytes");
-static_assert(kReplyTextBytes <= ZF_REPLY_BYTES, "a zf_line_reply holds every reply");
+
+enum class ReplyKind {
+  kResult,   // "Title: value (description)"; value is set
+  kUsage,    // the command's usage line: too few numbers
+  kUnknown,  // "Unknown function: NAME"
+  kError,    // "ERROR!": the line too long, or the value too wide
+  kBanner,   // "ERROR!" for a line with no token: a host shows the help banner
+};
+
+// What was read from one number token: its flags are these bits, 0 for a
+// token read wholly as a number.
+inline constexpr unsigned kNoteNotANumber = 1u;   // the token is not wholly a number: "1,000" read as 1, "abc" as 0
+inline constexpr unsigned kNoteRatePercent = 2u;  // a rate argument of 1 or more: 6 means 600 %
+struct TokenNote {
+  std::size_t offset;  // where the token starts in the line, in bytes
+  std::size_t length;  // its length in bytes
+  double value;        // what it was read as
+  unsigned flags;
+};
 
 struct LineAnswer {
-  zf_reply_kind kind;
-  double value;               // the result for ZF_REPLY_RESULT, NaN otherwise
+  ReplyKind kind;
+  double value;               // the result for kResult, NaN otherwise
   const CommandRow *command;  // the row, for a result and a usage reply
   std::size_t note_count;     // the command's numbers, for a result only
-  zf_token_note *notes;       // kValueSlotCount of them, the caller's, written for each number read; or null
+  TokenNote *notes;           // kValueSlotCount of them, the caller's, written for each number read; or null
   std::size_t value_offset;   // where a result's value stands in its text,
   std::size_t value_length;   // and its length
 };

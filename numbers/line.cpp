@@ -13,6 +13,19 @@
 namespace zelkora {
 namespace {
 
+// The text path's own types, mapped to line.h's: the same values, so that a
+// kind is converted by a cast and a note field by field.
+static_assert(kReplyTextBytes <= ZF_REPLY_BYTES, "a zf_line_reply holds every reply");
+static_assert(kValueSlotCount == ZF_LINE_NUMBERS, "a zf_line_reply has a note for every number");
+static_assert(static_cast<int>(ReplyKind::kResult) == ZF_REPLY_RESULT &&
+                  static_cast<int>(ReplyKind::kUsage) == ZF_REPLY_USAGE &&
+                  static_cast<int>(ReplyKind::kUnknown) == ZF_REPLY_UNKNOWN &&
+                  static_cast<int>(ReplyKind::kError) == ZF_REPLY_ERROR &&
+                  static_cast<int>(ReplyKind::kBanner) == ZF_REPLY_BANNER,
+              "line.h's reply kinds are the text path's");
+static_assert(kNoteNotANumber == ZF_NOTE_NOT_A_NUMBER && kNoteRatePercent == ZF_NOTE_RATE_PERCENT,
+              "line.h's note flags are the text path's");
+
 // The line's length up to its first zero byte, looking at no more than n
 // bytes, and whether those are all ASCII: eight bytes at a time while no
 // zero byte is among them.
@@ -55,8 +68,9 @@ std::size_t answer_utf8(const char *line, std::size_t length, zf_line_reply &rep
   if (n > ZELKORA_FINANCE_LINE_MAX) {
     return refuse(reply);
   }
+  TokenNote notes[kValueSlotCount];
   LineAnswer answer;
-  answer.notes = reply.notes;
+  answer.notes = notes;
   std::size_t written = 0;
   if (ascii) {
     written = answer_line(line, n, answer, reply.text);
@@ -72,16 +86,19 @@ std::size_t answer_utf8(const char *line, std::size_t length, zf_line_reply &rep
     }
     written = answer_line(repaired, m, answer, reply.text);
     for (std::size_t i = 0; i < answer.note_count; ++i) {
-      zf_token_note &note = reply.notes[i];
+      TokenNote &note = notes[i];
       const std::size_t end = source[note.offset + note.length];
       note.offset = source[note.offset];
       note.length = end - note.offset;
     }
   }
-  if (answer.kind == ZF_REPLY_UNKNOWN) {
+  for (std::size_t i = 0; i < answer.note_count; ++i) {
+    reply.notes[i] = zf_token_note{notes[i].offset, notes[i].length, notes[i].value, notes[i].flags};
+  }
+  if (answer.kind == ReplyKind::kUnknown) {
     written = utf8::prefix_of_units(reply.text, written, ZELKORA_FINANCE_LINE_MAX);
   }
-  reply.kind = answer.kind;
+  reply.kind = static_cast<zf_reply_kind>(answer.kind);
   reply.value = answer.value;
   reply.note_count = answer.note_count;
   reply.text[written] = '\0';

@@ -31,7 +31,7 @@ extern "C" zf_status zf_amortization_schedule(double rate, size_t nper, double p
   } else if (when != ZF_WHEN_END && when != ZF_WHEN_BEGIN) {
     status = ZF_BAD_ARGUMENT;
   } else if (!zelkora::finance::annuity::amortization_schedule(rate, nper, pv, when, cents != 0, payment, interest,
-                                                                principal, balance)) {
+                                                               principal, balance)) {
     status = ZF_BAD_ARGUMENT;  // an amount of 2^53 cents or more
   }
   if (status != ZF_OK) {

@@ -10,33 +10,22 @@
 //   ZELKORA_POWER_KERNEL    the name of the Kernel to define
 //
 // Everything but that Kernel has internal linkage: the two copies never mix.
+#include "double_double.hpp"
 #include "power_detail.hpp"
 
 namespace zelkora::power_detail {
 namespace {
 
-// ---------------------------------------------------------------------------
-// Double-double arithmetic: a value is an unevaluated sum hi + lo.
+// Double-double arithmetic (precise/double_double.hpp), its exact products
+// by the fused multiply-add in the fused kernel.
+using Pair = dd::Value;
+using dd::fast_two_sum;
+using dd::two_sum;
+constexpr bool kFused = ZELKORA_POWER_USE_FMA != 0;
 
-struct Pair {
-  double hi;
-  double lo;
-};
-
-// a + b = s + e exactly, when a == 0 or |a| >= |b| (Dekker's Fast2Sum).
-ZELKORA_POWER_TARGET Pair fast_two_sum(double a, double b) {
-  const double s = a + b;
-  const double z = s - a;
-  return {s, b - z};
-}
-
-// a + b = s + e exactly (Knuth's 2Sum).
-ZELKORA_POWER_TARGET Pair two_sum(double a, double b) {
-  const double s = a + b;
-  const double a1 = s - b;
-  const double b1 = s - a1;
-  return {s, (a - a1) + (b - b1)};
-}
+// a b = p + e exactly, barring underflow of e; every product here is of
+// operands far below 2^995, and the two kernels give the same (p, e).
+ZELKORA_POWER_TARGET Pair two_prod(double a, double b) { return dd::two_prod_in_range<kFused>(a, b); }
 
 #if ZELKORA_POWER_USE_FMA
 // a b + c, rounded once.
@@ -55,15 +44,6 @@ ZELKORA_POWER_TARGET double minus_exact_product(double c, double a, double b) { 
 // 2^-53 |a b + c|, is within them.
 ZELKORA_POWER_TARGET double low_product_plus(double a, double b, double c) { return __builtin_fma(a, b, c); }
 ZELKORA_POWER_TARGET double minus_low_product(double c, double a, double b) { return __builtin_fma(-a, b, c); }
-
-// a b = p + e exactly, barring underflow of e: e = a b - p is a double
-// (the error of a rounded product, when a b does not underflow), and the
-// fused multiply-add rounds it once, exactly. Where Dekker's product below is
-// exact, the two give the same (p, e).
-ZELKORA_POWER_TARGET Pair two_prod(double a, double b) {
-  const double p = a * b;
-  return {p, __builtin_fma(a, b, -p)};
-}
 #else
 // a b + c and c - a b where a b is a double (as above).
 ZELKORA_POWER_TARGET double exact_product_plus(double a, double b, double c) { return (a * b) + c; }
@@ -72,23 +52,6 @@ ZELKORA_POWER_TARGET double minus_exact_product(double c, double a, double b) { 
 // a b + c and c - a b among the low parts, each rounded (as above).
 ZELKORA_POWER_TARGET double low_product_plus(double a, double b, double c) { return (a * b) + c; }
 ZELKORA_POWER_TARGET double minus_low_product(double c, double a, double b) { return c - (a * b); }
-
-// a = hi + lo with hi and lo of at most 26 significant bits each, for
-// |a| < 2^995 (Veltkamp's splitting).
-ZELKORA_POWER_TARGET Pair split(double a) {
-  const double c = 0x1.0000002p+27 * a;  // (2^27 + 1) a
-  const double hi = c - (c - a);
-  return {hi, a - hi};
-}
-
-// a b = p + e exactly, barring underflow of e (Dekker's product).
-ZELKORA_POWER_TARGET Pair two_prod(double a, double b) {
-  const double p = a * b;
-  const Pair as = split(a);
-  const Pair bs = split(b);
-  const double e = (((as.hi * bs.hi) - p) + (as.hi * bs.lo) + (as.lo * bs.hi)) + (as.lo * bs.lo);
-  return {p, e};
-}
 #endif
 
 // (hi + lo)^2 = s.hi + s.lo to within 2^-104 of it, for |lo| <= 2^-52 |hi|:

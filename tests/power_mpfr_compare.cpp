@@ -37,6 +37,7 @@
 
 #include "power.hpp"
 #include "power_detail.hpp"
+#include "splitmix64.hpp"
 
 namespace {
 
@@ -52,25 +53,17 @@ double from_bits(std::uint64_t b) {
   return v;
 }
 
-// splitmix64, one stream per pair, so that the pairs do not depend on the
-// number of threads.
-struct Random {
-  std::uint64_t state;
-  std::uint64_t next() {
-    std::uint64_t z = (state += 0x9E3779B97F4A7C15u);
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9u;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBu;
-    return z ^ (z >> 31);
+// One stream per pair, so that the pairs do not depend on the number of
+// threads.
+using Random = zelkora::test::SplitMix64;
+
+// A finite double of random bits.
+double finite(Random &rng) {
+  for (;;) {
+    const double v = from_bits(rng.next());
+    if (std::isfinite(v)) return v;
   }
-  double unit() { return static_cast<double>(next() >> 11) * 0x1p-53; }  // [0, 1)
-  std::uint64_t below(std::uint64_t n) { return next() % n; }
-  double finite() {
-    for (;;) {
-      const double v = from_bits(next());
-      if (std::isfinite(v)) return v;
-    }
-  }
-};
+}
 
 struct Pair {
   double x;
@@ -85,10 +78,10 @@ Pair finance_pair(Random &rng) {
 }
 
 Pair any_pair(Random &rng) {
-  double x = rng.finite();
+  double x = finite(rng);
   switch (rng.below(5)) {
     case 0:
-      return {x, rng.finite()};
+      return {x, finite(rng)};
     case 4: {  // a subnormal result, or just past the least normal or the least subnormal
       if (x == 0.0 || std::fabs(x) == 1.0) x = 3.0;
       x = std::fabs(x);
@@ -257,7 +250,7 @@ double log_operand(Random &rng, const Pair &p) {
     case 0:
       return std::fabs(p.x);
     case 1:
-      return std::fabs(rng.finite());
+      return std::fabs(finite(rng));
     default:
       return from_bits(bits(1.0) + rng.below(64) - 32);
   }

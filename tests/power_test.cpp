@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "power_detail.hpp"
+#include "splitmix64.hpp"
 
 namespace {
 
@@ -216,17 +217,8 @@ TEST(NaturalLog, CorrectlyRoundedOnTheTable) {
   }
 }
 
-// splitmix64: seeded pairs for the comparisons below.
-struct Random {
-  std::uint64_t state;
-  std::uint64_t next() {
-    std::uint64_t z = (state += 0x9E3779B97F4A7C15u);
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9u;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBu;
-    return z ^ (z >> 31);
-  }
-  double unit() { return static_cast<double>(next() >> 11) * 0x1p-53; }
-};
+// Seeded pairs for the comparisons below.
+using Random = zelkora::test::SplitMix64;
 
 // Finance pairs (1 + r, r up to 0.5, |y| <= 1000), any bit patterns, and
 // bases within a few ulps of 1 or of an exact case with small exponents.
@@ -297,8 +289,7 @@ TEST(AccuratePath, AgreesWithTheFastPathAtEveryWidth) {
     for (const auto &[x, y] : seeded_pairs(8 * w.pairs)) {
       if (!(x > 0.0) || x == 1.0 || std::isinf(x) || y == 0.0 || !std::isfinite(y)) continue;
       const double want = zelkora::power(x, y);
-      if (want == 0.0 || std::isinf(want) ||
-          zelkora::power_path(x, y) != zelkora::PowerPath::kFast) {
+      if (want == 0.0 || std::isinf(want) || zelkora::power_path(x, y) != zelkora::PowerPath::kFast) {
         continue;
       }
       int width = 0;

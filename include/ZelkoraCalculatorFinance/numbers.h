@@ -15,10 +15,10 @@
  * a closed form returns NaN where numpy-financial returns NaN.
  *
  * Every function here is a pure function of its arguments: no allocation, no
- * global or thread state, no locale, no errno, safe from any thread. Each is
- * computed in IEEE double arithmetic one rounded operation at a time, x ^ y
- * with the library's correctly rounded power, so a call gives the same bits
- * on every target. Nothing here throws; a null pointer with a nonzero count
+ * global or thread state, no locale, no errno, safe from any thread. The
+ * closed forms are correctly rounded (the double nearest their exact value);
+ * everything is computed from IEEE double operations and integers alone, so
+ * a call gives the same bits on every target. Nothing here throws; a null pointer with a nonzero count
  * is answered with ZF_BAD_ARGUMENT, never read.
  */
 #ifndef ZELKORACALCULATORFINANCE_NUMBERS_H
@@ -68,11 +68,21 @@ ZF_API const char *zf_status_text(zf_status status);
 
 /* ---- Closed forms (numpy-financial's) ---------------------------------- */
 /*
- * Each returns the exact value of its equation for the given doubles, rounded
- * to a double (within 2 ulps, except where the equation's final sum cancels):
- * numpy-financial evaluates the same equations one rounded operation at a
- * time, so its results (and the examples in its documentation) can differ
- * in the last digits, e.g. 15692.928894335748 for the fv example below.
+ * Each returns the double nearest the exact value of its equation for the
+ * given doubles, ties to even, over the whole double range: an infinity only
+ * where the exact value overflows, a zero only where it underflows (with the
+ * exact value's sign; an exact zero is +0), subnormal results correctly
+ * rounded, NaN only in the cases listed with each function. numpy-financial
+ * evaluates the same equations one rounded operation at a time, so its
+ * results (and the examples in its documentation) can differ in the last
+ * digits, e.g. 15692.928894335748 for the fv example below, and overflow,
+ * lose the payments or give NaN where the exact value is an ordinary number.
+ * With an infinite argument the equation is evaluated as numpy-financial
+ * does, in IEEE arithmetic.
+ *
+ * NaN, for every closed form: `when` other than 0 or 1, a NaN argument, and
+ * for fv, pv, pmt, ipmt and ppmt a (1 + rate) ^ nper that is not defined: a
+ * fractional nper (or per) with rate < -1, or rate == -1 with nper < 0.
  */
 
 /*
@@ -81,6 +91,7 @@ ZF_API const char *zf_status_text(zf_status status);
  *   otherwise, t = (1 + rate) ^ nper:
  *     -pv * t - pmt * (1 + rate * when) / rate * (t - 1)
  * zf_fv(0.05 / 12, 10 * 12, -100, -100, ZF_WHEN_END) == 15692.92889433582
+ * zf_fv(1e-20, 10, 1e307, 0, ZF_WHEN_END) == -1e308 (the payments' sum, kept)
  */
 ZF_API double zf_fv(double rate, double nper, double pmt, double pv, int when);
 
@@ -96,6 +107,8 @@ ZF_API double zf_pv(double rate, double nper, double pmt, double fv, int when);
  * Payment per period.
  *   t = (1 + rate) ^ nper; f = rate == 0 ? nper : (1 + rate * when) * (t - 1) / rate
  *   -(fv + pv * t) / f
+ * nper == 0 divides by f == 0 as IEEE arithmetic does: an infinity, NaN
+ * where fv + pv == 0.
  * zf_pmt(0.075 / 12, 12 * 15, 200000, 0, ZF_WHEN_END) == -1854.0247200054762
  */
 ZF_API double zf_pmt(double rate, double nper, double pv, double fv, int when);
@@ -105,23 +118,31 @@ ZF_API double zf_pmt(double rate, double nper, double pv, double fv, int when);
  *   rate == 0: -(fv + pv) / pmt
  *   otherwise, z = pmt * (1 + rate * when) / rate:
  *     log((-fv + z) / (pv + z)) / log(1 + rate)
- * NaN where the logarithm's argument is not positive (no number of periods
- * reaches fv). zf_nper(0.07 / 12, -150, 8000, 0, ZF_WHEN_END) == 64.07334877066212
+ * NaN where no number of periods reaches fv: rate < -1, a negative ratio,
+ * z + pv == 0 with z - fv of the opposite sign to rate's (or zero); where
+ * z + pv == 0 otherwise (the payments only pay the interest) +-inf; z == fv
+ * gives log(0) / log(1 + rate), an infinity; rate == -1, 0 for a positive
+ * ratio. rate == 0 and pmt == 0 divide by zero as IEEE arithmetic does.
+ * zf_nper(0.07 / 12, -150, 8000, 0, ZF_WHEN_END) == 64.07334877066212
+ * zf_nper(0.05, 0, 1e200, -1e-200, ZF_WHEN_END) == -18877.453127625755
  */
 ZF_API double zf_nper(double rate, double pmt, double pv, double fv, int when);
 
 /*
  * Interest part of the payment in period per (1 .. nper); NaN for a per
  * outside 1 .. nper. With when == ZF_WHEN_BEGIN the first period's interest
- * is 0.
+ * is 0; with rate == 0 every period's is 0.
  *   ipmt = fv(rate, per - 1, pmt(...), pv, when) * rate, divided by
  *   (1 + rate) when payments fall at the beginning of each period.
  * zf_ipmt(0.0824 / 12, 1, 12, 2500, 0, ZF_WHEN_END) == -17.166666666666668
+ * zf_ipmt(0.05, 1, 20000, 1000, 0, ZF_WHEN_END) == -50
  */
 ZF_API double zf_ipmt(double rate, double per, double nper, double pv, double fv, int when);
 
-/* Principal part of the payment in period per: pmt(...) - ipmt(...).
- * zf_ppmt(0.0824 / 12, 1, 12, 2500, 0, ZF_WHEN_END) == -200.5819236867802 */
+/* Principal part of the payment in period per: pmt(...) - ipmt(...); NaN
+ * as ipmt's.
+ * zf_ppmt(0.0824 / 12, 1, 12, 2500, 0, ZF_WHEN_END) == -200.5819236867802
+ * zf_ppmt(0.05, 20000, 20000, 1000, 0, ZF_WHEN_END) == -47.61904761904762 */
 ZF_API double zf_ppmt(double rate, double per, double nper, double pv, double fv, int when);
 
 /*
@@ -249,9 +270,11 @@ ZF_API zf_status zf_xirr(const double *values, const long long *days, size_t n, 
  * interest and principal are negative, and balance is what is still owed
  * after the period's payment, positive, ending at 0.
  *
- * cents == 0: the exact schedule of pmt, ipmt and ppmt (interest is
- * rate * the balance before the period; the last balance is whatever the
- * arithmetic leaves, within rounding of 0).
+ * cents == 0: the exact schedule: payment[k] is zf_pmt's, interest[k] and
+ * principal[k] are zf_ipmt's and zf_ppmt's for period k + 1, and balance[k]
+ * is the exact balance after it, pv t_j (t_(n-j) - 1) / (t_n - 1) with
+ * t_j = (1 + rate) ^ j (pv (n - j) / n at rate 0), each the nearest double
+ * (the last balance exactly 0).
  * cents != 0: as lenders do it: pv is rounded to the cent, the payment is
  * zf_pmt(rate, nper, pv, 0, when) rounded to the cent, each period's
  * interest (rate * the balance, nothing in period 1 with ZF_WHEN_BEGIN) is
@@ -277,8 +300,7 @@ ZF_API zf_status zf_amortization_schedule(double rate, size_t nper, double pv, i
 /*
  * out[i] = f(a[i * a_stride], b[i * b_stride], ...) for i in 0 .. n - 1,
  * strides counted in elements (0 repeats one value, as broadcasting does).
- * The same bits as the scalar function for every element; the power runs
- * over the whole array at once (vectorised where the processor allows).
+ * The same bits as the scalar function for every element.
  */
 ZF_API void zf_fv_array(size_t n, const double *rate, ptrdiff_t rate_stride, const double *nper, ptrdiff_t nper_stride,
                         const double *pmt, ptrdiff_t pmt_stride, const double *pv, ptrdiff_t pv_stride, int when,

@@ -7,7 +7,9 @@
 #   series.sollya        truncation of each series, with rounded coefficients
 #   log_evaluation.g     rounding errors of the logarithm's tails
 #   exp_evaluation.g     rounding errors of the exponential's tails
-#   check_tables.cpp     the tables and constants, with MPFR
+#   check_tables.cpp     ln 2 in fixed point, with MPFR
+#   ../precise/proofs/check_tables.cpp
+#                        the tables shared with precise/elementary.hpp
 #
 # Each proof prints "NAME TENTHS" (log2 of the bound times ten, rounded up).
 set -euo pipefail
@@ -41,6 +43,10 @@ gappa_bounds() {  # file, then pairs of "expression name"
   g++ -std=c++20 -O1 -I . -I ../precise proofs/check_tables.cpp -lmpfr -lgmp -o "$work/check_tables"
   "$work/check_tables"
 } | grep -E '^[a-z0-9_]+ -?[0-9]+$' | sort >"$work/proved"
+# The tables the power shares with the double-double exp and log, checked
+# by precise/'s program: their figures count where the power states them.
+g++ -std=c++20 -O1 -I ../precise ../precise/proofs/check_tables.cpp -lmpfr -lgmp -o "$work/check_shared_tables"
+"$work/check_shared_tables" | grep -E '^[a-z0-9_]+ -?[0-9]+$' | sort >"$work/shared"
 
 # The code's figures: "(proof NAME: 2^-X.Y)", possibly broken over two
 # comment lines.
@@ -62,7 +68,17 @@ while read -r name tenths; do
     echo "ok $name 2^$(awk -v t="$tenths" 'BEGIN { printf "%.1f", t / 10 }')"
   fi
 done <"$work/proved"
-while read -r name _; do
-  grep -q "^$name " "$work/proved" || { echo "stated without a proof: $name"; status=1; }
+while read -r name tenths; do
+  grep -q "^$name " "$work/proved" && continue
+  shared=$(awk -v n="$name" '$1 == n { print $2 }' "$work/shared")
+  if [ -z "$shared" ]; then
+    echo "stated without a proof: $name"
+    status=1
+  elif [ "$shared" != "$tenths" ]; then
+    echo "MISMATCH $name: the code states 2^$(awk -v t="$tenths" 'BEGIN { printf "%.1f", t / 10 }'), the proof finds 2^$(awk -v t="$shared" 'BEGIN { printf "%.1f", t / 10 }')"
+    status=1
+  else
+    echo "ok $name 2^$(awk -v t="$tenths" 'BEGIN { printf "%.1f", t / 10 }') (precise/proofs/check_tables.cpp)"
+  fi
 done <"$work/stated"
 exit $status
