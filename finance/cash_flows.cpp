@@ -68,12 +68,17 @@
 #include <limits>
 #include <type_traits>
 
-#include "cash_flows_wide.hpp"
 #include "double_double.hpp"
+#include "elementary.hpp"
 #include "power.hpp"
+#include "wide_float.hpp"
 
 namespace zelkora::finance {
 namespace {
+
+namespace wide = zelkora::wide;
+using wide::Ball;
+constexpr int kFewLimbs = 12;
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kU = 0x1p-53;
@@ -138,66 +143,11 @@ double scale_for(double largest) {
   return std::ldexp(1.0, 1 - e < 1000 ? 1 - e : 1000);
 }
 
-// ---- Double-double exp and log (for dated flows) ------------------------
+// ---- Double-double exp and log: precise/elementary.hpp's, wrapped once ----
 
-constexpr dd::Value kLn2{0x1.62e42fefa39efp-1, 0x1.abc9e3b39803fp-56};
-// 1 / k! for k = 2 .. 5 in double-double; higher ones need only a double
-// (their terms are below 2^-53 of the sum's last bits).
-constexpr dd::Value kInverseFactorial[] = {{1.0, 0.0},
-                                           {1.0, 0.0},
-                                           {0.5, 0.0},
-                                           dd::div({1.0, 0.0}, 6.0),
-                                           dd::div({1.0, 0.0}, 24.0),
-                                           dd::div({1.0, 0.0}, 120.0)};
-constexpr double kInverseFactorialTail[] = {1.0 / 720.0, 1.0 / 5040.0, 1.0 / 40320.0, 1.0 / 362880.0, 1.0 / 3628800.0};
-
-// e^z for -745.5 <= z <= 709 (0 below), relative error below 2^-96: z = k ln 2 + s, |s| <= ln 2 / 2,
-// e^(s / 256) by its Taylor series to s^10 (the rest is below 2^-110), squared
-// eight times (each squaring doubles the relative error), times 2^k.
-// exp_precise on kLanes arguments at once, step by step across them, so
-// that their chains of dependent operations overlap; the same operations on
-// each, so the same bits as one at a time.
-constexpr std::size_t kLanes = 4;
-template <std::size_t N>
-void exp_precise_lanes(const dd::Value (&z)[N], dd::Value (&out)[N]) {
-  double k[N];
-  dd::Value s[N];
-  dd::Value sum[N];
-  for (std::size_t j = 0; j < N; ++j) {
-    const bool below = z[j].hi < -745.5;
-    k[j] = below ? 0.0 : std::floor(z[j].hi / kLn2.hi + 0.5);
-    s[j] = below ? dd::Value{0.0, 0.0} : dd::mul(dd::add(z[j], dd::negate(dd::mul(kLn2, k[j]))), 0x1p-8);
-    double tail = kInverseFactorialTail[4];
-    for (int i = 3; i >= 0; --i) tail = tail * s[j].hi + kInverseFactorialTail[i];
-    sum[j] = {tail, 0.0};
-  }
-  for (int i = 5; i >= 0; --i) {
-    for (std::size_t j = 0; j < N; ++j) sum[j] = dd::add(dd::mul(sum[j], s[j]), kInverseFactorial[i]);
-  }
-  for (int i = 0; i < 8; ++i) {
-    for (std::size_t j = 0; j < N; ++j) sum[j] = dd::mul(sum[j], sum[j]);
-  }
-  for (std::size_t j = 0; j < N; ++j) {
-    const int e = static_cast<int>(k[j]);
-    out[j] = z[j].hi < -745.5 ? dd::Value{0.0, 0.0} : dd::Value{std::ldexp(sum[j].hi, e), std::ldexp(sum[j].lo, e)};
-  }
-}
-
-dd::Value exp_precise(dd::Value z) {
-  const dd::Value in[1] = {z};
-  dd::Value out[1];
-  exp_precise_lanes(in, out);
-  return out[0];
-}
-
-// ln y for y > 0 as a double-double: two Newton steps l += y e^-l - 1 from
-// the double logarithm, each squaring the relative error (2^-53, 2^-106),
-// the last one limited by exp_precise.
-dd::Value log_precise(dd::Value y) {
-  dd::Value l{natural_log(y.hi), 0.0};
-  for (int i = 0; i < 2; ++i) l = dd::add(l, dd::add(dd::mul(y, exp_precise(dd::negate(l))), -1.0));
-  return l;
-}
+[[gnu::noinline]] dd::Value exp_precise(dd::Value z) { return dd::exp(z); }
+[[gnu::noinline]] dd::Value log_precise(dd::Value y) { return dd::log(y); }
+[[gnu::noinline]] dd::Value log1p_of(dd::Value x) { return dd::log1p(x); }
 
 // ---- What a model of f offers the solver --------------------------------
 
@@ -241,17 +191,24 @@ struct Probe {
   bool near_zero;  // double-double could not tell f from zero
 };
 
-// The model's wide sign of f (or of f', slope) at (a + b) / 2, exactly: in
-// wide::kFewLimbs limbs, else in wide::kLimbs; 0 when neither tells.
-template <int L, class Model>
-int wide_sign_at(const Model &model, double a, double b, bool slope) {
-  const wide::Float<L> r = wide::scale(wide::add(wide::from_double<L>(a), wide::from_double<L>(b)), -1);
-  return slope ? model.exact_slope_sign(r) : model.exact_sign(r);
+// The sign of a ball: +1 or -1 when all of it has that sign, 0 when it is
+// an exact zero or holds zero (cannot tell).
+int ball_sign(const Ball &b) {
+  const int s = wide::sign(b);
+  return s == 1 || s == -1 ? s : 0;
 }
+
+// The model's sign of f (or of f', slope) at (a + b) / 2, exactly, in
+// wide balls of 384 bits, then 2,048 (precise/wide_float.hpp); 0 when
+// neither tells (an exact zero there, or closer to one than that).
 template <class Model>
 int wide_sign(const Model &model, double a, double b, bool slope = false) {
-  const int s = wide_sign_at<wide::kFewLimbs>(model, a, b, slope);
-  return s != 0 ? s : wide_sign_at<wide::kLimbs>(model, a, b, slope);
+  for (const int limbs : {kFewLimbs, wide::kMaxLimbs}) {
+    const Ball r = wide::scale(wide::add(wide::from_double(a, limbs), wide::from_double(b, limbs)), -1);
+    const int s = slope ? model.exact_slope_sign(r) : model.exact_sign(r);
+    if (s != 0) return s;
+  }
+  return 0;
 }
 
 // f's sign at a double r: in double, else in double-double, else in the
@@ -714,43 +671,23 @@ class Polynomial {
     return {p.hi, (gamma_precise_ + shift) * a + floor_};
   }
 
-  // The sign of f at r (> -1, exactly), in wide arithmetic: of
-  // (1 + r)^(m - 1) f = sum c_k y^(m - 1 - k), y = 1 + r, by Horner's
-  // scheme, trusted where it exceeds (4 m + 8) wide::kEpsilon times the same
-  // sum of magnitudes; 0 where it does not.
-  template <int L>
-  int exact_sign(const wide::Float<L> &r) const {
-    const wide::Float<L> y = wide::add(wide::from_double<L>(1.0), r);
-    wide::Float<L> p = wide::zero<L>();
-    wide::Float<L> a = wide::zero<L>();
-    for (std::size_t k = 0; k < m_; ++k) {
+  // The sign of f at r (> -1, a ball holding it exactly), in wide balls:
+  // of (1 + r)^(m - 1) f = sum c_k y^(m - 1 - k), y = 1 + r, by Horner's
+  // scheme; for the slope, of its derivative in y (f' has that sign where f
+  // is zero). 0 where the ball holds zero.
+  int exact_sign(const Ball &r) const { return ball_sign(wide_value(r, false)); }
+  int exact_slope_sign(const Ball &r) const { return ball_sign(wide_value(r, true)); }
+  Ball wide_value(const Ball &r, bool slope) const {
+    const int limbs = r.mid.limbs;
+    const Ball y = wide::add(wide::from_int(1, limbs), r);
+    Ball p = wide::from_int(0, limbs);
+    for (std::size_t k = 0; k + (slope ? 1 : 0) < m_; ++k) {
       const dd::Value c = c_.exact(k);
-      const wide::Float<L> w = wide::add(wide::from_double<L>(c.hi), wide::from_double<L>(c.lo));
+      Ball w = wide::add(wide::from_double(c.hi, limbs), wide::from_double(c.lo, limbs));
+      if (slope) w = wide::mul(w, wide::from_int(static_cast<std::int64_t>(m_ - 1 - k), limbs));
       p = wide::add(wide::mul(p, y), w);
-      a = wide::add(wide::mul(a, y), wide::abs(w));
     }
-    const double gamma = (4.0 * static_cast<double>(m_) + 8.0) * (1.0 + 0x1p-20);
-    const wide::Float<L> bound = wide::scale(wide::mul(a, wide::from_double<L>(gamma)), -wide::kEpsilonBits<L>);
-    return wide::compare_magnitude(p, bound) > 0 ? wide::sign(p) : 0;
-  }
-
-  // The sign of d/dr of the same sum at r (as exact_sign does it): f' has
-  // that sign where f is zero.
-  template <int L>
-  int exact_slope_sign(const wide::Float<L> &r) const {
-    const wide::Float<L> y = wide::add(wide::from_double<L>(1.0), r);
-    wide::Float<L> p = wide::zero<L>();
-    wide::Float<L> a = wide::zero<L>();
-    for (std::size_t k = 0; k + 1 < m_; ++k) {
-      const dd::Value c = c_.exact(k);
-      const wide::Float<L> power = wide::from_double<L>(static_cast<double>(m_ - 1 - k));
-      const wide::Float<L> w = wide::mul(wide::add(wide::from_double<L>(c.hi), wide::from_double<L>(c.lo)), power);
-      p = wide::add(wide::mul(p, y), w);
-      a = wide::add(wide::mul(a, y), wide::abs(w));
-    }
-    const double gamma = (4.0 * static_cast<double>(m_) + 12.0) * (1.0 + 0x1p-20);
-    const wide::Float<L> bound = wide::scale(wide::mul(a, wide::from_double<L>(gamma)), -wide::kEpsilonBits<L>);
-    return wide::compare_magnitude(p, bound) > 0 ? wide::sign(p) : 0;
+    return p;
   }
 
   // f's sign as r comes down to -1: the last coefficient's.
@@ -908,50 +845,28 @@ class Dated {
   // moves each term by e 2 u^2 of itself more (e its exponent).
   Precise precise(double r, double r_lo) const {
     const bool above = r >= 0.0;
-    const dd::Value l = log_precise(dd::add(dd::two_sum(1.0, r), r_lo));
+    const dd::Value l = log1p_of(dd::two_sum(r, r_lo));
     dd::Value f{0.0, 0.0};
     double a = 0.0;
-    // The nonzero flows kLanes at a time through exp_precise_lanes, summed
-    // in their order.
-    double v[kLanes];
-    dd::Value z[kLanes];
-    dd::Value t[kLanes];
-    std::size_t lanes = 0;
-    auto flush = [&] {
-      exp_precise_lanes(z, t);
-      for (std::size_t j = 0; j < lanes; ++j) {
-        f = dd::add(f, dd::mul(t[j], v[j]));
-        a += std::fabs(v[j]) * t[j].hi;
-      }
-      lanes = 0;
-    };
     for (std::size_t i = 0; i < n_; ++i) {
       const double value = values_[i] * scale_;
       if (value == 0.0) continue;
       const double days =
           above ? -static_cast<double>(days_[i] - first_day_) : static_cast<double>(last_day_ - days_[i]);
-      v[lanes] = value;
-      z[lanes] = dd::div(dd::mul(l, days), 365.0);
-      if (++lanes == kLanes) flush();
-    }
-    if (lanes > 0) {
-      for (std::size_t j = lanes; j < kLanes; ++j) z[j] = z[0];
-      flush();
+      const dd::Value t = exp_precise(dd::div(dd::mul(l, days), 365.0));
+      f = dd::add(f, dd::mul(t, value));
+      a += std::fabs(value) * t.hi;
     }
     const double span = static_cast<double>(last_day_ - first_day_) / 365.0;
     const double shift = r_lo == 0.0 ? 0.0 : (2.0 * span + 2.0) * kU2;
     return {f.hi, (gamma_precise_ + shift) * a + floor_};
   }
 
-  // No wide exp and log yet: double-double is as far as dated flows go.
-  template <int L>
-  int exact_sign(const wide::Float<L> &) const {
-    return 0;
-  }
-  template <int L>
-  int exact_slope_sign(const wide::Float<L> &) const {
-    return 0;
-  }
+  // f itself in wide balls: log(1 + r) once, e^(-e log(1 + r)) a flow
+  // (the balls' exponents never overflow), and for the slope the same terms
+  // times -e (f' (1 + r), of f''s sign).
+  int exact_sign(const Ball &r) const { return ball_sign(wide_value(r, false)); }
+  int exact_slope_sign(const Ball &r) const { return ball_sign(wide_value(r, true)); }
 
   // f's sign as r comes down to -1: that of the flows on the day furthest
   // from the first (0 if they cancel).
@@ -997,6 +912,20 @@ class Dated {
   Taylor expansion(Half, double, double) const { return {}; }
 
  private:
+  Ball wide_value(const Ball &r, bool slope) const {
+    const int limbs = r.mid.limbs;
+    const Ball l = wide::log1p(r);
+    Ball f = wide::from_int(0, limbs);
+    for (std::size_t i = 0; i < n_; ++i) {
+      if (values_[i] == 0.0) continue;
+      const Ball e = wide::div_small(wide::from_int(days_[i] - first_day_, limbs), 365);
+      Ball term = wide::mul(wide::from_double(values_[i], limbs), wide::exp(wide::negate(wide::mul(e, l))));
+      if (slope) term = wide::negate(wide::mul(term, e));
+      f = wide::add(f, term);
+    }
+    return f;
+  }
+
   // The exponent of t for flow i: its years after the first day (above zero)
   // or before the last (below).
   double exponent(std::size_t i, bool above) const {
@@ -1091,7 +1020,6 @@ class Level {
     spmt_ = pmt * scale_;
     spv_ = pv * scale_;
     sfv_ = fv * scale_;
-    exact_ = nper == std::floor(nper) && nper <= 0x1p53;
   }
 
   Estimate estimate(double r) const {
@@ -1165,51 +1093,25 @@ class Level {
     return {f.hi, bound};
   }
 
-  // r f = r fv + r pv (1 + Z) + pmt (1 + r when) Z in wide arithmetic, with
-  // Z = (1 + r)^n - 1 by squaring ((1 + a)(1 + b) - 1 = a + b + a b keeps Z's
-  // relative error near r = 0; each squaring at most doubles it, so it
-  // stays below (64 n + 64) wide::kEpsilon): f's sign is r f's times r's.
-  // Only for a whole n up to 2^53; 0 (cannot tell) otherwise.
-  template <int L>
-  int exact_sign(const wide::Float<L> &r) const {
-    if (!exact_) return 0;
-    const wide::Float<L> fv = wide::from_double<L>(fv_);
-    const wide::Float<L> pv = wide::from_double<L>(pv_);
-    const wide::Float<L> pmt = wide::from_double<L>(pmt_);
-    if (wide::is_zero(r)) {
-      const wide::Float<L> f = wide::add(wide::add(fv, pv), wide::mul(pmt, wide::from_double<L>(n_)));
-      return wide::sign(f);
-    }
-    wide::Float<L> z = wide::zero<L>();
-    wide::Float<L> a = r;
-    auto times = [](const wide::Float<L> &u, const wide::Float<L> &v) {
-      return wide::add(wide::add(u, v), wide::mul(u, v));
-    };
-    for (double k = n_; k >= 1.0;) {
-      const double half = std::floor(k * 0.5);
-      if (k - 2.0 * half == 1.0) z = times(z, a);
-      k = half;
-      if (k >= 1.0) a = times(a, a);
-    }
-    const wide::Float<L> one = wide::from_double<L>(1.0);
-    const wide::Float<L> p = when_ == 1 ? wide::mul(pmt, wide::add(one, r)) : pmt;
-    const wide::Float<L> t1 = wide::mul(r, fv);
-    const wide::Float<L> t2 = wide::mul(wide::mul(r, pv), wide::add(one, z));
-    const wide::Float<L> t3 = wide::mul(p, z);
-    const wide::Float<L> v = wide::add(wide::add(t1, t2), t3);
-    // |error| <= e_Z (|t2| + |t3|) + 16 eps (|t1| + |t2| + |t3|).
-    const wide::Float<L> m = wide::add(wide::abs(t2), wide::abs(t3));
-    const double e_z = 64.0 * n_ + 64.0;
-    const wide::Float<L> bound = wide::scale(
-        wide::add(wide::mul(m, wide::from_double<L>(e_z + 16.0)), wide::mul(wide::abs(t1), wide::from_double<L>(16.0))),
-        -wide::kEpsilonBits<L>);
-    if (wide::compare_magnitude(v, bound) <= 0) return 0;
-    return r.negative ? -wide::sign(v) : wide::sign(v);
+  // r f = r fv + r pv (1 + Z) + pmt (1 + r when) Z in wide balls, with
+  // Z = (1 + r)^n - 1 = expm1(n log1p(r)) (both keep their relative accuracy
+  // near r = 0): f's sign is r f's times r's.
+  int exact_sign(const Ball &r) const {
+    const int limbs = r.mid.limbs;
+    const Ball fv = wide::from_double(fv_, limbs);
+    const Ball pv = wide::from_double(pv_, limbs);
+    const Ball pmt = wide::from_double(pmt_, limbs);
+    const Ball n = wide::from_double(n_, limbs);
+    if (wide::is_exact_zero(r)) return ball_sign(wide::add(wide::add(fv, pv), wide::mul(pmt, n)));
+    const Ball z = wide::expm1(wide::mul(n, wide::log1p(r)));
+    const Ball one = wide::from_int(1, limbs);
+    const Ball p = when_ == 1 ? wide::mul(pmt, wide::add(one, r)) : pmt;
+    const Ball v =
+        wide::add(wide::add(wide::mul(r, fv), wide::mul(wide::mul(r, pv), wide::add(one, z))), wide::mul(p, z));
+    const int s = ball_sign(v);
+    return r.mid.negative ? -s : s;
   }
-  template <int L>
-  int exact_slope_sign(const wide::Float<L> &) const {
-    return 0;
-  }
+  int exact_slope_sign(const Ball &) const { return 0; }
 
   // f as r comes down to -1: fv + pmt (1 - when).
   int sign_near_minus_one() const { return sign_of(when_ == 1 ? fv_ : fv_ + pmt_); }
@@ -1228,7 +1130,6 @@ class Level {
   double spmt_ = 0.0;
   double spv_ = 0.0;
   double sfv_ = 0.0;
-  bool exact_ = false;
 };
 
 // ---- Signs of a sequence of flows -----------------------------------------
@@ -1280,35 +1181,22 @@ Solved nearest_root(const Model &model, bool unique, int sign_far, double target
 // ---- The functions ---------------------------------------------------------
 
 namespace {
-// The sign of sum_k v_k (1 + rate)^-k - m, exactly as far as 1,280 bits
-// tell (0: a tie, or closer than that): of its multiple by y^(n-1),
-// y = 1 + rate, the polynomial (v_0 - m) y^(n-1) + v_1 y^(n-2) + ... + v_(n-1).
-template <int L, class Keep>
-int present_value_minus(const wide::Float<L> &y, const double *values, std::size_t n, Keep keep,
-                        const wide::Float<L> &m) {
-  wide::Float<L> p = wide::zero<L>();
-  wide::Float<L> a = wide::zero<L>();
-  for (std::size_t k = 0; k < n; ++k) {
-    wide::Float<L> w = wide::from_double<L>(keep(values[k]) ? values[k] : 0.0);
-    if (k == 0) w = wide::sub(w, m);
-    p = wide::add(wide::mul(p, y), w);
-    a = wide::add(wide::mul(wide::abs(a), wide::abs(y)), wide::abs(w));
-  }
-  const double gamma = (4.0 * static_cast<double>(n) + 8.0) * (1.0 + 0x1p-20);
-  const wide::Float<L> bound = wide::scale(wide::mul(a, wide::from_double<L>(gamma)), -wide::kEpsilonBits<L>);
-  if (wide::compare_magnitude(p, bound) <= 0) return 0;
-  const bool flip = y.negative && (n - 1) % 2 == 1;
-  return flip ? -wide::sign(p) : wide::sign(p);
-}
-
-// sum_k v_k y^(n-1-k) in wide arithmetic (within (2 n + 2) wide::kEpsilon
-// of the same sum of magnitudes).
-template <int L, class Keep>
-wide::Float<L> present_value_wide(const wide::Float<L> &y, const double *values, std::size_t n, Keep keep) {
-  wide::Float<L> p = wide::zero<L>();
+// sum of the kept values[k] / y^k in wide balls of `limbs` limbs: Horner's
+// scheme on sum v_k y^(n-1-k) (no division), then one division by y^(n-1)
+// (by squaring).
+template <class Keep>
+Ball present_value_ball(double rate, const double *values, std::size_t n, Keep keep, int limbs) {
+  const Ball y = wide::add(wide::from_int(1, limbs), wide::from_double(rate, limbs));
+  Ball p = wide::from_int(0, limbs);
   for (std::size_t k = 0; k < n; ++k)
-    p = wide::add(wide::mul(p, y), wide::from_double<L>(keep(values[k]) ? values[k] : 0.0));
-  return p;
+    p = wide::add(wide::mul(p, y), wide::from_double(keep(values[k]) ? values[k] : 0.0, limbs));
+  Ball t = wide::from_int(1, limbs);
+  Ball square = y;
+  for (std::size_t k = n - 1; k > 0; k >>= 1) {
+    if ((k & 1u) != 0) t = wide::mul(t, square);
+    if (k > 1) square = wide::mul(square, square);
+  }
+  return wide::div(p, t);
 }
 
 // sum of the kept values[t] / (1 + rate)^t, correctly rounded (ties to
@@ -1367,55 +1255,12 @@ double present_value(double rate, const double *values, std::size_t n, Keep keep
     const double slack = bound + std::fabs(d.lo) + 4.0 * kU2 * std::fabs(sum.hi);
     if (d.hi + slack < 0.5 * above && -d.hi + slack < 0.5 * below) return c;
   }
-  // The wide comparison: a start from the sum in wide arithmetic (its
-  // multiple by y^(n-1), divided by that power in doubles with separate
-  // exponents: within a few ulps), then c stepped toward the exact sum
-  // until it lies between its midpoints.
-  const auto wy12 = wide::add(wide::from_double<wide::kFewLimbs>(y.hi), wide::from_double<wide::kFewLimbs>(y.lo));
-  const auto wy = wide::add(wide::from_double<wide::kLimbs>(y.hi), wide::from_double<wide::kLimbs>(y.lo));
-  auto estimate = [&](const auto &w) {
-    long long ep = 0;
-    long long ey = 0;
-    const double mp = wide::mantissa(present_value_wide(w, values, n, keep), &ep);
-    const double my = wide::mantissa(wide::power(w, n - 1), &ey);
-    const long long shift = ep - ey;
-    return mp == 0.0 ? 0.0
-                     : std::ldexp(mp / my, static_cast<int>(shift < -2000 ? -2000 : (shift > 2000 ? 2000 : shift)));
-  };
-  const bool few = present_value_minus(wy12, values, n, keep, wide::zero<wide::kFewLimbs>()) != 0;
-  c = few ? estimate(wy12) : estimate(wy);
-  // The sign of the exact sum minus the midpoint of c and its neighbour
-  // toward `toward` (past the largest double: 2^1024), few limbs first.
-  auto versus_midpoint = [&](double at_c, double toward, bool up) {
-    auto at = [&](const auto &w) {
-      using F = std::remove_cv_t<std::remove_reference_t<decltype(w)>>;
-      constexpr int kL = F::kLimbs;
-      const auto next = std::isinf(toward) ? wide::scale(wide::from_double<kL>(up ? 1.0 : -1.0), 1024)
-                                           : wide::from_double<kL>(toward);
-      return present_value_minus(w, values, n, keep, wide::scale(wide::add(wide::from_double<kL>(at_c), next), -1));
-    };
-    const int s12 = at(wy12);
-    return s12 != 0 ? s12 : at(wy);
-  };
-  if (std::isinf(c)) c = std::copysign(std::numeric_limits<double>::max(), c);
-  for (int step = 0; step < 64; ++step) {
-    const double up = next_up(c);
-    const double down = next_down(c);
-    const int s_up = versus_midpoint(c, up, true);
-    if (s_up > 0) {
-      if (std::isinf(up)) return up;
-      c = up;
-      continue;
-    }
-    if (s_up == 0) return is_even(c) ? c : up;
-    const int s_down = versus_midpoint(c, down, false);
-    if (s_down < 0) {
-      if (std::isinf(down)) return down;
-      c = down;
-      continue;
-    }
-    if (s_down == 0) return is_even(c) ? c : down;
-    return c;
+  // Undecided: the sum in wide balls, at twice the precision until its
+  // rounding is decided.
+  for (int limbs = 4; limbs <= wide::kMaxLimbs; limbs *= 2) {
+    const wide::Rounded rounded = wide::round_to_double(present_value_ball(rate, values, n, keep, limbs), 0);
+    if (rounded.decided) return rounded.value;
+    if (limbs == wide::kMaxLimbs) return wide::midpoint_to_double(present_value_ball(rate, values, n, keep, limbs));
   }
   return c;
 }
@@ -1635,14 +1480,16 @@ Solved xirr(const double *values, const long long *days, std::size_t n, double g
       return nearest_root(model, yearly.changes == 1, sign_of(by_year[0]), guess, result);
     }
   }
-  // Flows beyond 2^600 of each other in size would put a root where the
-  // powers of 1 + r underflow, which the double-double evaluation of dated
-  // flows cannot tell from zero.
-  if (!signs.in_range()) return Solved::kBadArgument;
+  // With several sign changes the roots of dated flows are isolated from
+  // bounds on their terms' magnitudes, which for flows beyond 2^600 of each
+  // other in size reach rates where the powers of 1 + r underflow and every
+  // probe needs the wide balls: such flows are refused.
+  const bool unique = in_order && signs.changes == 1;
+  if (!unique && !signs.in_range()) return Solved::kBadArgument;
   const Dated model(values, days, n, scale_for(signs.largest), first_day, last_day);
   // Laguerre's rule counts sign changes in time order: only when the days
   // are in order is one change a proof of at most one root.
-  return nearest_root(model, in_order && signs.changes == 1, sign_of(values[signs.first]), guess, result);
+  return nearest_root(model, unique, sign_of(values[signs.first]), guess, result);
 }
 
 }  // namespace zelkora::finance
