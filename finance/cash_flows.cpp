@@ -244,6 +244,16 @@ double nearest_of(const Model &model, double a, int sign_a, double b) {
   return sign_m == sign_a ? b : a;
 }
 
+// f's sign at the midpoint of adjacent doubles a < b in double-double when
+// its bound tells, else 0.
+template <class Model>
+int midpoint_sign(const Model &model, double a, double b) {
+  const double half = 0.5 * (b - a);
+  if (half == 0.0 || half * 2.0 != b - a) return 0;
+  const Precise p = model.precise(a, half);
+  return std::fabs(p.f) > p.bound ? sign_of(p.f) : 0;
+}
+
 // A root and |f| there (double-double).
 struct Root {
   double r;
@@ -261,6 +271,7 @@ Root refine(const Model &model, double a, Probe pa, double b, Probe pb, double s
   double last_step = std::numeric_limits<double>::infinity();
   double r = (start > a && start < b) ? start : split_point(a, b);
   double df = 0.0;  // from the last double evaluation: in double-double f alone is evaluated
+  bool tried_shortcut = false;
   for (int step = 0; step < kMaxRefineSteps && doubles_between(a, b) > 1; ++step) {
     double f = 0.0;
     Probe pr{};
@@ -290,6 +301,20 @@ Root refine(const Model &model, double a, Probe pa, double b, Probe pb, double s
         pr.sign = wide_sign(model, r, r);
         pr.near_zero = true;
         if (pr.sign == 0) return {r, 0.0};
+      } else if (!tried_shortcut) {
+        // Newton's step from an accurate f most often lands on the answer:
+        // f's signs at the two midpoints around it, opposite, prove it
+        // (two double-double evaluations, where closing the bracket on it
+        // would take three).
+        tried_shortcut = true;
+        const double c = r - p.f / df;
+        if (c > a && c < b && next_down(c) >= a && next_up(c) <= b) {
+          const int below = midpoint_sign(model, next_down(c), c);
+          if (below != 0) {
+            const int above = midpoint_sign(model, c, next_up(c));
+            if (below == sign_a && above == -sign_a) return {c, 0.0};
+          }
+        }
       }
     }
     if (pr.sign == sign_a) {
