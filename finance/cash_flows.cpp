@@ -1312,17 +1312,80 @@ double mirr(const double *values, std::size_t n, double finance_rate, double rei
   return result.hi + result.lo;
 }
 
+namespace {
+// Whether c is the double nearest x, x within `bound` of the double-double
+// s: s lies strictly between c's midpoints by more than the bound.
+bool rounds_to(double c, dd::Value s, double bound) {
+  if (!std::isfinite(c) || std::fabs(c) < 0x1p-1021) return false;
+  const dd::Value d = dd::add(s, -c);
+  const double up = std::fabs(next_up(std::fabs(c)) - std::fabs(c));
+  const double down = std::fabs(std::fabs(c) - next_down(std::fabs(c)));
+  const double above = c > 0.0 ? up : down;
+  const double below = c > 0.0 ? down : up;
+  const double slack = bound + std::fabs(d.lo) + 4.0 * kU2 * std::fabs(s.hi);
+  return d.hi + slack < 0.5 * above && -d.hi + slack < 0.5 * below;
+}
+
+// sum v_i e^(-(d_i / 365) log(1 + rate)) in wide balls.
+Ball dated_value_ball(double rate, const double *values, const long long *days, std::size_t n, int limbs) {
+  const Ball l = wide::log1p(wide::from_double(rate, limbs));
+  Ball f = wide::from_int(0, limbs);
+  for (std::size_t i = 0; i < n; ++i) {
+    if (values[i] == 0.0) continue;
+    const Ball e = wide::div_small(wide::from_int(days[i] - days[0], limbs), 365);
+    f = wide::add(f, wide::mul(wide::from_double(values[i], limbs), wide::exp(wide::negate(wide::mul(e, l)))));
+  }
+  return f;
+}
+}  // namespace
+
+// Correctly rounded as npv is: the terms e^(-(d / 365) log1p(rate)) in
+// double-double (each within 2^-100 (1 + |exponent|) of itself, from
+// elementary.hpp's bounds: log1p 2^-101.9, exp 2^-104.1, the products and
+// the division by 365 2^-104 each), summed with 3 u^2 a step, and the
+// rounding test; else the sum in wide balls until its rounding is decided.
 double xnpv(double rate, const double *values, const long long *days, std::size_t n) noexcept {
-  const double y = 1.0 + rate;
-  dd::Value sum{0.0, 0.0};  // each term rounded once, their sum exact to 2^-100
   for (std::size_t i = 0; i < n; ++i) {
     if (days[i] < days[0] || static_cast<std::uint64_t>(days[i]) - static_cast<std::uint64_t>(days[0]) >
                                  static_cast<std::uint64_t>(kMaxDaySpan)) {
       return kNaN;
     }
-    sum = dd::add(sum, values[i] / power(y, static_cast<double>(days[i] - days[0]) / 365.0));
   }
-  return sum.hi + sum.lo;
+  bool finite = std::isfinite(rate) && rate > -1.0;
+  for (std::size_t i = 0; i < n; ++i) finite = finite && std::isfinite(values[i]);
+  if (!finite) {
+    // NaN, infinities and rates at or below -1 as IEEE arithmetic has them.
+    const double y = 1.0 + rate;
+    dd::Value sum{0.0, 0.0};
+    for (std::size_t i = 0; i < n; ++i) {
+      sum = dd::add(sum, values[i] / power(y, static_cast<double>(days[i] - days[0]) / 365.0));
+    }
+    return sum.hi + sum.lo;
+  }
+  const dd::Value l = log1p_of(dd::Value{rate, 0.0});
+  dd::Value sum{0.0, 0.0};
+  double size = 0.0;
+  double floor = 0.0;
+  for (std::size_t i = 0; i < n; ++i) {
+    if (values[i] == 0.0) continue;
+    const dd::Value z = dd::div(dd::mul(l, -static_cast<double>(days[i] - days[0])), 365.0);
+    const dd::Value t = exp_precise(z);
+    const dd::Value term = dd::mul(t, values[i]);
+    sum = dd::add(sum, term);
+    size += std::fabs(term.hi) * (1.0 + std::fabs(z.hi));
+    floor += std::fabs(values[i]);
+  }
+  const double bound =
+      (0x1p-100 * size + 3.0 * kU2 * static_cast<double>(n) * size + floor * 0x1p-1072) * (1.0 + 0x1p-20);
+  const double c = sum.hi + sum.lo;
+  if (std::isfinite(size) && rounds_to(c, sum, bound)) return c;
+  for (int limbs = 4; limbs <= wide::kMaxLimbs; limbs *= 2) {
+    const Ball f = dated_value_ball(rate, values, days, n, limbs);
+    const wide::Rounded rounded = wide::round_to_double(f, 0);
+    if (rounded.decided) return rounded.value;
+    if (limbs == wide::kMaxLimbs) return wide::midpoint_to_double(f);
+  }
+  return c;
 }
 
 namespace {

@@ -120,7 +120,7 @@ const Example kExamples[] = {
      },
      0.12609413036590514, 16},
     {"RATE(48, -200, 8000)", [] { return rate_of(48, -200, 8000, 0, ZF_WHEN_END, 0.1); }, 0.007701472488202044, 0},
-    {"XNPV(0.09, ...)", [] { return zf_xnpv(0.09, kDatedFlows.data(), kDays.data(), 5); }, 2086.6476020315367, 4},
+    {"XNPV(0.09, ...)", [] { return zf_xnpv(0.09, kDatedFlows.data(), kDays.data(), 5); }, 2086.6476020315367, 0},
     {"XIRR(...)", [] { return xirr_of(kDatedFlows, kDays, 0.1); }, 0.37336253351883153, 0},
     // payments at the beginning of each period
     {"rate(12, -100, 1000, 0, begin)", [] { return rate_of(12, -100, 1000, 0, ZF_WHEN_BEGIN, 0.1); },

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Every root the solvers return is the double nearest an exact root, and
-none is missed: exact rational arithmetic (Sturm sequences) and mpmath.
+none is missed: exact rational arithmetic (Sturm sequences) and mpmath;
+npv and xnpv the double nearest the exact sum.
 
     solvers_nearest.py LIBRARY [--cases N] [--seed S]
 
@@ -252,6 +253,9 @@ def load(path):
     lib.zf_xirr.argtypes = [p, p, n, d, ctypes.POINTER(d)]
     for f in (lib.zf_irr, lib.zf_irr_all, lib.zf_rate, lib.zf_xirr):
         f.restype = ctypes.c_int
+    lib.zf_npv.argtypes = [d, p, n]
+    lib.zf_xnpv.argtypes = [d, p, p, n]
+    lib.zf_npv.restype = lib.zf_xnpv.restype = d
 
 
 def call_irr(flows):
@@ -460,10 +464,32 @@ def check_xirr(case, stats, failures, what):
         failures.append(f"xirr {what} {flows} {days}: {r!r} is not the nearest double")
 
 
-def fixed_cases():
-    """The cases that once failed, by name."""
-    six = [1e6, -1.64e7, 1.1195e8, -4.0714e8, 8.319924e8, -9.0577296e8, 4.1041728e8]
-    return six
+def check_present_values(rng, stats_npv, stats_xnpv, failures):
+    """npv (exactly, in fractions) and xnpv (mpmath at 3,000 bits) against
+    the library on random flows, a third of them built to cancel."""
+    k = rng.randint(1, 10)
+    v = [float(rng.randint(-10**6, 10**6)) * 10.0 ** rng.randint(-3, 3) for _ in range(k)]
+    days = sorted(rng.randint(0, 20000) for _ in range(k))
+    days[0] = 0
+    rate = rng.choice([rng.uniform(-0.9, 2), rng.uniform(-1e-9, 1e-9), 10 ** rng.uniform(-300, -20)])
+    if rng.random() < 0.3 and k > 1:
+        with mp.workprec(300):
+            v[0] = -float(sum(mpf(a) * (1 + mpf(rate)) ** (-(mpf(t) / 365)) for a, t in zip(v[1:], days[1:])))
+    arr = (ctypes.c_double * k)(*v)
+    ds = (ctypes.c_longlong * k)(*days)
+    y = 1 + Fraction(rate)
+    want = float(sum(Fraction(a) / y**t for t, a in enumerate(v)))
+    got = lib.zf_npv(rate, arr, k)
+    stats_npv["cases"] += 1
+    stats_npv["nearest"] += got == want
+    if got != want:
+        failures.append(f"npv {rate!r} {v}: got {got!r}, exact nearest {want!r}")
+    want = float(dated_value(mpf(rate), v, days))
+    got = lib.zf_xnpv(rate, arr, ds, k)
+    stats_xnpv["cases"] += 1
+    stats_xnpv["nearest"] += got == want
+    if got != want:
+        failures.append(f"xnpv {rate!r} {v} {days}: got {got!r}, nearest {want!r}")
 
 
 def main():
@@ -493,6 +519,12 @@ def main():
         for _ in range(args.cases):
             check_xirr(case_xirr(rng, kind), stats, failures, kind)
         rows.append(("xirr", kind, stats["cases"], stats["roots"], stats["nearest"], stats["missed"]))
+    stats_npv = dict(cases=0, nearest=0)
+    stats_xnpv = dict(cases=0, nearest=0)
+    for _ in range(10 * args.cases):
+        check_present_values(rng, stats_npv, stats_xnpv, failures)
+    rows.append(("npv", "mixed", stats_npv["cases"], stats_npv["cases"], stats_npv["nearest"], 0))
+    rows.append(("xnpv", "mixed", stats_xnpv["cases"], stats_xnpv["cases"], stats_xnpv["nearest"], 0))
     print(f"{'solver':8} {'class':16} {'cases':>6} {'roots':>6} {'nearest':>8} {'missed':>6}")
     for row in rows:
         print(f"{row[0]:8} {row[1]:16} {row[2]:6} {row[3]:6} {row[4]:8} {row[5]:6}")
