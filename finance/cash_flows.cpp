@@ -143,10 +143,29 @@ double scale_for(double largest) {
   return std::ldexp(1.0, 1 - e < 1000 ? 1 - e : 1000);
 }
 
+// ---- Double-double operations, as called here -------------------------------
+// The WebAssembly module must stay small: there each operation is one
+// function rather than inlined at every use (the same operations, so the
+// same bits); elsewhere inlined, for speed.
+#if defined(__EMSCRIPTEN__)
+#define ZELKORA_CF_DD [[gnu::noinline]]
+#else
+#define ZELKORA_CF_DD [[gnu::always_inline]] inline
+#endif
+namespace ddo {
+ZELKORA_CF_DD dd::Value add(dd::Value x, dd::Value y) { return dd::add(x, y); }
+ZELKORA_CF_DD dd::Value add(dd::Value x, double b) { return dd::add(x, b); }
+ZELKORA_CF_DD dd::Value mul(dd::Value x, dd::Value y) { return dd::mul(x, y); }
+ZELKORA_CF_DD dd::Value mul(dd::Value x, double b) { return dd::mul(x, b); }
+ZELKORA_CF_DD dd::Value div(dd::Value x, dd::Value y) { return dd::div(x, y); }
+ZELKORA_CF_DD dd::Value div(dd::Value x, double b) { return dd::div(x, b); }
+ZELKORA_CF_DD dd::Value two_sum(double a, double b) { return dd::two_sum(a, b); }
+ZELKORA_CF_DD dd::Value two_prod(double a, double b) { return dd::two_prod(a, b); }
+}  // namespace ddo
+
 // ---- Double-double exp and log: precise/elementary.hpp's, wrapped once ----
 
 [[gnu::noinline]] dd::Value exp_precise(dd::Value z) { return dd::exp(z); }
-[[gnu::noinline]] dd::Value log_precise(dd::Value y) { return dd::log(y); }
 [[gnu::noinline]] dd::Value log1p_of(dd::Value x) { return dd::log1p(x); }
 
 // ---- What a model of f offers the solver --------------------------------
@@ -575,34 +594,34 @@ bool each_root(const Model &model, Sink &sink) {
   return !stopped;
 }
 
-// Keeps the root nearest target (the lower of two as near).
-struct Nearest {
-  double target;
+// Where the roots go: unless `all`, the one nearest target is kept (the
+// lower of two as near); with `all`, every root, in increasing order, into
+// roots[0 .. capacity - 1], a root met twice (at the common end of two
+// pieces) listed once. One type for both, so that each_root is built once
+// a model.
+struct Sink {
+  bool all = false;
+  double target = 0.0;
+  double *roots = nullptr;
+  std::size_t capacity = 0;
   double best = kNaN;
   double distance = std::numeric_limits<double>::infinity();
+  std::size_t count = 0;
+  bool full = false;
   bool keep(double a, double b) const {
+    if (all) return true;
     const double d = target < a ? a - target : (target > b ? target - b : 0.0);
     return d <= distance;
   }
   bool take(double r) {
-    const double d = std::fabs(r - target);
-    if (d < distance || (d == distance && r < best)) {
-      best = r;
-      distance = d;
+    if (!all) {
+      const double d = std::fabs(r - target);
+      if (d < distance || (d == distance && r < best)) {
+        best = r;
+        distance = d;
+      }
+      return true;
     }
-    return true;
-  }
-};
-
-// Every root, in increasing order, into roots[0 .. capacity - 1]; a root
-// met twice (at the common end of two pieces) is listed once.
-struct All {
-  double *roots;
-  std::size_t capacity;
-  std::size_t count = 0;
-  bool full = false;
-  bool keep(double, double) const { return true; }
-  bool take(double r) {
     if (count > 0 && r <= roots[count - 1]) return true;
     if (count == capacity) {
       full = true;
@@ -683,13 +702,13 @@ class Polynomial {
   // division for rates above zero).
   Precise precise(double r, double r_lo) const {
     const bool above = r >= 0.0;
-    const dd::Value s = dd::add(dd::two_sum(1.0, r), r_lo);
-    const dd::Value t = above ? dd::div(dd::Value{1.0, 0.0}, s) : s;
+    const dd::Value s = ddo::add(ddo::two_sum(1.0, r), r_lo);
+    const dd::Value t = above ? ddo::div(dd::Value{1.0, 0.0}, s) : s;
     dd::Value p{0.0, 0.0};
     double a = 0.0;
     each(above, [&](std::size_t k) {
       const dd::Value c = c_.precise(k);
-      p = dd::add(dd::mul(p, t), c);
+      p = ddo::add(ddo::mul(p, t), c);
       a = a * t.hi + std::fabs(c.hi);
     });
     const double shift = r_lo == 0.0 ? 0.0 : (4.0 * static_cast<double>(m_) + 4.0) * kU2;
@@ -765,7 +784,7 @@ class Polynomial {
     });
     for (std::size_t j = 0; j < d; ++j) {
       for (std::size_t k = d; k-- > j;) {
-        b[k] = dd::add(b[k], dd::mul(b[k + 1], c));
+        b[k] = ddo::add(b[k], ddo::mul(b[k + 1], c));
         a[k] += a[k + 1] * c;
       }
     }
@@ -870,7 +889,7 @@ class Dated {
   // moves each term by e 2 u^2 of itself more (e its exponent).
   Precise precise(double r, double r_lo) const {
     const bool above = r >= 0.0;
-    const dd::Value l = log1p_of(dd::two_sum(r, r_lo));
+    const dd::Value l = log1p_of(ddo::two_sum(r, r_lo));
     dd::Value f{0.0, 0.0};
     double a = 0.0;
     for (std::size_t i = 0; i < n_; ++i) {
@@ -878,8 +897,8 @@ class Dated {
       if (value == 0.0) continue;
       const double days =
           above ? -static_cast<double>(days_[i] - first_day_) : static_cast<double>(last_day_ - days_[i]);
-      const dd::Value t = exp_precise(dd::div(dd::mul(l, days), 365.0));
-      f = dd::add(f, dd::mul(t, value));
+      const dd::Value t = exp_precise(ddo::div(ddo::mul(l, days), 365.0));
+      f = ddo::add(f, ddo::mul(t, value));
       a += std::fabs(value) * t.hi;
     }
     const double span = static_cast<double>(last_day_ - first_day_) / 365.0;
@@ -976,7 +995,7 @@ class Dated {
 // itself (the two parts are within a factor of 2 of each other when they
 // have opposite signs, since y.hi - 1 is a multiple of ulp(y.hi)).
 double log1p_double(double r) {
-  const dd::Value y = dd::two_sum(1.0, r);
+  const dd::Value y = ddo::two_sum(1.0, r);
   return natural_log(y.hi) + y.lo / y.hi;
 }
 
@@ -997,28 +1016,16 @@ Exp exp_and_expm1(double x) {
   return {w, x * s};
 }
 
-// The same in double-double: log1p by 2 atanh(r / (2 + r)) below
-// |r| = 2^-6 (eight terms: the rest is below 2^-110), else log_precise;
-// e^x - 1 by its Taylor series below |x| = 2^-6 (fifteen terms), else
+// The same in double-double: log1p from elementary.hpp (within 2^-101.9,
+// 1 + r + r_lo formed exactly); e^x - 1 by its Taylor series below
+// |x| = 2^-6 (fifteen terms: the rest is below 2^-110), else
 // exp_precise(x) - 1.
-dd::Value log1p_precise(double r, double r_lo) {
-  if (std::fabs(r) < 0x1p-6) {
-    const dd::Value u{r, 0.0};
-    const dd::Value v = dd::add(u, r_lo);
-    const dd::Value s = dd::div(v, dd::add(dd::Value{2.0, 0.0}, v));
-    const dd::Value s2 = dd::mul(s, s);
-    dd::Value sum{1.0 / 15.0, 0.0};
-    for (int k = 13; k >= 1; k -= 2)
-      sum = dd::add(dd::mul(sum, s2), dd::div(dd::Value{1.0, 0.0}, static_cast<double>(k)));
-    return dd::mul(dd::mul(sum, s), 2.0);
-  }
-  return log_precise(dd::add(dd::two_sum(1.0, r), r_lo));
-}
+dd::Value log1p_precise(double r, double r_lo) { return log1p_of(ddo::two_sum(r, r_lo)); }
 dd::Value expm1_precise(dd::Value x, dd::Value w) {
-  if (std::fabs(x.hi) >= 0x1p-6) return dd::add(w, -1.0);
+  if (std::fabs(x.hi) >= 0x1p-6) return ddo::add(w, -1.0);
   dd::Value s{1.0, 0.0};
-  for (int k = 16; k >= 2; --k) s = dd::add(dd::mul(dd::div(s, static_cast<double>(k)), x), 1.0);
-  return dd::mul(s, x);
+  for (int k = 16; k >= 2; --k) s = ddo::add(ddo::mul(ddo::div(s, static_cast<double>(k)), x), 1.0);
+  return ddo::mul(s, x);
 }
 
 // fv + pv (1 + r)^n + pmt (1 + r when) ((1 + r)^n - 1) / r for any n > 0,
@@ -1091,21 +1098,21 @@ class Level {
   Precise precise(double r, double r_lo) const {
     constexpr double kFloor = 0x1p-1060;
     if (r == 0.0 && r_lo == 0.0) {
-      const dd::Value f = dd::add(dd::add(dd::two_prod(n_, spmt_), sfv_), spv_);
+      const dd::Value f = ddo::add(ddo::add(ddo::two_prod(n_, spmt_), sfv_), spv_);
       return {f.hi, 8.0 * kU2 * (std::fabs(sfv_) + std::fabs(spv_) + n_ * std::fabs(spmt_)) + kFloor};
     }
     const bool above = r > 0.0 || (r == 0.0 && r_lo > 0.0);
     const dd::Value l = log1p_precise(r, r_lo);
-    const dd::Value x = dd::mul(l, above ? -n_ : n_);
+    const dd::Value x = ddo::mul(l, above ? -n_ : n_);
     const dd::Value w = exp_precise(x);
     const dd::Value d = expm1_precise(x, w);
-    const dd::Value rr = dd::two_sum(r, r_lo);
-    const dd::Value q = dd::div(d, rr);
-    const dd::Value p = when_ == 1 ? dd::mul(dd::add(dd::two_sum(1.0, r), r_lo), spmt_) : dd::Value{spmt_, 0.0};
+    const dd::Value rr = ddo::two_sum(r, r_lo);
+    const dd::Value q = ddo::div(d, rr);
+    const dd::Value p = when_ == 1 ? ddo::mul(ddo::add(ddo::two_sum(1.0, r), r_lo), spmt_) : dd::Value{spmt_, 0.0};
     const double a = above ? sfv_ : spv_;
     const double b = above ? spv_ : sfv_;
     const dd::Value sp = above ? dd::negate(p) : p;
-    const dd::Value f = dd::add(dd::add(dd::mul(w, a), b), dd::mul(sp, q));
+    const dd::Value f = ddo::add(ddo::add(ddo::mul(w, a), b), ddo::mul(sp, q));
     const double ax = std::fabs(x.hi);
     const double e_x = 0x1p-94;
     const double e_w = 0x1p-95 + ax * e_x;
@@ -1194,7 +1201,8 @@ struct Signs {
 template <class Model>
 Solved nearest_root(const Model &model, bool unique, int sign_far, double target, double *result) {
   if (unique) return unique_root(model, sign_far, target, result);
-  Nearest sink{target};
+  Sink sink;
+  sink.target = target;
   each_root(model, sink);
   if (std::isnan(sink.best)) return Solved::kNoRoot;
   *result = sink.best;
@@ -1206,10 +1214,16 @@ Solved nearest_root(const Model &model, bool unique, int sign_far, double target
 // ---- The functions ---------------------------------------------------------
 
 namespace {
+// Which flows a present value takes: all, the positive ones or the
+// negative ones (mirr's two sums); one function for the three, not three.
+struct Keep {
+  int sign;  // 0: all
+  bool operator()(double v) const { return sign == 0 || (sign > 0 ? v > 0.0 : v < 0.0); }
+};
+
 // sum of the kept values[k] / y^k in wide balls of `limbs` limbs: Horner's
 // scheme on sum v_k y^(n-1-k) (no division), then one division by y^(n-1)
 // (by squaring).
-template <class Keep>
 Ball present_value_ball(double rate, const double *values, std::size_t n, Keep keep, int limbs) {
   const Ball y = wide::add(wide::from_int(1, limbs), wide::from_double(rate, limbs));
   Ball p = wide::from_int(0, limbs);
@@ -1234,12 +1248,11 @@ Ball present_value_ball(double rate, const double *values, std::size_t n, Keep k
 // compared with the exact sum in wide arithmetic. NaN and infinite
 // arguments, and rate == -1, go through the double-double arithmetic as
 // IEEE defines it.
-template <class Keep>
 double present_value(double rate, const double *values, std::size_t n, Keep keep) {
-  const dd::Value y = dd::two_sum(1.0, rate);
+  const dd::Value y = ddo::two_sum(1.0, rate);
   auto plain = [&] {
     dd::Value sum{keep(values[n - 1]) ? values[n - 1] : 0.0, 0.0};
-    for (std::size_t t = n - 1; t-- > 0;) sum = dd::add(dd::div(sum, y), keep(values[t]) ? values[t] : 0.0);
+    for (std::size_t t = n - 1; t-- > 0;) sum = ddo::add(ddo::div(sum, y), keep(values[t]) ? values[t] : 0.0);
     return sum.hi + sum.lo;
   };
   double largest = 0.0;
@@ -1262,7 +1275,7 @@ double present_value(double rate, const double *values, std::size_t n, Keep keep
   double floor = 0.0;  // sum of (1 + rate)^-t
   for (std::size_t t = n; t-- > 0;) {
     const double v = keep(values[t]) ? values[t] * s1 * s2 : 0.0;
-    sum = t + 1 == n ? dd::Value{v, 0.0} : dd::add(dd::div(sum, y), v);
+    sum = t + 1 == n ? dd::Value{v, 0.0} : ddo::add(ddo::div(sum, y), v);
     a = a * inv_y + std::fabs(v);
     floor = floor * inv_y + 1.0;
   }
@@ -1272,7 +1285,7 @@ double present_value(double rate, const double *values, std::size_t n, Keep keep
   // of the scaled sum, or the test is left to the wide arithmetic).
   const double cs = std::ldexp(c, -e);
   if (std::isfinite(c) && std::fabs(cs) >= 0x1p-1021 && std::fabs(c) >= 0x1p-1021) {
-    const dd::Value d = dd::add(sum, -cs);
+    const dd::Value d = ddo::add(sum, -cs);
     const double gap_up = std::ldexp(std::fabs(next_up(std::fabs(c)) - std::fabs(c)), -e);
     const double gap_down = std::ldexp(std::fabs(std::fabs(c) - next_down(std::fabs(c))), -e);
     const double above = c > 0.0 ? gap_up : gap_down;  // toward +inf
@@ -1293,7 +1306,7 @@ double present_value(double rate, const double *values, std::size_t n, Keep keep
 
 double npv(double rate, const double *values, std::size_t n) noexcept {
   if (n == 0) return 0.0;
-  return present_value(rate, values, n, [](double) { return true; });
+  return present_value(rate, values, n, Keep{0});
 }
 
 double mirr(const double *values, std::size_t n, double finance_rate, double reinvest_rate) noexcept {
@@ -1303,12 +1316,12 @@ double mirr(const double *values, std::size_t n, double finance_rate, double rei
       !signs.negative) {
     return kNaN;
   }
-  const double gains = std::fabs(present_value(reinvest_rate, values, n, [](double v) { return v > 0.0; }));
-  const double costs = std::fabs(present_value(finance_rate, values, n, [](double v) { return v < 0.0; }));
+  const double gains = std::fabs(present_value(reinvest_rate, values, n, Keep{1}));
+  const double costs = std::fabs(present_value(finance_rate, values, n, Keep{-1}));
   // The growth factor's rounding is amplified by (1 + mirr) / mirr in the
   // last subtraction; the product and the subtraction add none.
   const double growth = power(gains / costs, 1.0 / static_cast<double>(n - 1));
-  const dd::Value result = dd::add(dd::mul(dd::two_sum(1.0, reinvest_rate), growth), -1.0);
+  const dd::Value result = ddo::add(ddo::mul(ddo::two_sum(1.0, reinvest_rate), growth), -1.0);
   return result.hi + result.lo;
 }
 
@@ -1317,7 +1330,7 @@ namespace {
 // s: s lies strictly between c's midpoints by more than the bound.
 bool rounds_to(double c, dd::Value s, double bound) {
   if (!std::isfinite(c) || std::fabs(c) < 0x1p-1021) return false;
-  const dd::Value d = dd::add(s, -c);
+  const dd::Value d = ddo::add(s, -c);
   const double up = std::fabs(next_up(std::fabs(c)) - std::fabs(c));
   const double down = std::fabs(std::fabs(c) - next_down(std::fabs(c)));
   const double above = c > 0.0 ? up : down;
@@ -1358,7 +1371,7 @@ double xnpv(double rate, const double *values, const long long *days, std::size_
     const double y = 1.0 + rate;
     dd::Value sum{0.0, 0.0};
     for (std::size_t i = 0; i < n; ++i) {
-      sum = dd::add(sum, values[i] / power(y, static_cast<double>(days[i] - days[0]) / 365.0));
+      sum = ddo::add(sum, values[i] / power(y, static_cast<double>(days[i] - days[0]) / 365.0));
     }
     return sum.hi + sum.lo;
   }
@@ -1368,10 +1381,10 @@ double xnpv(double rate, const double *values, const long long *days, std::size_
   double floor = 0.0;
   for (std::size_t i = 0; i < n; ++i) {
     if (values[i] == 0.0) continue;
-    const dd::Value z = dd::div(dd::mul(l, -static_cast<double>(days[i] - days[0])), 365.0);
+    const dd::Value z = ddo::div(ddo::mul(l, -static_cast<double>(days[i] - days[0])), 365.0);
     const dd::Value t = exp_precise(z);
-    const dd::Value term = dd::mul(t, values[i]);
-    sum = dd::add(sum, term);
+    const dd::Value term = ddo::mul(t, values[i]);
+    sum = ddo::add(sum, term);
     size += std::fabs(term.hi) * (1.0 + std::fabs(z.hi));
     floor += std::fabs(values[i]);
   }
@@ -1414,7 +1427,10 @@ Solved irr_all(const double *values, std::size_t n, double *roots, std::size_t c
   const Solved checked = check_flows(values, n, &signs);
   if (checked != Solved::kOk) return checked;
   const Polynomial model(Flows{values + signs.first, scale_for(signs.largest)}, signs.last - signs.first + 1);
-  All sink{roots, capacity};
+  Sink sink;
+  sink.all = true;
+  sink.roots = roots;
+  sink.capacity = capacity;
   if (signs.changes == 1) {
     double r = kNaN;
     if (unique_root(model, sign_of(values[signs.first]), 0.1, &r) == Solved::kOk) sink.take(r);
@@ -1499,8 +1515,8 @@ Solved rate(double nper, double pmt, double pv, double fv, int when, double gues
   if (!(nper > 0.0)) return Solved::kTooFewFlows;
   // As flows: pv (+ pmt at the beginning), pmt at each period between,
   // fv (+ pmt at the end) last.
-  const dd::Value first = when == 1 ? dd::two_sum(pv, pmt) : dd::Value{pv, 0.0};
-  const dd::Value last = when == 1 ? dd::Value{fv, 0.0} : dd::two_sum(fv, pmt);
+  const dd::Value first = when == 1 ? ddo::two_sum(pv, pmt) : dd::Value{pv, 0.0};
+  const dd::Value last = when == 1 ? dd::Value{fv, 0.0} : ddo::two_sum(fv, pmt);
   Signs signs;
   signs.add(0, first.hi);
   if (nper > 1.0) signs.add(1, pmt);
