@@ -1,431 +1,814 @@
-// numpy-financial's closed forms and the amortization schedule, in
-// double-double arithmetic where it counts: see annuity_forms.hpp.
+// numpy-financial's closed forms and the amortization schedule, each result
+// the double nearest the exact value of its equation: see annuity_forms.hpp.
 #include "annuity_forms.hpp"
 
-#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <limits>
 
 #include "double_double.hpp"
+#include "elementary.hpp"
 #include "power.hpp"
-#include "power_detail.hpp"
-
-// x86-64: the fused multiply-add instruction in the one function that uses
-// it (chosen at run time); AArch64 and s390x have it in their baseline.
-#if ZELKORA_POWER_FMA_KERNEL && defined(__x86_64__)
-#define ZELKORA_ANNUITY_FMA __attribute__((target("fma")))
-#else
-#define ZELKORA_ANNUITY_FMA
-#endif
-#define ZELKORA_ANNUITY_INLINE [[gnu::always_inline]] inline
+#include "wide_float.hpp"
 
 namespace zelkora::finance::annuity {
 namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double kInf = std::numeric_limits<double>::infinity();
 constexpr double kTwo53 = 9007199254740992.0;
 
 using dd::Value;
+namespace w = zelkora::wide;
+using w::Ball;
 
 bool valid_when(int when) { return when == 0 || when == 1; }
 
-// t = (1 + rate) ^ nper and u = t - 1, with 1 + rate = base.hi + base.lo.
+bool whole(double x) { return std::floor(x) == x; }
+
+void note(Path *path, Path taken) {
+  if (path != nullptr) {
+    *path = taken;
+  }
+}
+
+// ==== The fast path: double-double ======================================
+//
+// Error bounds are relative, u = 2^-53, u^2 = 2^-106, for values whose
+// parts stay within [2^-960, 2^1000] (the fast path's domain below sees to
+// it). dd::add within 3 u^2, dd::mul within 7 u^2 (2 u^2 by a double),
+// dd::div within 15 u^2 (3.5 u^2 by a double).
+
+// e^x, e^x - 1 and log(1 + x) are precise/elementary.hpp's, with their
+// proven bounds: exp within 2^-104.1, expm1 within 2^-101.3 and log1p within
+// 2^-101.9 relative (for arguments and results away from underflow, which
+// the fast path's domain below keeps them).
+// Each wrapped once (they are always inlined), so that the six formulas
+// share one copy.
+[[gnu::noinline]] Value expm1(Value x) { return dd::expm1(x); }
+[[gnu::noinline]] Value exp(Value x) { return dd::exp(x); }
+[[gnu::noinline]] Value log1p(Value x) { return dd::log1p(x); }
+
+// t = (1 + r)^n and u = t - 1 from L = log(1 + r) (within 2^-101.9), for
+// |n L| <= 64: y = n L (n a pair: nper - (per - 1) is exact as one) within
+// 2^-101.9 + 2^-104.4 < 2^-101.7 relative; u = expm1(y) within
+// 2^-101.3 + (|y| + 1) 2^-101.7 (y's error magnified by y e^y / (e^y - 1)
+// <= |y| + 1); t = 1 + u where y >= -1/2 (within u's bound: |u / t| <= 1
+// there), else exp(y), within 2^-104.1 + |y| 2^-101.7. So u and t are both
+// within (|y| + 2) 2^-100.5 relative; relative_bound() below states
+// (|y| + 2) 2^-99, twice that.
 struct Growth {
-  Value base;
   Value t;
   Value u;
+  double size;  // |y|
 };
 
-// e^y - 1 in double-double, within a few u^2 relative, for |y| < 64: y is
-// halved down to 2^-9 or less, where Taylor's series to y^11 / 11! leaves
-// less than 2^-110 out, and e^2s - 1 = (e^s - 1)(e^s - 1 + 2) doubles it back
-// (each step keeps the relative accuracy: no cancellation).
-Value expm1(Value y) {
-  int halvings = 0;
-  while (std::fabs(y.hi) > 0x1p-9 && halvings < 16) {
-    y = {y.hi * 0.5, y.lo * 0.5};
-    ++halvings;
-  }
-  Value p{1.0, 0.0};
-  for (int j = 11; j >= 2; --j) {
-    p = dd::add(dd::div(dd::mul(p, y), static_cast<double>(j)), 1.0);
-  }
-  Value e = dd::mul(p, y);
-  for (int k = 0; k < halvings; ++k) {
-    e = dd::mul(e, dd::add(e, 2.0));
-  }
-  return e;
-}
-
-// log(1 + rate) in double-double, 1 + rate = base.hi + base.lo > 0: the
-// double estimate l = log(hi) + lo / hi, then one Newton step for
-// e^L = 1 + rate, L = l + ((1 + rate) (e^-l - 1) + rate), which squares its
-// relative error (2^-52 or so) away.
-Value log1p(double rate, Value base) {
-  const double l = natural_log(base.hi) + (base.lo / base.hi);
-  const Value correction = dd::add(dd::mul(expm1({-l, 0.0}), base), rate);
-  return dd::add(correction, l);
-}
-
-// base ^ k in double-double by squaring, for growth() below: at most 31
-// squarings and 32 products (each within 5 u^2, so within 320 u^2).
-// Every product's operands and result lie within about [1/4, 4] there
-// (base ^ j for j <= k, and base ^ k is t, near power(hi, nper) in
-// [1/2, 4) or its reciprocal), far from overflow and underflow, so
-// Dekker's two_prod is exact in each; a fused multiply-add gives the same
-// exact pair (p = a b rounded, e = a b - p, one rounding of an exact
-// double) in two instructions instead of seventeen. The two versions below
-// differ in that alone and so give the same bits; the fused one runs where
-// the processor has the instruction (chosen at run time on x86-64).
-template <bool kFused>
-ZELKORA_ANNUITY_INLINE Value exact_product(double a, double b) {
-  if constexpr (kFused) {
-    const double p = a * b;
-    return {p, __builtin_fma(a, b, -p)};
-  } else {
-    return dd::two_prod(a, b);
-  }
-}
-
-// dd::mul and dd::div, operation for operation, but for exact_product:
-// where every exact_product's pair is exact, the same bits either way.
-template <bool kFused>
-ZELKORA_ANNUITY_INLINE Value product(Value x, Value y) {
-  const Value c = exact_product<kFused>(x.hi, y.hi);
-  const double t = (x.hi * y.lo) + (x.lo * y.hi);
-  return dd::fast_two_sum(c.hi, c.lo + t);
-}
-
-template <bool kFused>
-ZELKORA_ANNUITY_INLINE Value product(Value x, double b) {
-  const Value c = exact_product<kFused>(x.hi, b);
-  return dd::fast_two_sum(c.hi, c.lo + (x.lo * b));
-}
-
-template <bool kFused>
-ZELKORA_ANNUITY_INLINE Value quotient(Value x, double b) {
-  const double q = x.hi / b;
-  const Value p = exact_product<kFused>(q, b);
-  const double r = ((x.hi - p.hi) - p.lo) + x.lo;
-  return dd::fast_two_sum(q, r / b);
-}
-
-template <bool kFused>
-ZELKORA_ANNUITY_INLINE Value quotient(Value x, Value y) {
-  const double q = x.hi / y.hi;
-  const Value r = dd::add(x, product<kFused>(y, -q));
-  return dd::fast_two_sum(q, r.hi / y.hi);
-}
-
-template <bool kFused>
-ZELKORA_ANNUITY_INLINE Value whole_power_by(Value base, std::uint64_t k) {
-  Value result{1.0, 0.0};
-  Value square = base;
-  while (k != 0) {
-    if ((k & 1U) != 0) {
-      result = product<kFused>(result, square);
-    }
-    k >>= 1U;
-    if (k != 0) {
-      square = product<kFused>(square, square);
-    }
-  }
-  return result;
-}
-
-#if ZELKORA_POWER_FMA_KERNEL
-ZELKORA_ANNUITY_FMA Value whole_power_fused(Value base, std::uint64_t k) { return whole_power_by<true>(base, k); }
-#endif
-
-#if ZELKORA_POWER_FMA_KERNEL
-// Whether the fused versions can run here.
-bool fused_available() {
-#if defined(__x86_64__)
-  // 0: not yet known, 1: no, 2: yes (threads that race to find out agree).
-  static std::atomic<int> known{0};
-  int state = known.load(std::memory_order_relaxed);
-  if (state == 0) {
-    state = power_detail::kernel_available(power_detail::KernelKind::kFma) ? 2 : 1;
-    known.store(state, std::memory_order_relaxed);
-  }
-  return state == 2;
-#else
-  return true;
-#endif
-}
-#endif
-
-Value whole_power(Value base, std::uint64_t k) {
-#if ZELKORA_POWER_FMA_KERNEL
-  if (fused_available()) {
-    return whole_power_fused(base, k);
-  }
-#endif
-  return whole_power_by<false>(base, k);
-}
-
-// power_of_growth is power(base.hi, nper). See the header for the three ways.
-Growth growth(double rate, double nper, double power_of_growth) {
+[[gnu::noinline]] Growth growth(Value log_base, Value n) {
+  const Value y = dd::mul(log_base, n);
   Growth g;
-  g.base = dd::two_sum(1.0, rate);
-  const double p = power_of_growth;
-  const bool near_one = p >= 0.5 && p < 4.0;
-  // Squaring gives t to about 2^-98 of it, so t - 1 to 2^-98 / |t - 1|:
-  // enough unless t is within 2^-30 of 1, where e^y - 1 below is cheap (no
-  // halving) and keeps t - 1's relative accuracy however small it is.
-  if (near_one && std::fabs(p - 1.0) >= 0x1p-30 && nper == std::floor(nper) && std::fabs(nper) <= 2147483648.0) {
-    // t - 1 keeps its relative accuracy only if t is known to well below an
-    // ulp: base squared in double-double (whole_power), t within 320 u^2.
-    const Value result = whole_power(g.base, static_cast<std::uint64_t>(std::fabs(nper)));
-    g.t = nper < 0 ? dd::div(Value{1.0, 0.0}, result) : result;
-  } else if (near_one && g.base.hi > 0.0) {
-    // The same for a fractional nper, or t near 1:
-    // t - 1 = e^(nper log(1 + rate)) - 1, with |nper log(1 + rate)| < log 4.
-    g.u = expm1(dd::mul(log1p(rate, g.base), nper));
-    g.t = dd::add(g.u, 1.0);
-    return g;
-  } else if (g.base.lo == 0.0 || p == 0.0 || !std::isfinite(p)) {
-    g.t = {p, 0.0};  // 1 + rate is a double: power() is t, rounded once
-  } else {
-    // (hi + lo) ^ n = hi ^ n (1 + lo / hi) ^ n, and with m = n lo / hi,
-    // (1 + lo / hi) ^ n = 1 + m + m^2 / 2 + O(m^3 + n (lo / hi)^2).
-    const double m = nper * (g.base.lo / g.base.hi);
-    const double c = m + ((m * m) * 0.5);
-    g.t = dd::fast_two_sum(p, p * c);
-  }
-  g.u = dd::add(g.t, -1.0);
+  g.size = std::fabs(y.hi);
+  g.u = expm1(y);
+  g.t = y.hi >= -0.5 ? dd::add(g.u, 1.0) : exp(y);
   return g;
 }
 
-// f = (1 + rate * when) * (t - 1) / rate, rate != 0.
-Value annuity_factor(const Growth &g, double rate, int when) {
-  const Value f = dd::div(g.u, rate);
-  return when == 1 ? dd::mul(f, g.base) : f;
-}
+double relative_bound(double size) { return (size + 2.0) * 0x1p-99; }
 
-// fv's, pmt's and pv's double-double formulas for rate != 0 and t between
-// 2^-512 and 2^512, with Dekker's products or fused ones (see product and
-// quotient above). The fused ones are taken only where each exact_product
-// is exact either way: rate, nper and t of magnitudes in [2^-100, 2^100]
-// and amounts 0 or in that range (fused_fits). Then t - 1 is at least
-// 2^-301 (at least 2^-31 by squaring, 1/2 from power(), e^y - 1 for
-// |y| >= |nper log(1 + rate)| >= 2^-300 otherwise), t - 1 over rate at
-// least 2^-401, f at least 2^-454 (1 + rate >= 2^-53), f pmt and t pv at
-// least 2^-554, and nothing above 2^400: each product a b in there, and
-// each quotient's q b (near its dividend), has a nonzero result far above
-// 2^-969 (its error a b - p then a double, which Dekker's product computes
-// exactly) or is zero (error +0 either way), and no splitting overflows.
-// The one dividend that can be smaller is a sum that cancels (pmt's
-// t pv + fv, pv's f pmt + fv): the fused form gives way to the plain one
-// where such a sum lies below 2^-800.
-template <bool kFused>
-ZELKORA_ANNUITY_INLINE Value factor_by(const Growth &g, double rate, int when) {
-  const Value f = quotient<kFused>(g.u, rate);
-  return when == 1 ? product<kFused>(f, g.base) : f;
-}
-
-bool sum_fits(Value sum) { return sum.hi == 0.0 || std::fabs(sum.hi) >= 0x1p-800; }
-
-// -(t pv + f pmt)
-template <bool kFused>
-ZELKORA_ANNUITY_INLINE Value fv_formula(const Growth &g, double rate, double pmt, double pv, int when) {
-  return dd::negate(dd::add(product<kFused>(g.t, pv), product<kFused>(factor_by<kFused>(g, rate, when), pmt)));
-}
-
-// -(t pv + fv) / f; false where the fused form gives way.
-template <bool kFused>
-ZELKORA_ANNUITY_INLINE bool pmt_formula(const Growth &g, double rate, double pv, double fv, int when, Value *result) {
-  const Value sum = dd::add(product<kFused>(g.t, pv), fv);
-  if (kFused && !sum_fits(sum)) {
+// Whether every value within `bound` of hi + lo rounds to hi: |lo| + bound
+// below half the gap from hi to its neighbours (the smaller gap, below, at a
+// power of two). Only for |hi| in [2^-960, 2^1000], where that gap is
+// 2^-52 |hi| or more; bound must cover the evaluation's error and is
+// computed with room for its own roundings (the 1 - 2^-40).
+bool rounds_to_hi(Value r, double bound) {
+  const double a = std::fabs(r.hi);
+  if (!(a >= 0x1p-960 && a <= 0x1p1000)) {
     return false;
   }
-  *result = dd::negate(quotient<kFused>(sum, factor_by<kFused>(g, rate, when)));
-  return true;
+  int e = 0;
+  const double m = std::frexp(a, &e);  // a = m 2^e, m in [1/2, 1)
+  const double gap = std::ldexp(m == 0.5 ? 0.5 : 1.0, e - 53);
+  return std::fabs(r.lo) + bound < 0.5 * gap * (1.0 - 0x1p-40);
 }
 
-// -(f pmt + fv) / t, rounded; false where the fused form gives way.
-template <bool kFused>
-ZELKORA_ANNUITY_INLINE bool pv_formula(const Growth &g, double rate, double pmt, double fv, int when, double *result) {
-  const Value sum = dd::add(product<kFused>(factor_by<kFused>(g, rate, when), pmt), fv);
-  if (kFused && !sum_fits(sum)) {
-    return false;
-  }
-  *result = -quotient<kFused>(sum, g.t).hi;
-  return true;
-}
-
-#if ZELKORA_POWER_FMA_KERNEL
+// Amounts, rates and periods of the fast path's domain: 0 or of a
+// magnitude in [2^-200, 2^200], where with |y| <= 64 (t within e^+-64 <
+// 2^93) every intermediate value stays within [2^-960, 2^1000].
 bool moderate(double x) {
   const double a = std::fabs(x);
-  return a >= 0x1p-100 && a <= 0x1p100;
+  return a == 0.0 || (a >= 0x1p-200 && a <= 0x1p200);
 }
 
-bool fused_fits(double rate, double nper, double power_of_growth, double a, double b) {
-  return moderate(rate) && moderate(nper) && moderate(power_of_growth) && (a == 0.0 || moderate(a)) &&
-         (b == 0.0 || moderate(b)) && fused_available();
-}
+constexpr double kFastSize = 64.0;
 
-ZELKORA_ANNUITY_FMA Value fv_formula_fused(const Growth &g, double rate, double pmt, double pv, int when) {
-  return fv_formula<true>(g, rate, pmt, pv, when);
-}
-ZELKORA_ANNUITY_FMA bool pmt_formula_fused(const Growth &g, double rate, double pv, double fv, int when,
-                                           Value *result) {
-  return pmt_formula<true>(g, rate, pv, fv, when, result);
-}
-ZELKORA_ANNUITY_FMA bool pv_formula_fused(const Growth &g, double rate, double pmt, double fv, int when,
-                                          double *result) {
-  return pv_formula<true>(g, rate, pmt, fv, when, result);
-}
-#endif
+// ==== The slow path: wide balls =========================================
+//
+// The same values in ball arithmetic (precise/wide_float.hpp) at 128, 256,
+// ... 2,048 bits, until the ball rounds to one double; no error analysis is
+// needed, the balls carry their own. Whole numbers of periods up to 2^20
+// are powered exactly (u_2a = u_a (u_a + 2), u_a+b = u_a + u_b + u_a u_b,
+// from u_1 = rate, exact whenever the bits suffice), so exact ties and exact
+// zeros (2 pv + pmt = 0 at rate 1 for one period, say) are decided too.
 
-// numpy-financial's expressions in plain double arithmetic, one rounded
-// operation at a time, for what the double-double path cannot represent.
-double plain_factor(double rate, double t, int when) { return ((1.0 + (rate * when)) * (t - 1.0)) / rate; }
+constexpr int kFirstLimbs = 4;
+constexpr double kWholeLimit = 1048576.0;  // 2^20
 
-double plain_fv(double rate, double nper, double pmt, double pv, int when, double t) {
-  if (rate == 0.0) {
-    return -(pv + (pmt * nper));
-  }
-  return -((pv * t) + (pmt * plain_factor(rate, t, when)));
-}
+Ball one(int limbs) { return w::from_int(1, limbs); }
 
-double plain_pv(double rate, double nper, double pmt, double fv, int when, double t) {
-  if (rate == 0.0) {
-    return -(fv + (pmt * nper));
-  }
-  return -(fv + (pmt * plain_factor(rate, t, when))) / t;
-}
-
-double plain_pmt(double rate, double nper, double pv, double fv, int when, double t) {
-  if (rate == 0.0) {
-    return -(fv + pv) / nper;
-  }
-  return -(fv + (pv * t)) / plain_factor(rate, t, when);
-}
-
-// Checked before the division by rate that it avoids: rate == 0 has
-// numpy-financial's own branch in each function.
-Value fv_value(double rate, double nper, double pmt, double pv, int when, double power_of_growth) {
-  if (rate == 0.0) {
-    return dd::negate(dd::add(dd::two_prod(pmt, nper), pv));
-  }
-  const Growth g = growth(rate, nper, power_of_growth);
-#if ZELKORA_POWER_FMA_KERNEL
-  if (fused_fits(rate, nper, power_of_growth, pmt, pv)) {
-    return fv_formula_fused(g, rate, pmt, pv, when);
-  }
-#endif
-  return fv_formula<false>(g, rate, pmt, pv, when);
-}
-
-// Past 2^512, pv * t and pmt * f may overflow where fv, pmt and pv
-// themselves do not: these are then worked out from v = 1 / t and f / t =
-// (1 + rate * when) * (1 - v) / rate instead, with v from
-// power(1 + rate, -nper) if t itself overflowed.
-constexpr double kLargeGrowth = 0x1p512;
-
-struct Scaled {
-  Value v;       // 1 / t
-  Value factor;  // f / t
+// The growth over n periods as balls: t = (1 + r)^n, u = t - 1; infinite
+// where t is beyond 2^(2^50) in magnitude (then t's sign is sign_t), valid
+// false where not defined (a fractional n of a negative base, 1 / 0).
+struct Powers {
+  Ball t;
+  Ball u;
+  bool infinite;
+  int sign_t;
+  bool defined;
 };
 
-Scaled scaled(const Growth &g, double rate, double nper, int when, double power_of_growth) {
-  Scaled s;
-  if (std::isfinite(power_of_growth)) {
-    s.v = dd::div(Value{1.0, 0.0}, g.t);
+Powers powers(double rate, const Ball &n, double n_double, int limbs) {
+  Powers p{w::from_int(0, limbs), w::from_int(0, limbs), false, 1, true};
+  const double base = 1.0 + rate;  // only its sign and whether it is 0 count
+  const bool is_whole = !std::isnan(n_double) && whole(n_double);
+  if (is_whole && std::fabs(n_double) <= kWholeLimit) {
+    // t and u each by squaring: t_a+b = t_a t_b, u_a+b = u_a + u_b + u_a u_b
+    // (so neither comes from the other by a subtraction that cancels).
+    const Ball r = w::from_double(rate, limbs);
+    Ball u = w::from_int(0, limbs);
+    Ball t = one(limbs);
+    Ball square_u = r;
+    Ball square_t = w::add(one(limbs), r);
+    auto k = static_cast<std::uint32_t>(std::fabs(n_double));
+    while (k != 0) {
+      if ((k & 1U) != 0) {
+        u = w::add(w::add(u, square_u), w::mul(u, square_u));
+        t = w::mul(t, square_t);
+      }
+      k >>= 1U;
+      if (k != 0) {
+        square_u = w::mul(square_u, w::add(square_u, w::from_int(2, limbs)));
+        square_t = w::mul(square_t, square_t);
+      }
+    }
+    if (n_double < 0.0) {
+      if (w::is_exact_zero(t)) {
+        p.defined = false;
+        return p;
+      }
+      const Ball inverse = w::div(one(limbs), t);
+      u = w::negate(w::mul(u, inverse));
+      t = inverse;
+    }
+    p.t = t;
+    p.u = u;
+    return p;
+  }
+  if (base == 0.0 && rate == -1.0) {
+    if (n_double < 0.0) {
+      p.defined = false;
+    } else {
+      p.u = w::negate(one(limbs));  // 0^n = 0, n > 2^20
+    }
+    return p;
+  }
+  Ball log_base;
+  if (rate > -1.0) {
+    log_base = w::log1p(w::from_double(rate, limbs));
   } else {
-    s.v = growth(rate, -nper, power(g.base.hi, -nper)).t;
+    if (!is_whole) {
+      p.defined = false;
+      return p;
+    }
+    // |1 + r| = -2 - r + 1; (-1)^n: every double from 2^53 on is even.
+    log_base = w::log1p(w::sub(w::from_int(-2, limbs), w::from_double(rate, limbs)));
+    if (std::fabs(n_double) < kTwo53 && std::fmod(n_double, 2.0) != 0.0) {
+      p.sign_t = -1;
+    }
   }
-  const Value f = dd::div(dd::add(dd::negate(s.v), 1.0), rate);
-  s.factor = when == 1 ? dd::mul(f, g.base) : f;
-  return s;
-}
-
-// pmt_formula, fused where it may be. (Out of line: pmt_value stays as
-// small as it was, and is compiled into its callers as before.)
-[[gnu::noinline]] Value pmt_formula_either(const Growth &g, double rate, double nper, double pv, double fv, int when,
-                                           double power_of_growth) {
-  Value result{};
-#if ZELKORA_POWER_FMA_KERNEL
-  if (fused_fits(rate, nper, power_of_growth, pv, fv) && pmt_formula_fused(g, rate, pv, fv, when, &result)) {
-    return result;
+  const Ball y = w::mul(n, log_base);
+  const Ball e = w::exp(y);
+  if (!e.valid) {
+    p.infinite = w::sign(y) == 1;
+    p.t = e;
+    p.u = e;
+    return p;
   }
-#endif
-  static_cast<void>(nper);  // only the fused variant's range check reads them
-  static_cast<void>(power_of_growth);
-  pmt_formula<false>(g, rate, pv, fv, when, &result);
-  return result;
-}
-
-Value pmt_value(double rate, double nper, double pv, double fv, int when, double power_of_growth) {
-  if (rate == 0.0) {
-    return dd::negate(dd::div(dd::two_sum(fv, pv), nper));
+  if (p.sign_t < 0) {
+    p.t = w::negate(e);
+    p.u = w::sub(p.t, one(limbs));
+  } else {
+    p.t = e;
+    p.u = w::expm1(y);
   }
-  const Growth g = growth(rate, nper, power_of_growth);
-  if (std::fabs(power_of_growth) > kLargeGrowth) {
-    const Scaled s = scaled(g, rate, nper, when, power_of_growth);
-    return dd::negate(dd::div(dd::add(dd::mul(s.v, fv), pv), s.factor));
-  }
-  return pmt_formula_either(g, rate, nper, pv, fv, when, power_of_growth);
-}
-
-// ipmt and ppmt, for rate != 0 and per in 1 .. nper, in closed forms that
-// follow from numpy-financial's definitions. With k = per - 1, m = nper - k
-// and u_j = t_j - 1, the balance fv(rate, k, pmt, pv, when) is
-//   (fv u_k - pv t_k u_m) / u_n
-// (pmt's own expression put in and t_n u_k - t_k u_n = -t_k u_m used), so
-//   ipmt = rate (fv u_k / u_n - pv (t_k / u_n) u_m) / (1 + rate * when)
-//   ppmt = pmt - ipmt = -rate (t_k / u_n) (fv + pv) / (1 + rate * when)
-// neither of which cancels unless fv and pv do: a loan's last interest is a
-// small difference of large terms in the definition, not here. The ratios
-// come first so that nothing overflows where the result does not.
-// t_n is t_k t_m, not a power of its own: the errors of t_k and t_m then
-// cancel in the ratios (t_k u_m / u_n is 1 - 1 / t_m + ... whatever t_k's),
-// and one power fewer is computed.
-struct Periods {
-  Growth k, m;
-  Value u_n;
-};
-
-Periods periods(double rate, double per, double nper) {
-  const double base = growth_base(rate);
-  const double k = per - 1.0;
-  const double m = nper - k;
-  Periods p{growth(rate, k, power(base, k)), growth(rate, m, power(base, m)), {}};
-  p.u_n = dd::add(dd::mul(p.k.t, p.m.t), -1.0);
   return p;
 }
 
-Value interest_value(double rate, double per, double nper, double pv, double fv, int when) {
-  const Periods p = periods(rate, per, nper);
-  const Value owed_fv = dd::mul(dd::div(p.k.u, p.u_n), fv);
-  const Value owed_pv = dd::mul(dd::mul(dd::div(p.k.t, p.u_n), p.m.u), pv);
-  const Value i = dd::mul(dd::add(owed_fv, dd::negate(owed_pv)), rate);
-  return when == 1 ? dd::div(i, p.k.base) : i;
+// A result of the slow path: the ball, and the sign of a result that
+// underflows where the ball itself cannot tell (see round_to_double).
+struct Slow {
+  Ball value;
+  int zero_sign;
+  bool nan;       // the exact value is not defined
+  double direct;  // a result known without the ball (an infinity), or NaN
+};
+
+Slow ball_result(const Ball &b, int zero_sign = 0) { return {b, zero_sign, false, kNaN}; }
+Slow nan_result(int limbs) { return {w::from_int(0, limbs), 0, true, kNaN}; }
+Slow direct_result(double v, int limbs) { return {w::from_int(0, limbs), 0, false, v}; }
+Slow undecided(int limbs) {
+  Slow s = nan_result(limbs);
+  s.nan = false;
+  s.value.valid = false;
+  return s;
 }
 
-Value principal_value(double rate, double per, double nper, double pv, double fv, int when) {
-  const Periods p = periods(rate, per, nper);
-  // rate / u_n first: u_n is as small as the rate (e.g. 1e-300) when t_n is near 1.
-  const Value v = dd::mul(dd::mul(dd::div(Value{-rate, 0.0}, p.u_n), p.k.t), dd::two_sum(fv, pv));
-  return when == 1 ? dd::div(v, p.k.base) : v;
+// Ziv's loop: evaluate at 4, 8, ... 128 limbs until the ball decides.
+template <class Evaluate>
+double decide(Evaluate evaluate, Path *path) {
+  note(path, Path::kWide);
+  Slow last = undecided(kFirstLimbs);
+  for (int limbs = kFirstLimbs; limbs <= w::kMaxLimbs; limbs *= 2) {
+    last = evaluate(limbs);
+    if (last.nan) {
+      return kNaN;
+    }
+    if (!std::isnan(last.direct)) {
+      return last.direct;
+    }
+    const w::Rounded r = w::round_to_double(last.value, last.zero_sign);
+    if (r.decided) {
+      return r.value;
+    }
+  }
+  // Still undecided at 2,048 bits: within 2^-1990 or so of a tie (or of
+  // zero); the midpoint's own rounding.
+  note(path, Path::kUndecided);
+  return last.value.valid ? w::midpoint_to_double(last.value) : kNaN;
 }
 
-void plain_parts(double rate, double per, double nper, double pv, double fv, int when, double *payment,
-                 double *interest) {
-  const double base = growth_base(rate);
-  *payment = plain_pmt(rate, nper, pv, fv, when, power(base, nper));
+// pmt (1 + rate when) / rate, the payments' worth at the rate: -fv's and
+// pv's term B in fv = B - (pv + B) t.
+Ball payment_worth(double pmt, int when, const Ball &r, int limbs) {
+  const Ball c = when == 1 ? w::add(one(limbs), r) : one(limbs);
+  return w::div(w::mul(w::from_double(pmt, limbs), c), r);
+}
+
+// pv r + pmt (1 + r when), exact where the bits suffice: zero exactly where
+// the payments just pay the interest on pv (pv + B = 0).
+Ball interest_balance(double rate, double pmt, double amount, int when, int limbs) {
+  const Ball r = w::from_double(rate, limbs);
+  const Ball p = w::from_double(pmt, limbs);
+  const Ball c = when == 1 ? w::add(p, w::mul(p, r)) : p;
+  return w::add(w::mul(w::from_double(amount, limbs), r), c);
+}
+
+int sign_of(double x) { return x > 0.0 ? 1 : (x < 0.0 ? -1 : 0); }
+
+// fv = -(pv t + B u); past t = 2^(2^50), B - (pv + B) t is B where
+// pv + B = 0 exactly and an infinity otherwise.
+Slow fv_slow(double rate, double nper, double pmt, double pv, int when, int limbs) {
+  const Ball r = w::from_double(rate, limbs);
+  const Powers p = powers(rate, w::from_double(nper, limbs), nper, limbs);
+  if (!p.defined) {
+    return nan_result(limbs);
+  }
+  const Ball b = payment_worth(pmt, when, r, limbs);
+  if (p.infinite) {
+    const Ball a = interest_balance(rate, pmt, pv, when, limbs);  // (pv + B) r
+    const int s = w::sign(a);
+    if (s == 0) {
+      return ball_result(b);
+    }
+    if (s == 2) {
+      return undecided(limbs);
+    }
+    return direct_result(-s * sign_of(rate) * p.sign_t > 0 ? kInf : -kInf, limbs);
+  }
+  const Ball value = w::negate(w::add(w::mul(w::from_double(pv, limbs), p.t), w::mul(b, p.u)));
+  // Only a t around zero (below 2^-2^50) leaves the sign to be told apart:
+  // then fv is B's, or -pv t's where B is 0.
+  const int zero_sign = pmt == 0.0 ? -sign_of(pv) * p.sign_t : 0;
+  return ball_result(value, zero_sign);
+}
+
+// pv = -(fv + B u) / t; where t is beyond 2^(2^50), -B - (fv - B) / t; where
+// t is below 2^-2^50 (a ball around 0), -B where fv = B exactly and an
+// infinity otherwise.
+Slow pv_slow(double rate, double nper, double pmt, double fv, int when, int limbs) {
+  const Ball r = w::from_double(rate, limbs);
+  const Powers p = powers(rate, w::from_double(nper, limbs), nper, limbs);
+  if (!p.defined) {
+    return nan_result(limbs);
+  }
+  const Ball b = payment_worth(pmt, when, r, limbs);
+  const Ball f = w::from_double(fv, limbs);
+  if (p.infinite) {
+    Ball tiny = w::from_int(0, limbs);
+    tiny.rad = {0.5, -(static_cast<std::int64_t>(1) << 50) + 1};
+    // B is 0 only with pmt 0: then -fv / t, of the sign of -fv t.
+    return ball_result(w::sub(w::negate(b), w::mul(w::sub(f, b), tiny)), pmt == 0.0 ? -sign_of(fv) * p.sign_t : 0);
+  }
+  if (w::sign(p.t) == 2) {
+    // (fv - B) r = fv r - pmt (1 + r when)
+    const Ball a = w::negate(interest_balance(rate, pmt, -fv, when, limbs));
+    const int s = w::sign(a);
+    if (s == 0) {
+      return ball_result(w::negate(b));
+    }
+    if (s == 2) {
+      return undecided(limbs);
+    }
+    return direct_result(-s * sign_of(rate) * p.sign_t > 0 ? kInf : -kInf, limbs);
+  }
+  return ball_result(w::negate(w::div(w::add(f, w::mul(b, p.u)), p.t)));
+}
+
+// pmt = -(fv + pv t) r / ((1 + r when) u); past t = 2^(2^50),
+// -(pv + fv / t) r / ((1 + r when)(1 - 1 / t)).
+Slow pmt_slow(double rate, double nper, double pv, double fv, int when, int limbs) {
+  const Ball r = w::from_double(rate, limbs);
+  const Powers p = powers(rate, w::from_double(nper, limbs), nper, limbs);
+  if (!p.defined) {
+    return nan_result(limbs);
+  }
+  const Ball c = when == 1 ? w::add(one(limbs), r) : one(limbs);
+  const Ball a = w::from_double(pv, limbs);
+  const Ball f = w::from_double(fv, limbs);
+  if (p.infinite) {
+    Ball tiny = w::from_int(0, limbs);
+    tiny.rad = {0.5, -(static_cast<std::int64_t>(1) << 50) + 1};
+    const Ball numerator = w::mul(w::add(a, w::mul(f, tiny)), r);
+    const Ball value = w::negate(w::div(numerator, w::mul(c, w::sub(one(limbs), tiny))));
+    // pv = 0: -fv r / (c u), u of t's sign.
+    const int zero_sign = -sign_of(fv) * sign_of(rate) * w::sign(c) * p.sign_t;
+    return ball_result(value, pv == 0.0 ? zero_sign : 0);
+  }
+  if (w::is_exact_zero(p.u)) {
+    // nper = 0: a division by zero, as IEEE arithmetic has it.
+    const double numerator = -w::round_to_double(w::add(f, w::mul(a, p.t)), 0).value;
+    return direct_result(numerator / 0.0, limbs);
+  }
+  const Ball numerator = w::mul(w::add(f, w::mul(a, p.t)), r);
+  return ball_result(w::negate(w::div(numerator, w::mul(c, p.u))));
+}
+
+// nper = log((B - fv) / (B + pv)) / log(1 + r) = log1p(q) / log1p(r) with
+// q = -(fv + pv) r / D, D = (B + pv) r = pmt (1 + r when) + pv r and
+// N = (B - fv) r = D - (fv + pv) r: both exact where the bits suffice, so
+// that the cases D = 0 (the payments only pay the interest: never, an
+// infinity or NaN) and N = 0 (a logarithm of 0) are told exactly.
+Slow nper_slow(double rate, double pmt, double pv, double fv, int when, int limbs) {
+  const Ball r = w::from_double(rate, limbs);
+  const Ball d = interest_balance(rate, pmt, pv, when, limbs);
+  const Ball n = interest_balance(rate, pmt, -fv, when, limbs);
+  const int sd = w::sign(d);
+  const int sn = w::sign(n);
+  if (sd == 2 || sn == 2) {
+    return undecided(limbs);
+  }
+  if (rate == -1.0 && (sd == 0 || sn == 0)) {
+    return nan_result(limbs);  // +-inf / -inf
+  }
+  if (sd == 0) {
+    // (B - fv) / 0: +inf / log(1 + r) where (B - fv) is positive.
+    return sn * sign_of(rate) > 0 ? direct_result(sign_of(rate) > 0 ? kInf : -kInf, limbs) : nan_result(limbs);
+  }
+  if (sn == 0) {
+    return direct_result(sign_of(rate) > 0 ? -kInf : kInf, limbs);  // log(0) / log(1 + r)
+  }
+  if (sn != sd) {
+    return nan_result(limbs);  // a negative ratio: no number of periods
+  }
+  if (rate == -1.0) {
+    return direct_result(0.0, limbs);  // log(x) / log(0): a finite logarithm over -inf
+  }
+  const Ball sum = w::add(w::from_double(fv, limbs), w::from_double(pv, limbs));
+  const Ball q = w::negate(w::div(w::mul(sum, r), d));
+  // Where q < -1/2 the ratio x = N / D = 1 + q is small, and its logarithm
+  // comes from x itself: x = y 2^e, y in [1/2, 1), log x = log1p(y - 1) + e log 2.
+  Ball top;
+  if (w::sign(w::add(q, w::scale(one(limbs), -1))) == -1) {
+    const Ball x = w::div(n, d);
+    if (!x.valid || x.mid.zero) {
+      return undecided(limbs);
+    }
+    const std::int64_t e = x.mid.exponent;
+    const Ball y = w::sub(w::scale(x, -e), one(limbs));
+    top = w::add(w::log1p(y), w::mul(w::from_int(e, limbs), w::log1p(one(limbs))));
+  } else {
+    top = w::log1p(q);
+  }
+  return ball_result(w::div(top, w::log1p(r)));
+}
+
+// The ratios ipmt and ppmt need, with k = per - 1, m = nper - k and
+// u_j = t_j - 1: t_k / u_n, u_k / u_n and t_k u_m / u_n (t_n = t_k t_m,
+// u_n = u_k + u_m + u_k u_m). For a growing balance (rate > 0) past whole
+// counts up to 2^20, they come from v_j = (1 + r)^-j and e_j = v_j - 1,
+// which never leave the range whatever nper is:
+//   t_k / u_n = -v_m / e_n, u_k / u_n = v_m e_k / e_n, t_k u_m / u_n = e_m / e_n.
+struct Ratios {
+  Ball growth;   // t_k / u_n
+  Ball accrued;  // u_k / u_n
+  Ball remains;  // t_k u_m / u_n
+  bool defined;
+  bool decided;
+};
+
+Ratios ratios(double rate, double per, double nper, int limbs) {
+  Ratios q{w::from_int(0, limbs), w::from_int(0, limbs), w::from_int(0, limbs), true, true};
+  const Ball k = w::sub(w::from_double(per, limbs), one(limbs));
+  const Ball m = w::sub(w::from_double(nper, limbs), k);
+  const bool small_whole = whole(per) && whole(nper) && nper <= kWholeLimit;
+  const bool inverse = rate > 0.0 && !small_whole;
+  const Ball kk = inverse ? w::negate(k) : k;
+  const Ball mm = inverse ? w::negate(m) : m;
+  const double k_double = inverse ? -(per - 1.0) : per - 1.0;
+  const double m_double = nper - (per - 1.0);  // for its parity only, past 2^20
+  const Powers pk = powers(rate, kk, k_double, limbs);
+  const Powers pm = powers(rate, mm, inverse ? -m_double : m_double, limbs);
+  if (!pk.defined || !pm.defined) {
+    q.defined = false;
+    return q;
+  }
+  if (pk.infinite || pm.infinite) {
+    q.decided = false;  // rate < -1 beyond 2^20 periods: not handled
+    return q;
+  }
+  const Ball un = w::add(w::add(pk.u, pm.u), w::mul(pk.u, pm.u));
+  if (inverse) {
+    q.growth = w::negate(w::div(pm.t, un));
+    q.accrued = w::div(w::mul(pm.t, pk.u), un);
+    q.remains = w::div(pm.u, un);
+  } else {
+    q.growth = w::div(pk.t, un);
+    q.accrued = w::div(pk.u, un);
+    q.remains = w::div(w::mul(pk.t, pm.u), un);
+  }
+  return q;
+}
+
+// ipmt = rate (fv u_k / u_n - pv t_k u_m / u_n) / (1 + rate when)
+Slow ipmt_slow(double rate, double per, double nper, double pv, double fv, int when, int limbs) {
+  const Ratios q = ratios(rate, per, nper, limbs);
+  if (!q.defined) {
+    return nan_result(limbs);
+  }
+  if (!q.decided) {
+    return undecided(limbs);
+  }
+  const Ball r = w::from_double(rate, limbs);
+  const Ball owed = w::sub(w::mul(w::from_double(fv, limbs), q.accrued), w::mul(w::from_double(pv, limbs), q.remains));
+  const Ball value = w::mul(owed, r);
+  return ball_result(when == 1 ? w::div(value, w::add(one(limbs), r)) : value);
+}
+
+// ppmt = -rate (t_k / u_n) (fv + pv) / (1 + rate when)
+Slow ppmt_slow(double rate, double per, double nper, double pv, double fv, int when, int limbs) {
+  const Ratios q = ratios(rate, per, nper, limbs);
+  if (!q.defined) {
+    return nan_result(limbs);
+  }
+  if (!q.decided) {
+    return undecided(limbs);
+  }
+  const Ball r = w::from_double(rate, limbs);
+  const Ball sum = w::add(w::from_double(fv, limbs), w::from_double(pv, limbs));
+  const Ball value = w::negate(w::mul(w::mul(q.growth, sum), r));
+  return ball_result(when == 1 ? w::div(value, w::add(one(limbs), r)) : value);
+}
+
+// The balance still owed after j of nper payments that repay pv to 0:
+// pv t_j u_(n-j) / u_n.
+Slow balance_slow(double rate, double j, double nper, double pv, int limbs) {
+  const Ratios q = ratios(rate, j + 1.0, nper, limbs);
+  if (!q.defined) {
+    return nan_result(limbs);
+  }
+  if (!q.decided) {
+    return undecided(limbs);
+  }
+  return ball_result(w::mul(w::from_double(pv, limbs), q.remains));
+}
+
+// rate == 0: sums and a quotient of the doubles, in balls.
+Slow rate_zero_sum(double a, double b, double c, double d, int limbs) {
+  // -(a + b c) or -(a + b c) / d for d != 0
+  const Ball s = w::add(w::from_double(a, limbs), w::mul(w::from_double(b, limbs), w::from_double(c, limbs)));
+  if (std::isnan(d)) {
+    return ball_result(w::negate(s));
+  }
+  return ball_result(w::negate(w::div(s, w::from_double(d, limbs))));
+}
+
+// numpy-financial's expressions in plain double arithmetic, one rounded
+// operation at a time, for infinite arguments (IEEE's infinities and NaNs).
+double plain_factor(double rate, double t, int when) { return ((1.0 + (rate * when)) * (t - 1.0)) / rate; }
+
+double plain_power(double rate, double nper) { return power(1.0 + rate, nper); }
+
+bool all_finite(double a, double b, double c, double d) {
+  return std::isfinite(a) && std::isfinite(b) && std::isfinite(c) && std::isfinite(d);
+}
+
+bool any_nan(double a, double b, double c, double d) {
+  return std::isnan(a) || std::isnan(b) || std::isnan(c) || std::isnan(d);
+}
+
+}  // namespace
+
+// ==== fv, pv, pmt ========================================================
+
+double fv(double rate, double nper, double pmt, double pv, int when, Path *path) {
+  note(path, Path::kFast);
+  if (!valid_when(when) || any_nan(rate, nper, pmt, pv)) {
+    return kNaN;
+  }
+  if (!all_finite(rate, nper, pmt, pv)) {
+    if (rate == 0.0) {
+      return -(pv + (pmt * nper));
+    }
+    const double t = plain_power(rate, nper);
+    return -((pv * t) + (pmt * plain_factor(rate, t, when)));
+  }
+  if (rate == 0.0) {
+    return decide([&](int limbs) { return rate_zero_sum(pv, pmt, nper, kNaN, limbs); }, path);
+  }
+  if (moderate(rate) && moderate(nper) && moderate(pmt) && moderate(pv) && rate > -1.0) {
+    const Value log_base = log1p({rate, 0.0});
+    if (std::fabs(log_base.hi * nper) <= kFastSize) {
+      const Growth g = growth(log_base, {nper, 0.0});
+      const Value c = dd::two_sum(1.0, when == 1 ? rate : 0.0);
+      const Value b = dd::div(dd::mul(c, pmt), rate);  // B, within 10 u^2
+      const Value first = dd::mul(g.t, pv);
+      const Value second = dd::mul(b, g.u);
+      const Value r = dd::negate(dd::add(first, second));
+      // |error| <= (eps_u + 2^-99) (|pv t| + |B u|), twice for room.
+      const double bound = 2.0 * (relative_bound(g.size) + 0x1p-98) * (std::fabs(first.hi) + std::fabs(second.hi));
+      if (rounds_to_hi(r, bound)) {
+        return r.hi;
+      }
+    }
+  }
+  return decide([&](int limbs) { return fv_slow(rate, nper, pmt, pv, when, limbs); }, path);
+}
+
+double pv(double rate, double nper, double pmt, double fv, int when, Path *path) {
+  note(path, Path::kFast);
+  if (!valid_when(when) || any_nan(rate, nper, pmt, fv)) {
+    return kNaN;
+  }
+  if (!all_finite(rate, nper, pmt, fv)) {
+    if (rate == 0.0) {
+      return -(fv + (pmt * nper));
+    }
+    const double t = plain_power(rate, nper);
+    return -(fv + (pmt * plain_factor(rate, t, when))) / t;
+  }
+  if (rate == 0.0) {
+    return decide([&](int limbs) { return rate_zero_sum(fv, pmt, nper, kNaN, limbs); }, path);
+  }
+  if (moderate(rate) && moderate(nper) && moderate(pmt) && moderate(fv) && rate > -1.0) {
+    const Value log_base = log1p({rate, 0.0});
+    if (std::fabs(log_base.hi * nper) <= kFastSize) {
+      const Growth g = growth(log_base, {nper, 0.0});
+      const Value c = dd::two_sum(1.0, when == 1 ? rate : 0.0);
+      const Value b = dd::div(dd::mul(c, pmt), rate);
+      const Value second = dd::mul(b, g.u);
+      const Value r = dd::negate(dd::div(dd::add(second, fv), g.t));
+      const double bound =
+          2.0 * (relative_bound(g.size) + 0x1p-98) * ((std::fabs(fv) + std::fabs(second.hi)) / std::fabs(g.t.hi));
+      if (rounds_to_hi(r, bound)) {
+        return r.hi;
+      }
+    }
+  }
+  return decide([&](int limbs) { return pv_slow(rate, nper, pmt, fv, when, limbs); }, path);
+}
+
+double pmt(double rate, double nper, double pv, double fv, int when, Path *path) {
+  note(path, Path::kFast);
+  if (!valid_when(when) || any_nan(rate, nper, pv, fv)) {
+    return kNaN;
+  }
+  if (!all_finite(rate, nper, pv, fv)) {
+    if (rate == 0.0) {
+      return -(fv + pv) / nper;
+    }
+    const double t = plain_power(rate, nper);
+    return -(fv + (pv * t)) / plain_factor(rate, t, when);
+  }
+  if (rate == 0.0) {
+    if (nper == 0.0) {
+      return -(fv + pv) / nper;  // a division by zero, as IEEE arithmetic has it
+    }
+    return decide([&](int limbs) { return rate_zero_sum(fv, pv, 1.0, nper, limbs); }, path);
+  }
+  if (moderate(rate) && moderate(nper) && nper != 0.0 && moderate(pv) && moderate(fv) && rate > -1.0) {
+    const Value log_base = log1p({rate, 0.0});
+    if (std::fabs(log_base.hi * nper) <= kFastSize) {
+      const Growth g = growth(log_base, {nper, 0.0});
+      const Value c = dd::two_sum(1.0, when == 1 ? rate : 0.0);
+      const Value first = dd::mul(g.t, pv);
+      const Value numerator = dd::mul(dd::add(first, fv), -rate);
+      const Value r = dd::div(numerator, dd::mul(c, g.u));
+      const double bound = 2.0 * (relative_bound(g.size) + 0x1p-98) *
+                           ((std::fabs(first.hi) + std::fabs(fv)) * std::fabs(rate) / std::fabs(c.hi * g.u.hi));
+      if (rounds_to_hi(r, bound)) {
+        return r.hi;
+      }
+    }
+  }
+  return decide([&](int limbs) { return pmt_slow(rate, nper, pv, fv, when, limbs); }, path);
+}
+
+// ==== nper ===============================================================
+
+double nper(double rate, double pmt, double pv, double fv, int when, Path *path) {
+  note(path, Path::kFast);
+  if (!valid_when(when) || any_nan(rate, pmt, pv, fv)) {
+    return kNaN;
+  }
+  if (!all_finite(rate, pmt, pv, fv) || (rate == 0.0 && pmt == 0.0)) {
+    if (rate == 0.0) {
+      return -(fv + pv) / pmt;
+    }
+    const double z = (pmt * (1.0 + (rate * when))) / rate;
+    return natural_log((z - fv) / (z + pv)) / natural_log(1.0 + rate);
+  }
+  if (rate == 0.0) {
+    return decide([&](int limbs) { return rate_zero_sum(fv, pv, 1.0, pmt, limbs); }, path);
+  }
+  if (rate < -1.0) {
+    return kNaN;  // log(1 + rate) is not defined
+  }
+  if (rate > -1.0 && moderate(rate) && moderate(pmt) && moderate(pv) && moderate(fv)) {
+    // D = pmt (1 + r when) + pv r, N = D - (fv + pv) r; q = N / D - 1.
+    const Value c = dd::two_sum(1.0, when == 1 ? rate : 0.0);
+    const Value pc = dd::mul(c, pmt);
+    const Value pr = dd::two_prod(pv, rate);
+    const Value d = dd::add(pc, pr);
+    const Value sum = dd::two_sum(fv, pv);
+    const Value sr = dd::mul(sum, rate);
+    const double size_d = std::fabs(pc.hi) + std::fabs(pr.hi);
+    // |D| at least 2^-40 of its terms (a D that cancels further goes the
+    // slow way), so D within 2^-63 relative... and q's below.
+    if (std::fabs(d.hi) >= 0x1p-40 * size_d && d.hi != 0.0) {
+      const Value q = dd::negate(dd::div(sr, d));
+      // D within 2 u^2 (|pmt c| + |pv r|) + 3 u^2 |D|: relative 2^-104 cond,
+      // cond = (|pmt c| + |pv r|) / |D| <= 2^40; q within cond 2^-103.
+      const double cond = size_d / std::fabs(d.hi);
+      if (q.hi < -1.0 - 0x1p-20) {
+        return kNaN;  // 1 + q < 0 beyond q's error (2^-63 of it): no number of periods
+      }
+      if (q.hi > -0.5 && std::fabs(q.hi) >= 0x1p-900 && std::fabs(q.hi) <= 0x1p600) {
+        // log1p(q) within 2^-101.9 + cond 2^-102 (q's error magnified by
+        // |q / ((1 + q) log1p(q))| <= 2 for q > -1/2); log1p(r) within
+        // 2^-101.9; the quotient 15 u^2: within 2^-100 + cond 2^-102, and
+        // the bound twice that.
+        const Value top = log1p(q);
+        const Value bottom = log1p({rate, 0.0});
+        const Value r = dd::div(top, bottom);
+        const double bound = 2.0 * (0x1p-100 + (cond * 0x1p-102)) * std::fabs(r.hi);
+        if (rounds_to_hi(r, bound)) {
+          return r.hi;
+        }
+      }
+    }
+  }
+  return decide([&](int limbs) { return nper_slow(rate, pmt, pv, fv, when, limbs); }, path);
+}
+
+// ==== ipmt, ppmt and the schedule's balance ==============================
+
+namespace {
+
+// The fast path's t_k / u_n, u_k / u_n and t_k u_m / u_n (k = per - 1,
+// m = nper - k, the pair nper - k exact), each within 10 eps_u + 2^-100 of
+// it: u_k and u_m within eps_u = relative_bound(|y_n|) (|y_k|, |y_m| <= |y_n|),
+// u_n = u_k + u_m + u_k u_m (terms of one sign) within eps_u + 2^-103, and a
+// product and a quotient of those.
+struct Parts {
+  Value growth;
+  Value accrued;
+  Value remains;
+  double bound;  // the relative bound of each, doubled for room
+  bool ok;
+};
+
+Parts fast_parts(double rate, double per, double nper) {
+  Parts p{};
+  p.ok = false;
+  if (!(moderate(rate) && moderate(nper) && rate > -1.0 && per <= 0x1p52)) {
+    return p;
+  }
+  const Value log_base = log1p({rate, 0.0});
+  const double size = std::fabs(log_base.hi * nper);
+  if (!(size <= kFastSize)) {
+    return p;
+  }
+  const double k = per - 1.0;  // exact: 1 <= per <= 2^52
+  const Growth gk = growth(log_base, {k, 0.0});
+  const Growth gm = growth(log_base, dd::two_sum(nper, -k));
+  const Value un = dd::add(dd::add(gk.u, gm.u), dd::mul(gk.u, gm.u));
+  p.growth = dd::div(gk.t, un);
+  p.accrued = dd::div(gk.u, un);
+  p.remains = dd::div(dd::mul(gk.t, gm.u), un);
+  p.bound = 2.0 * ((10.0 * relative_bound(size)) + 0x1p-98);
+  p.ok = true;
+  return p;
+}
+
+}  // namespace
+
+double ipmt(double rate, double per, double nper, double pv, double fv, int when, Path *path) {
+  note(path, Path::kFast);
+  if (!valid_when(when) || !(per >= 1.0 && per <= nper) || any_nan(rate, nper, pv, fv)) {
+    return kNaN;
+  }
   if (per == 1.0 && when == 1) {
-    *interest = 0.0;
-    return;
+    return 0.0;  // paid at once: nothing has accrued
   }
-  const double done = per - 1.0;
-  double i = plain_fv(rate, done, *payment, pv, when, power(base, done)) * rate;
-  if (when == 1) {
-    i = i / (1.0 + rate);
+  if (rate == 0.0) {
+    return 0.0;
   }
-  *interest = i;
+  if (!all_finite(rate, nper, pv, fv)) {
+    const double payment = pmt(rate, nper, pv, fv, when);
+    const double t = plain_power(rate, per - 1.0);
+    const double i = -((pv * t) + (payment * plain_factor(rate, t, when))) * rate;
+    return when == 1 ? i / (1.0 + rate) : i;
+  }
+  if (moderate(pv) && moderate(fv)) {
+    const Parts p = fast_parts(rate, per, nper);
+    if (p.ok) {
+      const Value a = dd::mul(p.accrued, fv);
+      const Value b = dd::mul(p.remains, pv);
+      Value value = dd::mul(dd::add(a, dd::negate(b)), rate);
+      double scale = std::fabs(rate);
+      if (when == 1) {
+        const Value c = dd::two_sum(1.0, rate);
+        value = dd::div(value, c);
+        scale /= std::fabs(c.hi);
+      }
+      if (rounds_to_hi(value, p.bound * scale * (std::fabs(a.hi) + std::fabs(b.hi)))) {
+        return value.hi;
+      }
+    }
+  }
+  return decide([&](int limbs) { return ipmt_slow(rate, per, nper, pv, fv, when, limbs); }, path);
+}
+
+double ppmt(double rate, double per, double nper, double pv, double fv, int when, Path *path) {
+  note(path, Path::kFast);
+  if (!valid_when(when) || !(per >= 1.0 && per <= nper) || any_nan(rate, nper, pv, fv)) {
+    return kNaN;
+  }
+  if (rate == 0.0 || (per == 1.0 && when == 1)) {
+    return pmt(rate, nper, pv, fv, when, path);  // no interest in this period
+  }
+  if (!all_finite(rate, nper, pv, fv)) {
+    return pmt(rate, nper, pv, fv, when) - ipmt(rate, per, nper, pv, fv, when);
+  }
+  if (moderate(pv) && moderate(fv)) {
+    const Parts p = fast_parts(rate, per, nper);
+    if (p.ok) {
+      Value value = dd::negate(dd::mul(dd::mul(p.growth, dd::two_sum(fv, pv)), rate));
+      if (when == 1) {
+        value = dd::div(value, dd::two_sum(1.0, rate));
+      }
+      if (rounds_to_hi(value, p.bound * std::fabs(value.hi))) {
+        return value.hi;
+      }
+    }
+  }
+  return decide([&](int limbs) { return ppmt_slow(rate, per, nper, pv, fv, when, limbs); }, path);
+}
+
+namespace {
+
+// What is still owed after j of nper payments that take pv to 0:
+// pv t_j u_(n-j) / u_n (rate != 0), pv (n - j) / n (rate == 0).
+double balance(double rate, double j, double nper, double pv) {
+  if (j == nper) {
+    return 0.0;
+  }
+  if (rate == 0.0) {
+    return decide(
+        [&](int limbs) {
+          const Ball left = w::sub(w::from_double(nper, limbs), w::from_double(j, limbs));
+          return ball_result(w::div(w::mul(w::from_double(pv, limbs), left), w::from_double(nper, limbs)));
+        },
+        nullptr);
+  }
+  if (moderate(pv)) {
+    const Parts p = fast_parts(rate, j + 1.0, nper);
+    if (p.ok) {
+      const Value value = dd::mul(p.remains, pv);
+      if (rounds_to_hi(value, p.bound * std::fabs(value.hi))) {
+        return value.hi;
+      }
+    }
+  }
+  return decide([&](int limbs) { return balance_slow(rate, j, nper, pv, limbs); }, nullptr);
 }
 
 // The sign of the exact sum of four doubles: the sum is turned into a
@@ -541,171 +924,6 @@ bool cents_schedule(double rate, std::size_t nper, double pv, int when, double *
 
 }  // namespace
 
-double growth_base(double rate) { return 1.0 + rate; }
-
-// x * y for a result that may overflow: the double-double product where it
-// is finite, else the plain product of the high parts (an infinity of the
-// right sign: the double-double one would be a NaN).
-namespace {
-double product(Value x, Value y) {
-  const double p = dd::mul(x, y).hi;
-  return std::isfinite(p) ? p : x.hi * y.hi;
-}
-}  // namespace
-
-double fv_with_power(double rate, double nper, double pmt, double pv, int when, double power_of_growth) {
-  if (!valid_when(when)) {
-    return kNaN;
-  }
-  if (rate != 0.0 && std::fabs(power_of_growth) > kLargeGrowth) {
-    // -(pv + pmt f / t) t: the two terms may overflow where fv does not, or
-    // overflow to infinities of opposite signs where fv is one infinity.
-    const Growth g = growth(rate, nper, power_of_growth);
-    const Scaled sc = scaled(g, rate, nper, when, power_of_growth);
-    const double result = -product(dd::add(dd::mul(sc.factor, pmt), pv), g.t);
-    if (!std::isnan(result)) {
-      return result;
-    }
-  }
-  const double result = fv_value(rate, nper, pmt, pv, when, power_of_growth).hi;
-  return std::isfinite(result) ? result : plain_fv(rate, nper, pmt, pv, when, power_of_growth);
-}
-
-double pv_with_power(double rate, double nper, double pmt, double fv, int when, double power_of_growth) {
-  if (!valid_when(when)) {
-    return kNaN;
-  }
-  double result;
-  if (rate == 0.0) {
-    result = -dd::add(dd::two_prod(pmt, nper), fv).hi;
-  } else {
-    const Growth g = growth(rate, nper, power_of_growth);
-    if (std::fabs(power_of_growth) > kLargeGrowth) {
-      const Scaled sc = scaled(g, rate, nper, when, power_of_growth);
-      result = -dd::add(dd::mul(sc.v, fv), dd::mul(sc.factor, pmt)).hi;
-    } else if (std::fabs(power_of_growth) < 1.0 / kLargeGrowth) {
-      // t tiny, perhaps subnormal (and so short of digits): times 1 / t,
-      // from power(1 + rate, -nper), rather than divided by t.
-      const Value sum = dd::add(dd::mul(annuity_factor(g, rate, when), pmt), fv);
-      const Value v = growth(rate, -nper, power(g.base.hi, -nper)).t;
-      if (std::isfinite(v.hi)) {
-        result = -product(sum, v);
-      } else {  // 1 / t beyond DBL_MAX: in two halves
-        const double half = -nper * 0.5;
-        const Value w = growth(rate, half, power(g.base.hi, half)).t;
-        result = -product(dd::mul(sum, w), w);
-      }
-      if (std::isinf(result)) {
-        return result;
-      }
-    } else {
-#if ZELKORA_POWER_FMA_KERNEL
-      if (!fused_fits(rate, nper, power_of_growth, pmt, fv) || !pv_formula_fused(g, rate, pmt, fv, when, &result)) {
-        pv_formula<false>(g, rate, pmt, fv, when, &result);
-      }
-#else
-      pv_formula<false>(g, rate, pmt, fv, when, &result);
-#endif
-    }
-  }
-  return std::isfinite(result) ? result : plain_pv(rate, nper, pmt, fv, when, power_of_growth);
-}
-
-double pmt_with_power(double rate, double nper, double pv, double fv, int when, double power_of_growth) {
-  if (!valid_when(when)) {
-    return kNaN;
-  }
-  const double result = pmt_value(rate, nper, pv, fv, when, power_of_growth).hi;
-  return std::isfinite(result) ? result : plain_pmt(rate, nper, pv, fv, when, power_of_growth);
-}
-
-double fv(double rate, double nper, double pmt, double pv, int when) {
-  return fv_with_power(rate, nper, pmt, pv, when, power(growth_base(rate), nper));
-}
-
-double pv(double rate, double nper, double pmt, double fv, int when) {
-  return pv_with_power(rate, nper, pmt, fv, when, power(growth_base(rate), nper));
-}
-
-double pmt(double rate, double nper, double pv, double fv, int when) {
-  return pmt_with_power(rate, nper, pv, fv, when, power(growth_base(rate), nper));
-}
-
-double nper(double rate, double pmt, double pv, double fv, int when) {
-  if (!valid_when(when)) {
-    return kNaN;
-  }
-  if (rate == 0.0) {
-    const double result = -dd::div(dd::two_sum(fv, pv), pmt).hi;
-    return std::isfinite(result) ? result : -(fv + pv) / pmt;
-  }
-  const Value base = dd::two_sum(1.0, rate);
-  // (z - fv) / (z + pv) = 1 + q, q = -(fv + pv) / (z + pv)
-  //   = -(fv + pv) rate / (pmt (1 + rate * when) + pv rate):
-  // fv + pv is exact as a pair, so an argument near 1 (nper near 0) keeps its
-  // digits, and no z overflows for a tiny rate.
-  const Value zr = when == 1 ? dd::mul(base, pmt) : Value{pmt, 0.0};
-  const Value sum = dd::two_sum(fv, pv);
-  const Value denominator = dd::add(zr, dd::two_prod(pv, rate));
-  const Value q = dd::div(dd::mul(sum, -rate), denominator);
-  const Value x = dd::add(q, 1.0);
-  double result = kNaN;
-  if (x.hi > 0.0 && base.hi > 0.0) {
-    // log(hi + lo) = log(hi) + lo / hi, within (lo / hi)^2 / 2 <= 2^-107.
-    const Value log_base = dd::two_sum(natural_log(base.hi), base.lo / base.hi);
-    if (std::fabs(q.hi) < 0x1p-60) {
-      // log(1 + q) = q within 2^-61 of it; q / log(1 + rate) as
-      // -((fv + pv) / denominator) * (rate / log(1 + rate)), so that a tiny
-      // rate's q, which may be subnormal, is not used.
-      result = -dd::mul(dd::div(sum, denominator), dd::div(Value{rate, 0.0}, log_base)).hi;
-    } else {
-      const Value log_x = dd::two_sum(natural_log(x.hi), x.lo / x.hi);
-      result = dd::div(log_x, log_base).hi;
-    }
-  }
-  if (std::isfinite(result)) {
-    return result;
-  }
-  const double plain_z = (pmt * (1.0 + (rate * when))) / rate;
-  return natural_log((plain_z - fv) / (plain_z + pv)) / natural_log(1.0 + rate);
-}
-
-double ipmt(double rate, double per, double nper, double pv, double fv, int when) {
-  if (!valid_when(when) || !(per >= 1.0 && per <= nper)) {
-    return kNaN;
-  }
-  if (per == 1.0 && when == 1) {
-    return 0.0;  // paid at once: nothing has accrued
-  }
-  if (rate != 0.0) {
-    const double result = interest_value(rate, per, nper, pv, fv, when).hi;
-    if (std::isfinite(result)) {
-      return result;
-    }
-  }
-  double payment = 0.0;
-  double interest = 0.0;
-  plain_parts(rate, per, nper, pv, fv, when, &payment, &interest);
-  return interest;
-}
-
-double ppmt(double rate, double per, double nper, double pv, double fv, int when) {
-  if (!valid_when(when) || !(per >= 1.0 && per <= nper)) {
-    return kNaN;
-  }
-  if (rate == 0.0 || (per == 1.0 && when == 1)) {
-    return pmt(rate, nper, pv, fv, when);  // no interest in this period
-  }
-  const double result = principal_value(rate, per, nper, pv, fv, when).hi;
-  if (std::isfinite(result)) {
-    return result;
-  }
-  double payment = 0.0;
-  double interest = 0.0;
-  plain_parts(rate, per, nper, pv, fv, when, &payment, &interest);
-  return payment - interest;
-}
-
 double round_to_cents(double value) {
   std::int64_t cents = 0;
   if (!to_cents({value, 0.0}, &cents)) {
@@ -715,24 +933,26 @@ double round_to_cents(double value) {
 }
 
 bool amortization_schedule(double rate, std::size_t nper, double pv, int when, bool cents, double *payment,
-                           double *interest, double *principal, double *balance) {
+                           double *interest, double *principal, double *balance_after) {
   if (cents) {
-    return cents_schedule(rate, nper, pv, when, payment, interest, principal, balance);
+    return cents_schedule(rate, nper, pv, when, payment, interest, principal, balance_after);
   }
-  // interest = -rate * what was owed after the last payment (nothing in the
-  // first period when paid at once), the balance carried in double-double.
+  // Each piece the exact value, rounded once: ipmt, ppmt and the balance
+  // for period k + 1 (no running sum, whose roundings would add up).
   const double n = static_cast<double>(nper);
-  const Value each = pmt_value(rate, n, pv, 0.0, when, power(growth_base(rate), n));
-  const double shown = pmt(rate, n, pv, 0.0, when);
-  Value owed{pv, 0.0};
+  const double each = pmt(rate, n, pv, 0.0, when);
   for (std::size_t k = 0; k < nper; ++k) {
-    const Value accrued = k == 0 && when == 1 ? Value{0.0, 0.0} : dd::mul(owed, -rate);
-    const Value repaid = dd::add(each, dd::negate(accrued));
-    owed = dd::add(owed, repaid);
-    put(payment, k, shown);
-    put(interest, k, accrued.hi);
-    put(principal, k, repaid.hi);
-    put(balance, k, owed.hi);
+    const double per = static_cast<double>(k + 1);
+    put(payment, k, each);
+    if (interest != nullptr) {
+      interest[k] = ipmt(rate, per, n, pv, 0.0, when);
+    }
+    if (principal != nullptr) {
+      principal[k] = ppmt(rate, per, n, pv, 0.0, when);
+    }
+    if (balance_after != nullptr) {
+      balance_after[k] = balance(rate, per, n, pv);
+    }
   }
   return true;
 }

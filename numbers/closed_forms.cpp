@@ -6,7 +6,6 @@
 #include <limits>
 
 #include "annuity_forms.hpp"
-#include "power.hpp"
 
 namespace {
 
@@ -14,17 +13,13 @@ namespace a = zelkora::finance::annuity;
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
-// The powers of a block of cases go to power_array() at once; a block lives
-// on the stack (three arrays of 256 doubles), so nothing is allocated.
-constexpr size_t kBlock = 256;
+using Scalar = double (*)(double, double, double, double, int, a::Path *);
 
-using WithPower = double (*)(double, double, double, double, int, double);
-
-// out[i] = f(rate, nper, x, y, when, power(1 + rate, nper)) element by
-// element, the same bits as the scalar function.
-void over_blocks(WithPower f, size_t n, const double *rate, ptrdiff_t rate_stride, const double *nper,
-                 ptrdiff_t nper_stride, const double *x, ptrdiff_t x_stride, const double *y, ptrdiff_t y_stride,
-                 int when, double *out) {
+// out[i] = f(rate[i], nper[i], x[i], y[i], when), element by element: the
+// scalar function's bits.
+void over_elements(Scalar f, size_t n, const double *rate, ptrdiff_t rate_stride, const double *nper,
+                   ptrdiff_t nper_stride, const double *x, ptrdiff_t x_stride, const double *y, ptrdiff_t y_stride,
+                   int when, double *out) {
   if (n == 0 || out == nullptr) {
     return;
   }
@@ -33,20 +28,9 @@ void over_blocks(WithPower f, size_t n, const double *rate, ptrdiff_t rate_strid
     return;
   }
   const auto at = [](const double *p, ptrdiff_t stride, size_t i) { return p[static_cast<ptrdiff_t>(i) * stride]; };
-  double base[kBlock];
-  double exponent[kBlock];
-  double power[kBlock];
-  for (size_t start = 0; start < n; start += kBlock) {
-    const size_t m = n - start < kBlock ? n - start : kBlock;
-    for (size_t j = 0; j < m; ++j) {
-      base[j] = a::growth_base(at(rate, rate_stride, start + j));
-      exponent[j] = at(nper, nper_stride, start + j);
-    }
-    zelkora::power_array(base, exponent, power, m);
-    for (size_t j = 0; j < m; ++j) {
-      const size_t i = start + j;
-      out[i] = f(at(rate, rate_stride, i), exponent[j], at(x, x_stride, i), at(y, y_stride, i), when, power[j]);
-    }
+  for (size_t i = 0; i < n; ++i) {
+    out[i] =
+        f(at(rate, rate_stride, i), at(nper, nper_stride, i), at(x, x_stride, i), at(y, y_stride, i), when, nullptr);
   }
 }
 
@@ -68,16 +52,16 @@ double zf_ppmt(double rate, double per, double nper, double pv, double fv, int w
 void zf_fv_array(size_t n, const double *rate, ptrdiff_t rate_stride, const double *nper, ptrdiff_t nper_stride,
                  const double *pmt, ptrdiff_t pmt_stride, const double *pv, ptrdiff_t pv_stride, int when,
                  double *out) {
-  over_blocks(a::fv_with_power, n, rate, rate_stride, nper, nper_stride, pmt, pmt_stride, pv, pv_stride, when, out);
+  over_elements(a::fv, n, rate, rate_stride, nper, nper_stride, pmt, pmt_stride, pv, pv_stride, when, out);
 }
 void zf_pv_array(size_t n, const double *rate, ptrdiff_t rate_stride, const double *nper, ptrdiff_t nper_stride,
                  const double *pmt, ptrdiff_t pmt_stride, const double *fv, ptrdiff_t fv_stride, int when,
                  double *out) {
-  over_blocks(a::pv_with_power, n, rate, rate_stride, nper, nper_stride, pmt, pmt_stride, fv, fv_stride, when, out);
+  over_elements(a::pv, n, rate, rate_stride, nper, nper_stride, pmt, pmt_stride, fv, fv_stride, when, out);
 }
 void zf_pmt_array(size_t n, const double *rate, ptrdiff_t rate_stride, const double *nper, ptrdiff_t nper_stride,
                   const double *pv, ptrdiff_t pv_stride, const double *fv, ptrdiff_t fv_stride, int when, double *out) {
-  over_blocks(a::pmt_with_power, n, rate, rate_stride, nper, nper_stride, pv, pv_stride, fv, fv_stride, when, out);
+  over_elements(a::pmt, n, rate, rate_stride, nper, nper_stride, pv, pv_stride, fv, fv_stride, when, out);
 }
 
 }  // extern "C"

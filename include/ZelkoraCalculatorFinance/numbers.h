@@ -15,10 +15,10 @@
  * a closed form returns NaN where numpy-financial returns NaN.
  *
  * Every function here is a pure function of its arguments: no allocation, no
- * global or thread state, no locale, no errno, safe from any thread. Each is
- * computed in IEEE double arithmetic one rounded operation at a time, x ^ y
- * with the library's correctly rounded power, so a call gives the same bits
- * on every target. Nothing here throws; a null pointer with a nonzero count
+ * global or thread state, no locale, no errno, safe from any thread. The
+ * closed forms are correctly rounded (the double nearest their exact value);
+ * everything is computed from IEEE double operations and integers alone, so
+ * a call gives the same bits on every target. Nothing here throws; a null pointer with a nonzero count
  * is answered with ZF_BAD_ARGUMENT, never read.
  */
 #ifndef ZELKORACALCULATORFINANCE_NUMBERS_H
@@ -58,8 +58,9 @@ typedef enum zf_status {
   ZF_ONE_SIGN = 3,           /* every flow has the same sign, or all are zero: no rate can balance them */
   ZF_NOT_FINITE = 4,         /* a NaN or an infinity among the inputs */
   ZF_DATES_OUT_OF_ORDER = 5, /* a day before the first flow's day */
-  ZF_BAD_ARGUMENT = 6,       /* `when` neither 0 nor 1, a null pointer, more than ZF_MAX_FLOWS flows,
-                                flows whose magnitudes differ by more than 2^600 (about 1e180) */
+  ZF_BAD_ARGUMENT = 6,       /* `when` neither 0 nor 1, a null pointer, more than ZF_MAX_FLOWS flows;
+                                xirr: flows of several sign changes whose magnitudes differ by more
+                                than 2^600 (about 1e180) */
   ZF_TOO_SMALL = 7           /* irr_all: more roots than the caller's array holds; the first ones are set */
 } zf_status;
 
@@ -68,11 +69,21 @@ ZF_API const char *zf_status_text(zf_status status);
 
 /* ---- Closed forms (numpy-financial's) ---------------------------------- */
 /*
- * Each returns the exact value of its equation for the given doubles, rounded
- * to a double (within 2 ulps, except where the equation's final sum cancels):
- * numpy-financial evaluates the same equations one rounded operation at a
- * time, so its results (and the examples in its documentation) can differ
- * in the last digits, e.g. 15692.928894335748 for the fv example below.
+ * Each returns the double nearest the exact value of its equation for the
+ * given doubles, ties to even, over the whole double range: an infinity only
+ * where the exact value overflows, a zero only where it underflows (with the
+ * exact value's sign; an exact zero is +0), subnormal results correctly
+ * rounded, NaN only in the cases listed with each function. numpy-financial
+ * evaluates the same equations one rounded operation at a time, so its
+ * results (and the examples in its documentation) can differ in the last
+ * digits, e.g. 15692.928894335748 for the fv example below, and overflow,
+ * lose the payments or give NaN where the exact value is an ordinary number.
+ * With an infinite argument the equation is evaluated as numpy-financial
+ * does, in IEEE arithmetic.
+ *
+ * NaN, for every closed form: `when` other than 0 or 1, a NaN argument, and
+ * for fv, pv, pmt, ipmt and ppmt a (1 + rate) ^ nper that is not defined: a
+ * fractional nper (or per) with rate < -1, or rate == -1 with nper < 0.
  */
 
 /*
@@ -81,6 +92,7 @@ ZF_API const char *zf_status_text(zf_status status);
  *   otherwise, t = (1 + rate) ^ nper:
  *     -pv * t - pmt * (1 + rate * when) / rate * (t - 1)
  * zf_fv(0.05 / 12, 10 * 12, -100, -100, ZF_WHEN_END) == 15692.92889433582
+ * zf_fv(1e-20, 10, 1e307, 0, ZF_WHEN_END) == -1e308 (the payments' sum, kept)
  */
 ZF_API double zf_fv(double rate, double nper, double pmt, double pv, int when);
 
@@ -96,6 +108,8 @@ ZF_API double zf_pv(double rate, double nper, double pmt, double fv, int when);
  * Payment per period.
  *   t = (1 + rate) ^ nper; f = rate == 0 ? nper : (1 + rate * when) * (t - 1) / rate
  *   -(fv + pv * t) / f
+ * nper == 0 divides by f == 0 as IEEE arithmetic does: an infinity, NaN
+ * where fv + pv == 0.
  * zf_pmt(0.075 / 12, 12 * 15, 200000, 0, ZF_WHEN_END) == -1854.0247200054762
  */
 ZF_API double zf_pmt(double rate, double nper, double pv, double fv, int when);
@@ -105,34 +119,43 @@ ZF_API double zf_pmt(double rate, double nper, double pv, double fv, int when);
  *   rate == 0: -(fv + pv) / pmt
  *   otherwise, z = pmt * (1 + rate * when) / rate:
  *     log((-fv + z) / (pv + z)) / log(1 + rate)
- * NaN where the logarithm's argument is not positive (no number of periods
- * reaches fv). zf_nper(0.07 / 12, -150, 8000, 0, ZF_WHEN_END) == 64.07334877066212
+ * NaN where no number of periods reaches fv: rate < -1, a negative ratio,
+ * z + pv == 0 with z - fv of the opposite sign to rate's (or zero); where
+ * z + pv == 0 otherwise (the payments only pay the interest) +-inf; z == fv
+ * gives log(0) / log(1 + rate), an infinity; rate == -1, 0 for a positive
+ * ratio. rate == 0 and pmt == 0 divide by zero as IEEE arithmetic does.
+ * zf_nper(0.07 / 12, -150, 8000, 0, ZF_WHEN_END) == 64.07334877066212
+ * zf_nper(0.05, 0, 1e200, -1e-200, ZF_WHEN_END) == -18877.453127625755
  */
 ZF_API double zf_nper(double rate, double pmt, double pv, double fv, int when);
 
 /*
  * Interest part of the payment in period per (1 .. nper); NaN for a per
  * outside 1 .. nper. With when == ZF_WHEN_BEGIN the first period's interest
- * is 0.
+ * is 0; with rate == 0 every period's is 0.
  *   ipmt = fv(rate, per - 1, pmt(...), pv, when) * rate, divided by
  *   (1 + rate) when payments fall at the beginning of each period.
  * zf_ipmt(0.0824 / 12, 1, 12, 2500, 0, ZF_WHEN_END) == -17.166666666666668
+ * zf_ipmt(0.05, 1, 20000, 1000, 0, ZF_WHEN_END) == -50
  */
 ZF_API double zf_ipmt(double rate, double per, double nper, double pv, double fv, int when);
 
-/* Principal part of the payment in period per: pmt(...) - ipmt(...).
- * zf_ppmt(0.0824 / 12, 1, 12, 2500, 0, ZF_WHEN_END) == -200.5819236867802 */
+/* Principal part of the payment in period per: pmt(...) - ipmt(...); NaN
+ * as ipmt's.
+ * zf_ppmt(0.0824 / 12, 1, 12, 2500, 0, ZF_WHEN_END) == -200.5819236867802
+ * zf_ppmt(0.05, 20000, 20000, 1000, 0, ZF_WHEN_END) == -47.61904761904762 */
 ZF_API double zf_ppmt(double rate, double per, double nper, double pv, double fv, int when);
 
 /*
  * Net present value of flows at times 0, 1, ..., n - 1 (the first flow is
  * not discounted, as in numpy-financial; spreadsheets discount it once).
  *   sum of values[t] / (1 + rate) ^ t
- * computed as (((values[n-1] / (1 + rate) + values[n-2]) / (1 + rate) + ...)
- * + values[0] in double-double and rounded once: the double nearest the
- * exact sum unless its terms cancel to about 2^-50 of their size.
+ * The double nearest the exact sum, ties to even, however its terms cancel:
+ * +-inf only where the exact sum overflows, +-0 or a subnormal only where it
+ * is that small. 0 for n == 0 (numpy-financial's value). NaN and infinite
+ * flows or rate, and rate == -1, go through the arithmetic as IEEE defines
+ * it (NaN, +-inf); NaN for a null pointer with n > 0 or n > ZF_MAX_FLOWS.
  * zf_npv(0.08, {-40000, 5000, 8000, 12000, 30000}, 5) == 3065.222668179534
- * NaN for n == 0, a null pointer or n > ZF_MAX_FLOWS.
  */
 ZF_API double zf_npv(double rate, const double *values, size_t n);
 
@@ -141,8 +164,9 @@ ZF_API double zf_npv(double rate, const double *values, size_t n);
  *   (|npv(reinvest_rate, positive flows)| / |npv(finance_rate, negative flows)|)
  *     ^ (1 / (n - 1)) * (1 + reinvest_rate) - 1
  * NaN when the flows are not of both signs, or with a NaN or an infinity
- * among the arguments. The rounding of the power is amplified by
- * (1 + mirr) / mirr in the last subtraction.
+ * among the arguments. The two present values are correctly rounded (as
+ * npv's), the power too; its rounding is amplified by (1 + mirr) / mirr in
+ * the last subtraction, so the result is not always the nearest double.
  * zf_mirr({-4500, -800, 800, 800, 600, 600, 800, 800, 700, 3000}, 10, 0.08, 0.055)
  *   == 0.06659717503155366 (exactly 0.0665971750315535489...)
  */
@@ -151,11 +175,12 @@ ZF_API double zf_mirr(const double *values, size_t n, double finance_rate, doubl
 /*
  * Net present value of dated flows, as spreadsheets define XNPV (actual/365):
  *   sum of values[i] / (1 + rate) ^ ((days[i] - days[0]) / 365)
- * days are day numbers (any epoch: only differences count). Each term is
- * rounded once, their sum is exact to 2^-100.
+ * days are day numbers (any epoch: only differences count). The double
+ * nearest the exact sum, ties to even, as npv's; NaN and infinite flows or
+ * rate, and rates at or below -1, go through IEEE arithmetic.
  * With the flows -10000, 2750, 4250, 3250, 2750 on 2008-01-01, 2008-03-01,
  * 2008-10-30, 2009-02-15 and 2009-04-01 (days 0, 60, 303, 411, 456),
- * zf_xnpv(0.09, ...) == 2086.6476020315354 (exactly 2086.64760203153662...).
+ * zf_xnpv(0.09, ...) == 2086.6476020315367 (exactly 2086.64760203153665...).
  * NaN for n == 0, a null pointer, n > ZF_MAX_FLOWS, a day before days[0] or
  * more than 10^9 days after it.
  */
@@ -163,42 +188,46 @@ ZF_API double zf_xnpv(double rate, const double *values, const long long *days, 
 
 /* ---- Solvers ------------------------------------------------------------ */
 /*
- * Each brackets its root first, then narrows it with safeguarded Newton and
- * bisection steps, the function evaluated in double-double near the end, and
- * stops only when the root is pinned: the result is a double next to the exact
- * root (the exact function changes sign between it and one neighbour), the
- * one of the two where the function is nearer zero. None loops without bound
- * (narrowing a bracket to one root takes at most 320 evaluations of the
- * function; isolating several roots, at most 32,768 pieces on either side of
- * zero), none returns a guess that is not a root. The result is written through `result` (NaN with any status
- * but ZF_OK; a null `result` gives ZF_BAD_ARGUMENT).
+ * Every root a solver returns is the double nearest an exact root of its
+ * equation for the given doubles (ties to even), roots near zero (below
+ * 2^-52), close together (2^-50 apart and closer), double and triple roots
+ * included; a root with 1 + r below 2^-54 is returned as -1, the double
+ * nearest it. Each brackets its roots first, narrows a bracket by
+ * safeguarded Newton and bisection steps to a candidate, and proves the
+ * candidate the nearest double by the exact function's signs at the two
+ * midpoints around it, decided in double-double when its error bound
+ * tells, else in wide ball arithmetic (384, then 2,048 bits). None loops
+ * without bound; none returns a guess that is not a root. The result is
+ * written through `result` (NaN with any status but ZF_OK; a null `result`
+ * gives ZF_BAD_ARGUMENT).
  *
  * Where the flows change sign once (in time order) there is at most one
- * root, found directly. Otherwise the roots are isolated first: a piece of
- * rates where the function cannot vanish, or is monotonic, is settled, any
- * other is halved. Where the function only touches zero (a double root), the
- * point where it is smallest is the root. A double where the function is
- * within double-double's error bound of zero (about 2^-88 of the sum of the
- * terms' magnitudes for dated flows, (24 n + 32) 2^-106 of it for n flows at
- * whole periods) counts as a root: only a root conditioned beyond about
- * 2^100, or flows that cancel to that (+1e7 and -1e7 on one day), get there.
- * Roots no double can hold (1 + r below 2^-53, r above 2^1000) are not
- * reported. The method, its bounds and its limits are stated in
- * finance/cash_flows.cpp.
+ * root, found directly. Otherwise the roots are isolated: on a piece of
+ * rates the whole Taylor expansion (flows at whole periods, up to 65 of
+ * them between the first and last nonzero one) or bounds from the terms'
+ * magnitudes (more flows, dated flows) either rule a root out or prove f
+ * monotonic; other pieces are halved, down to 16 doubles, whose signs are
+ * then all taken. Where f touches zero without changing sign (a double root;
+ * f within double-double's bound of zero at a run of doubles, of one sign),
+ * the root is the double nearest where |f| is least, found from the exact
+ * sign of f' at the midpoints. Roots above 2^1000 are not reported. The
+ * method, its bounds and its limits are stated in finance/cash_flows.cpp.
  */
 
 /*
  * Rate per period at which nper payments of pmt repay pv to fv: the root in
  * (-1, inf) of numpy-financial's equation
  *   fv + pv (1 + r)^nper + pmt (1 + r when) ((1 + r)^nper - 1) / r = 0
- * (at r = 0: fv + pv + pmt nper = 0). nper is a whole number of periods,
- * 1 .. ZF_MAX_FLOWS. guess (numpy-financial's default 0.1): the root nearest
- * to it is returned when there are several (at most two).
+ * (at r = 0: fv + pv + pmt nper = 0), for any nper > 0, whole or not, up
+ * to 1e15 and beyond, by its closed form: the cost does not grow with nper.
+ * guess (numpy-financial's default 0.1): the root nearest to it is returned
+ * when there are two (pv and fv of one sign, pmt of the other).
  * zf_rate(10, 0, -3500, 10000, ZF_WHEN_END, 0.1, &r): r == 0.11069085371075281
  * zf_rate(48, -200, 8000, 0, ZF_WHEN_END, 0.1, &r): r == 0.007701472488202044
- * Statuses: ZF_NOT_FINITE, ZF_BAD_ARGUMENT (when not 0 or 1, nper not a
- * whole number or above ZF_MAX_FLOWS), ZF_TOO_FEW_FLOWS (nper < 1),
- * ZF_ONE_SIGN (pv, pmt and fv do not balance: no sign change), ZF_NO_ROOT.
+ * zf_rate(10.5, -100, 1000, 0, ZF_WHEN_END, 0.1, &r): r == 0.008579616135586571
+ * Statuses: ZF_NOT_FINITE, ZF_BAD_ARGUMENT (when not 0 or 1),
+ * ZF_TOO_FEW_FLOWS (nper <= 0), ZF_ONE_SIGN (pv, pmt and fv do not
+ * balance: no sign change), ZF_NO_ROOT.
  */
 ZF_API zf_status zf_rate(double nper, double pmt, double pv, double fv, int when, double guess, double *result);
 
@@ -220,9 +249,18 @@ ZF_API zf_status zf_irr(const double *values, size_t n, double *result);
  * roots[0 .. *count - 1]; capacity is the size of roots. ZF_TOO_SMALL when
  * there are more roots than capacity (the smallest capacity of them are set,
  * *count is capacity). ZF_NO_ROOT with *count == 0 when there is none. A
- * double root (npv touches zero) is listed once.
+ * double root (npv touches zero) is listed once; so are roots whose nearest
+ * double is the same. With flows at up to 65 whole periods between the
+ * first and last nonzero one, none is missed (the isolation is certified:
+ * Taylor expansions and exact signs); with more, the isolation by the
+ * terms' magnitudes may stop after 32,768 pieces of rates on either side
+ * of zero and then samples the pieces left.
  * zf_irr_all({-5, 10.5, 1, -8, 1}, 5, roots, 4, &count): count == 3, roots
  * -0.8702012474847411, 0.08859833852775535, 0.7095595276861836.
+ * zf_irr_all({1e6, -1.64e7, 1.1195e8, -4.0714e8, 8.319924e8, -9.0577296e8,
+ * 4.1041728e8}, 7, roots, 8, &count): count == 6, roots 1.4, 1.6, 1.7, 1.8,
+ * 1.9, 2.0 (as doubles). zf_irr_all({1, -3, 2.25}, ...): the double root
+ * 0.5.
  * Other statuses as zf_irr's (a null count: ZF_BAD_ARGUMENT).
  */
 ZF_API zf_status zf_irr_all(const double *values, size_t n, double *roots, size_t capacity, size_t *count);
@@ -249,9 +287,11 @@ ZF_API zf_status zf_xirr(const double *values, const long long *days, size_t n, 
  * interest and principal are negative, and balance is what is still owed
  * after the period's payment, positive, ending at 0.
  *
- * cents == 0: the exact schedule of pmt, ipmt and ppmt (interest is
- * rate * the balance before the period; the last balance is whatever the
- * arithmetic leaves, within rounding of 0).
+ * cents == 0: the exact schedule: payment[k] is zf_pmt's, interest[k] and
+ * principal[k] are zf_ipmt's and zf_ppmt's for period k + 1, and balance[k]
+ * is the exact balance after it, pv t_j (t_(n-j) - 1) / (t_n - 1) with
+ * t_j = (1 + rate) ^ j (pv (n - j) / n at rate 0), each the nearest double
+ * (the last balance exactly 0).
  * cents != 0: as lenders do it: pv is rounded to the cent, the payment is
  * zf_pmt(rate, nper, pv, 0, when) rounded to the cent, each period's
  * interest (rate * the balance, nothing in period 1 with ZF_WHEN_BEGIN) is
@@ -277,8 +317,7 @@ ZF_API zf_status zf_amortization_schedule(double rate, size_t nper, double pv, i
 /*
  * out[i] = f(a[i * a_stride], b[i * b_stride], ...) for i in 0 .. n - 1,
  * strides counted in elements (0 repeats one value, as broadcasting does).
- * The same bits as the scalar function for every element; the power runs
- * over the whole array at once (vectorised where the processor allows).
+ * The same bits as the scalar function for every element.
  */
 ZF_API void zf_fv_array(size_t n, const double *rate, ptrdiff_t rate_stride, const double *nper, ptrdiff_t nper_stride,
                         const double *pmt, ptrdiff_t pmt_stride, const double *pv, ptrdiff_t pv_stride, int when,

@@ -185,6 +185,32 @@ INSTANTIATE_TEST_SUITE_P(
         Edge{"fv tiny rate", [] { return zf_fv(1e-12, 1000, -1, 0, kEnd); }, 1000.0000004995}),
     [](const testing::TestParamInfo<Edge> &p) { return "Row" + std::to_string(p.index); });
 
+// Where the plain formula overflows, underflows or cancels but the exact
+// value is an ordinary double: that double (mpmath at 3,000 bits, rounded
+// to nearest).
+INSTANTIATE_TEST_SUITE_P(
+    ExactValues, EdgeCase,
+    testing::Values(
+        // the first period's interest of a loan whose t = 1.05^20000 overflows
+        Edge{"ipmt of a long loan", [] { return zf_ipmt(0.05, 1, 20000, 1000, 0, kEnd); }, -50},
+        Edge{"ppmt of a long loan's last period", [] { return zf_ppmt(0.05, 20000, 20000, 1000, 0, kEnd); },
+             -47.61904761904762},
+        // pmt nper overflows at a tiny rate: the payment term is kept
+        Edge{"fv of payments beyond DBL_MAX", [] { return zf_fv(1e-20, 10, 1e308, 0, kEnd); }, -kInf},
+        Edge{"fv of payments near DBL_MAX", [] { return zf_fv(1e-20, 10, 1e307, 0, kEnd); }, -1e308},
+        Edge{"fv at rate 1e-300", [] { return zf_fv(1e-300, 1e6, -1, 0, kBegin); }, 1000000},
+        Edge{"pv where t = 3^2000", [] { return zf_pv(2.0, 2000, -1, 0, kEnd); }, 0.5},
+        // nper from log1p of the ratio
+        Edge{"nper of a tiny payment", [] { return zf_nper(0.05, 1e-20, 1000, 0, kEnd); }, -1024.053222936526},
+        Edge{"nper at a tiny rate", [] { return zf_nper(1e-15, -100, -1e100, 0, kEnd); }, -1.911145627185059e+17},
+        Edge{"nper of a ratio below DBL_MIN", [] { return zf_nper(0.05, 0, 1e200, -1e-200, kEnd); },
+             -18877.453127625755},
+        Edge{"nper of a negative ratio below DBL_MIN", [] { return zf_nper(0.05, 0, 1e200, 1e-200, kEnd); }, kNaN},
+        // subnormal results, to the last bit
+        Edge{"fv subnormal", [] { return zf_fv(0.05, 10, 0, 1e-310, kEnd); }, -1.6288946267774e-310},
+        Edge{"pmt subnormal", [] { return zf_pmt(0.05, 12, 1e-315, 0, kEnd); }, -1.1282541e-316}),
+    [](const testing::TestParamInfo<Edge> &p) { return "Row" + std::to_string(p.index); });
+
 using ArrayForm = void (*)(size_t, const double *, ptrdiff_t, const double *, ptrdiff_t, const double *, ptrdiff_t,
                            const double *, ptrdiff_t, int, double *);
 using ScalarForm = double (*)(double, double, double, double, int);

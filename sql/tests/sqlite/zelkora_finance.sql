@@ -16,7 +16,7 @@ SELECT 'pmt 15 years', pmt(0.075 / 12, 12 * 15, 200000) = -1854.0247200054762;
 SELECT 'fv', fv(0.05 / 12, 10 * 12, -100, -100) = 15692.92889433582;
 SELECT 'pv', pv(0.05 / 12, 10 * 12, -100, 15692.93) = -100.00067131621329;
 -- nper is within 2 ulps: the library's double, the exact value being 64.0733487706621(2)...
-SELECT 'nper', nper(0.07 / 12, -150, 8000) = 64.07334877066211;
+SELECT 'nper', nper(0.07 / 12, -150, 8000) = 64.07334877066212;
 SELECT 'ipmt', ipmt(0.0824 / 12, 1, 12, 2500) = -17.166666666666668;
 SELECT 'ppmt', ppmt(0.0824 / 12, 1, 12, 2500) = -200.5819236867802;
 SELECT 'rate', rate(10, 0, -3500, 10000) = 0.11069085371075281;
@@ -53,13 +53,13 @@ INSERT INTO flows
   SELECT 'm', t, v, NULL FROM m ORDER BY v;
 
 -- xnpv and xirr need no order: the group's earliest date is the base.
-SELECT 'xnpv', xnpv(0.09, v, d) = 2086.6476020315354 FROM flows WHERE grp = 'x';
+SELECT 'xnpv', xnpv(0.09, v, d) = 2086.6476020315367 FROM flows WHERE grp = 'x';
 SELECT 'xirr', xirr(v, d) = 0.37336253351883153, xirr(v, d, 0.1) = xirr(v, d) FROM flows WHERE grp = 'x';
 SELECT 'xirr, any order', xirr(v, d) = 0.37336253351883153 FROM (SELECT * FROM flows WHERE grp = 'x' ORDER BY v);
 SELECT 'xirr, Julian days', xirr(v, julianday(d)) = 0.37336253351883153,
        xirr(v, CASE WHEN t % 2 THEN d ELSE julianday(d) END) = 0.37336253351883153 FROM flows WHERE grp = 'x';
 -- Two flows on one day are two flows.
-SELECT 'several flows a day', xnpv(0.09, v, d) = 2086.6476020315354 FROM
+SELECT 'several flows a day', xnpv(0.09, v, d) = 2086.6476020315367 FROM
   (SELECT v, d FROM flows WHERE grp = 'x' AND t <> 3 UNION ALL VALUES (4000, '2008-10-30'), (250, '2008-10-30'));
 SELECT 'by group', grp, coalesce(xirr(v, d) = 0.37336253351883153, 'NULL') FROM flows WHERE d IS NOT NULL GROUP BY grp ORDER BY grp;
 
@@ -81,7 +81,7 @@ SELECT 'sliding frame', count(*), sum(w = (SELECT npv(0.1, v) FROM
 SELECT 'running xnpv', t, xnpv(0.09, v, d) OVER (ORDER BY t) IS NOT NULL FROM flows WHERE grp = 'x' ORDER BY t;
 
 -- NULL rows are skipped; a group left empty, or an error value, gives NULL.
-SELECT 'null rows skipped', xnpv(0.09, v, d) = 2086.6476020315354 FROM
+SELECT 'null rows skipped', xnpv(0.09, v, d) = 2086.6476020315367 FROM
   (SELECT v, d FROM flows WHERE grp = 'x' UNION ALL VALUES (NULL, '2007-01-01'), (5, NULL));
 SELECT 'empty group', npv(0.1, v) IS NULL, irr(v) IS NULL, xirr(v, d) IS NULL FROM flows WHERE grp = 'none';
 SELECT 'only NULL', xnpv(0.1, v, d) IS NULL, mirr(v, 0.1, 0.1) IS NULL FROM flows WHERE grp = 'nul';
