@@ -61,6 +61,7 @@
 //    The exact f changes sign between the answer and one of its neighbours.
 #include "cash_flows.hpp"
 
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -71,6 +72,7 @@
 #include "double_double.hpp"
 #include "elementary.hpp"
 #include "power.hpp"
+#include "power_detail.hpp"
 #include "wide_float.hpp"
 
 namespace zelkora::finance {
@@ -155,18 +157,102 @@ double scale_for(double largest) {
 namespace ddo {
 ZELKORA_CF_DD dd::Value add(dd::Value x, dd::Value y) { return dd::add(x, y); }
 ZELKORA_CF_DD dd::Value add(dd::Value x, double b) { return dd::add(x, b); }
-ZELKORA_CF_DD dd::Value mul(dd::Value x, dd::Value y) { return dd::mul(x, y); }
-ZELKORA_CF_DD dd::Value mul(dd::Value x, double b) { return dd::mul(x, b); }
-ZELKORA_CF_DD dd::Value div(dd::Value x, dd::Value y) { return dd::div(x, y); }
-ZELKORA_CF_DD dd::Value div(dd::Value x, double b) { return dd::div(x, b); }
+template <bool kFused = false>
+ZELKORA_CF_DD dd::Value mul(dd::Value x, dd::Value y) {
+  return dd::mul<kFused>(x, y);
+}
+template <bool kFused = false>
+ZELKORA_CF_DD dd::Value mul(dd::Value x, double b) {
+  return dd::mul<kFused>(x, b);
+}
+template <bool kFused = false>
+ZELKORA_CF_DD dd::Value div(dd::Value x, dd::Value y) {
+  return dd::div<kFused>(x, y);
+}
+template <bool kFused = false>
+ZELKORA_CF_DD dd::Value div(dd::Value x, double b) {
+  return dd::div<kFused>(x, b);
+}
 ZELKORA_CF_DD dd::Value two_sum(double a, double b) { return dd::two_sum(a, b); }
-ZELKORA_CF_DD dd::Value two_prod(double a, double b) { return dd::two_prod(a, b); }
+template <bool kFused = false>
+ZELKORA_CF_DD dd::Value two_prod(double a, double b) {
+  return dd::two_prod<kFused>(a, b);
+}
 }  // namespace ddo
+
+// ---- The fused multiply-add, where the processor has it --------------------
+// The double-double evaluations of f (each model's precise()) come in two
+// builds, with Dekker's products and with the fused multiply-add's
+// (precise/double_double.hpp): a product's pair (p, e), e = a b - p, is the
+// same from both wherever e does not underflow, for e is then a double and
+// both find it exactly; where it does underflow both are within the 2^-1074
+// a product that the bounds' underflow floor already allows. So the values
+// agree to the bit away from underflow, the bounds hold for both, and the
+// signs they certify, and so the roots returned, are the same either way.
+// x86-64 chooses at run time (target("fma") functions, as power/ does);
+// AArch64 and s390x have the instruction in their baseline; 32-bit ARM and
+// x86 and WebAssembly build the plain one alone.
+#if ZELKORA_POWER_FMA_KERNEL
+#define ZELKORA_CF_FUSED 1
+#if defined(__x86_64__)
+#define ZELKORA_CF_FMA __attribute__((target("fma")))
+#else
+#define ZELKORA_CF_FMA
+#endif
+bool fused_available() {
+#if defined(__x86_64__)
+  // 0: not yet known, 1: no, 2: yes (threads that race to find out agree).
+  static std::atomic<int> known{0};
+  int state = known.load(std::memory_order_relaxed);
+  if (state == 0) {
+    state = power_detail::kernel_available(power_detail::KernelKind::kFma) ? 2 : 1;
+    known.store(state, std::memory_order_relaxed);
+  }
+  return state == 2;
+#else
+  return true;
+#endif
+}
+#else
+#define ZELKORA_CF_FUSED 0
+#endif
 
 // ---- Double-double exp and log: precise/elementary.hpp's, wrapped once ----
 
-[[gnu::noinline]] dd::Value exp_precise(dd::Value z) { return dd::exp(z); }
-[[gnu::noinline]] dd::Value log1p_of(dd::Value x) { return dd::log1p(x); }
+[[gnu::noinline]] dd::Value exp_plain(dd::Value z) { return dd::exp(z); }
+[[gnu::noinline]] dd::Value log1p_plain(dd::Value x) { return dd::log1p(x); }
+#if ZELKORA_CF_FUSED
+[[gnu::noinline]] ZELKORA_CF_FMA dd::Value exp_fused(dd::Value z) { return dd::exp<true>(z); }
+[[gnu::noinline]] ZELKORA_CF_FMA dd::Value log1p_fused(dd::Value x) { return dd::log1p<true>(x); }
+#endif
+template <bool kFused = false>
+ZELKORA_CF_DD dd::Value exp_precise(dd::Value z) {
+#if ZELKORA_CF_FUSED
+  if constexpr (kFused) return exp_fused(z);
+#endif
+  return exp_plain(z);
+}
+template <bool kFused = false>
+ZELKORA_CF_DD dd::Value log1p_of(dd::Value x) {
+#if ZELKORA_CF_FUSED
+  if constexpr (kFused) return log1p_fused(x);
+#endif
+  return log1p_plain(x);
+}
+
+// A model's precise(r, r_lo), dispatching to its precise_by<true> (built
+// for the fused multiply-add) where the processor has it, else to
+// precise_by<false>.
+#if ZELKORA_CF_FUSED
+#define ZELKORA_CF_PRECISE                                                          \
+  Precise precise(double r, double r_lo) const {                                    \
+    return fused_available() ? precise_fused(r, r_lo) : precise_by<false>(r, r_lo); \
+  }                                                                                 \
+  ZELKORA_CF_FMA Precise precise_fused(double r, double r_lo) const { return precise_by<true>(r, r_lo); }
+#else
+#define ZELKORA_CF_PRECISE \
+  Precise precise(double r, double r_lo) const { return precise_by<false>(r, r_lo); }
+#endif
 
 // ---- What a model of f offers the solver --------------------------------
 
@@ -700,17 +786,22 @@ class Polynomial {
   // is then within 2 u^2 of itself as a double-double, which moves each
   // term c t^k by at most 2 k u^2 of itself more (2 u^2 more with the
   // division for rates above zero).
-  Precise precise(double r, double r_lo) const {
+  ZELKORA_CF_PRECISE
+  template <bool kFused>
+  [[gnu::always_inline]] Precise precise_by(double r, double r_lo) const {
     const bool above = r >= 0.0;
     const dd::Value s = ddo::add(ddo::two_sum(1.0, r), r_lo);
-    const dd::Value t = above ? ddo::div(dd::Value{1.0, 0.0}, s) : s;
+    const dd::Value t = above ? ddo::div<kFused>(dd::Value{1.0, 0.0}, s) : s;
     dd::Value p{0.0, 0.0};
     double a = 0.0;
-    each(above, [&](std::size_t k) {
+    // Horner's order as each() has it, written out so that all of it is
+    // built for the fused multiply-add in precise_fused.
+    for (std::size_t j = 0; j < m_; ++j) {
+      const std::size_t k = above ? m_ - 1 - j : j;
       const dd::Value c = c_.precise(k);
-      p = ddo::add(ddo::mul(p, t), c);
+      p = ddo::add(ddo::mul<kFused>(p, t), c);
       a = a * t.hi + std::fabs(c.hi);
-    });
+    }
     const double shift = r_lo == 0.0 ? 0.0 : (4.0 * static_cast<double>(m_) + 4.0) * kU2;
     return {p.hi, (gamma_precise_ + shift) * a + floor_};
   }
@@ -887,9 +978,11 @@ class Dated {
 
   // r_lo as Polynomial::precise has it: 1 + r + r_lo within 2 u^2, which
   // moves each term by e 2 u^2 of itself more (e its exponent).
-  Precise precise(double r, double r_lo) const {
+  ZELKORA_CF_PRECISE
+  template <bool kFused>
+  [[gnu::always_inline]] Precise precise_by(double r, double r_lo) const {
     const bool above = r >= 0.0;
-    const dd::Value l = log1p_of(ddo::two_sum(r, r_lo));
+    const dd::Value l = log1p_of<kFused>(ddo::two_sum(r, r_lo));
     dd::Value f{0.0, 0.0};
     double a = 0.0;
     for (std::size_t i = 0; i < n_; ++i) {
@@ -897,8 +990,8 @@ class Dated {
       if (value == 0.0) continue;
       const double days =
           above ? -static_cast<double>(days_[i] - first_day_) : static_cast<double>(last_day_ - days_[i]);
-      const dd::Value t = exp_precise(ddo::div(ddo::mul(l, days), 365.0));
-      f = ddo::add(f, ddo::mul(t, value));
+      const dd::Value t = exp_precise<kFused>(ddo::div<kFused>(ddo::mul<kFused>(l, days), 365.0));
+      f = ddo::add(f, ddo::mul<kFused>(t, value));
       a += std::fabs(value) * t.hi;
     }
     const double span = static_cast<double>(last_day_ - first_day_) / 365.0;
@@ -1020,12 +1113,18 @@ Exp exp_and_expm1(double x) {
 // 1 + r + r_lo formed exactly); e^x - 1 by its Taylor series below
 // |x| = 2^-6 (fifteen terms: the rest is below 2^-110), else
 // exp_precise(x) - 1.
-dd::Value log1p_precise(double r, double r_lo) { return log1p_of(ddo::two_sum(r, r_lo)); }
-dd::Value expm1_precise(dd::Value x, dd::Value w) {
+template <bool kFused>
+[[gnu::always_inline]] inline dd::Value log1p_precise(double r, double r_lo) {
+  return log1p_of<kFused>(ddo::two_sum(r, r_lo));
+}
+template <bool kFused>
+[[gnu::always_inline]] inline dd::Value expm1_precise(dd::Value x, dd::Value w) {
   if (std::fabs(x.hi) >= 0x1p-6) return ddo::add(w, -1.0);
   dd::Value s{1.0, 0.0};
-  for (int k = 16; k >= 2; --k) s = ddo::add(ddo::mul(ddo::div(s, static_cast<double>(k)), x), 1.0);
-  return ddo::mul(s, x);
+  for (int k = 16; k >= 2; --k) {
+    s = ddo::add(ddo::mul<kFused>(ddo::div<kFused>(s, static_cast<double>(k)), x), 1.0);
+  }
+  return ddo::mul<kFused>(s, x);
 }
 
 // fv + pv (1 + r)^n + pmt (1 + r when) ((1 + r)^n - 1) / r for any n > 0,
@@ -1095,24 +1194,27 @@ class Level {
   // Relative errors in double-double: log1p within 2^-95, x within 2^-94,
   // W within 2^-95 + |x| 2^-94, D within 2^-88 plus the part of W's error
   // that e^x - 1 magnifies.
-  Precise precise(double r, double r_lo) const {
+  ZELKORA_CF_PRECISE
+  template <bool kFused>
+  [[gnu::always_inline]] Precise precise_by(double r, double r_lo) const {
     constexpr double kFloor = 0x1p-1060;
     if (r == 0.0 && r_lo == 0.0) {
-      const dd::Value f = ddo::add(ddo::add(ddo::two_prod(n_, spmt_), sfv_), spv_);
+      const dd::Value f = ddo::add(ddo::add(ddo::two_prod<kFused>(n_, spmt_), sfv_), spv_);
       return {f.hi, 8.0 * kU2 * (std::fabs(sfv_) + std::fabs(spv_) + n_ * std::fabs(spmt_)) + kFloor};
     }
     const bool above = r > 0.0 || (r == 0.0 && r_lo > 0.0);
-    const dd::Value l = log1p_precise(r, r_lo);
-    const dd::Value x = ddo::mul(l, above ? -n_ : n_);
-    const dd::Value w = exp_precise(x);
-    const dd::Value d = expm1_precise(x, w);
+    const dd::Value l = log1p_precise<kFused>(r, r_lo);
+    const dd::Value x = ddo::mul<kFused>(l, above ? -n_ : n_);
+    const dd::Value w = exp_precise<kFused>(x);
+    const dd::Value d = expm1_precise<kFused>(x, w);
     const dd::Value rr = ddo::two_sum(r, r_lo);
-    const dd::Value q = ddo::div(d, rr);
-    const dd::Value p = when_ == 1 ? ddo::mul(ddo::add(ddo::two_sum(1.0, r), r_lo), spmt_) : dd::Value{spmt_, 0.0};
+    const dd::Value q = ddo::div<kFused>(d, rr);
+    const dd::Value p =
+        when_ == 1 ? ddo::mul<kFused>(ddo::add(ddo::two_sum(1.0, r), r_lo), spmt_) : dd::Value{spmt_, 0.0};
     const double a = above ? sfv_ : spv_;
     const double b = above ? spv_ : sfv_;
     const dd::Value sp = above ? dd::negate(p) : p;
-    const dd::Value f = ddo::add(ddo::add(ddo::mul(w, a), b), ddo::mul(sp, q));
+    const dd::Value f = ddo::add(ddo::add(ddo::mul<kFused>(w, a), b), ddo::mul<kFused>(sp, q));
     const double ax = std::fabs(x.hi);
     const double e_x = 0x1p-94;
     const double e_w = 0x1p-95 + ax * e_x;
