@@ -799,7 +799,13 @@ class Polynomial {
     for (std::size_t j = 0; j < m_; ++j) {
       const std::size_t k = above ? m_ - 1 - j : j;
       const dd::Value c = c_.precise(k);
-      p = ddo::add(ddo::mul<kFused>(p, t), c);
+      // A flow is a double: the sum with a double, within 2 u^2 where the
+      // sum of two double-doubles the bound allows for is within 3 u^2.
+      if constexpr (std::is_same_v<Coefficients, Flows>) {
+        p = ddo::add(ddo::mul<kFused>(p, t), c.hi);
+      } else {
+        p = ddo::add(ddo::mul<kFused>(p, t), c);
+      }
       a = a * t.hi + std::fabs(c.hi);
     }
     const double shift = r_lo == 0.0 ? 0.0 : (4.0 * static_cast<double>(m_) + 4.0) * kU2;
@@ -1663,14 +1669,12 @@ Solved xirr(const double *values, const long long *days, std::size_t n, double g
   // Flows a whole number of years apart, up to kTaylorTerms years, are
   // irr's polynomial (summed by year): solved as irr solves it.
   constexpr std::size_t kYears = Polynomial<Flows>::kTaylorTerms;
-  if (last_day - first_day <= 365LL * static_cast<long long>(kYears - 1)) {
+  bool whole = last_day - first_day <= 365LL * static_cast<long long>(kYears - 1);
+  for (std::size_t i = 0; i < n && whole; ++i) whole = values[i] == 0.0 || (days[i] - first_day) % 365 == 0;
+  if (whole) {
     double by_year[kYears] = {};
-    bool whole = true;
-    for (std::size_t i = 0; i < n && whole; ++i) {
-      if (values[i] == 0.0) continue;
-      const long long d = days[i] - first_day;
-      whole = d % 365 == 0;
-      if (whole) by_year[d / 365] += values[i];
+    for (std::size_t i = 0; i < n; ++i) {
+      if (values[i] != 0.0) by_year[(days[i] - first_day) / 365] += values[i];
     }
     // Summing flows of one year must not round (or the polynomial is not
     // the dated flows'): only when each year has one nonzero flow.
@@ -1678,7 +1682,7 @@ Solved xirr(const double *values, const long long *days, std::size_t n, double g
     for (std::size_t i = 0; i < n; ++i) nonzero += values[i] != 0.0;
     std::size_t years_used = 0;
     for (const double v : by_year) years_used += v != 0.0;
-    if (whole && nonzero == years_used) {
+    if (nonzero == years_used) {
       const std::size_t m = static_cast<std::size_t>((last_day - first_day) / 365) + 1;
       Signs yearly;
       for (std::size_t k = 0; k < m; ++k) yearly.add(k, by_year[k]);
