@@ -1417,22 +1417,6 @@ double npv(double rate, const double *values, std::size_t n) noexcept {
   return present_value(rate, values, n, Keep{0});
 }
 
-double mirr(const double *values, std::size_t n, double finance_rate, double reinvest_rate) noexcept {
-  Signs signs;
-  for (std::size_t i = 0; i < n; ++i) signs.add(i, values[i]);
-  if (!signs.finite || !std::isfinite(finance_rate) || !std::isfinite(reinvest_rate) || !signs.positive ||
-      !signs.negative) {
-    return kNaN;
-  }
-  const double gains = std::fabs(present_value(reinvest_rate, values, n, Keep{1}));
-  const double costs = std::fabs(present_value(finance_rate, values, n, Keep{-1}));
-  // The growth factor's rounding is amplified by (1 + mirr) / mirr in the
-  // last subtraction; the product and the subtraction add none.
-  const double growth = power(gains / costs, 1.0 / static_cast<double>(n - 1));
-  const dd::Value result = ddo::add(ddo::mul(ddo::two_sum(1.0, reinvest_rate), growth), -1.0);
-  return result.hi + result.lo;
-}
-
 namespace {
 // Whether c is the double nearest x, x within `bound` of the double-double
 // s: s lies strictly between c's midpoints by more than the bound.
@@ -1447,6 +1431,93 @@ bool rounds_to(double c, dd::Value s, double bound) {
   return d.hi + slack < 0.5 * above && -d.hi + slack < 0.5 * below;
 }
 
+// mirr = (gained / -paid)^(1 / (n - 1)) - 1, gained the positive flows
+// carried to period n - 1 at reinvest_rate, paid the negative ones brought
+// back to period 0 at finance_rate: in wide balls of `limbs` limbs, as
+// e^(log1p(ratio - 1) / (n - 1)) - 1 with ratio = gained (1 + f)^(n - 1) /
+// paid (1 + f)^(n - 1), both by Horner's scheme without a division (paid
+// here the negated flows).
+// *exact_zero: the ratio is exactly 1 (the ball of its logarithm may not
+// say so).
+Ball mirr_ball(const double *values, std::size_t n, double finance_rate, double reinvest_rate, int limbs,
+               bool *exact_zero) {
+  const Ball one = wide::from_int(1, limbs);
+  const Ball g = wide::add(one, wide::from_double(reinvest_rate, limbs));
+  const Ball f = wide::add(one, wide::from_double(finance_rate, limbs));
+  Ball gained = wide::from_int(0, limbs);
+  Ball paid = wide::from_int(0, limbs);
+  for (std::size_t t = 0; t < n; ++t) {
+    gained = wide::add(wide::mul(gained, g), wide::from_double(values[t] > 0.0 ? values[t] : 0.0, limbs));
+    paid = wide::sub(wide::mul(paid, f), wide::from_double(values[t] < 0.0 ? values[t] : 0.0, limbs));
+  }
+  Ball t = one;
+  Ball square = f;
+  for (std::size_t k = n - 1; k > 0; k >>= 1) {
+    if ((k & 1u) != 0) t = wide::mul(t, square);
+    if (k > 1) square = wide::mul(square, square);
+  }
+  const Ball top = wide::mul(gained, t);
+  *exact_zero = wide::is_exact_zero(wide::sub(top, paid));
+  // Two flows: mirr = ratio - 1 is rational, (top - paid) / paid, so an
+  // exact tie is an exact ball and rounds to even.
+  if (n == 2) return wide::div(wide::sub(top, paid), paid);
+  const Ball ratio = wide::div(top, paid);
+  const Ball z = wide::div_small(wide::log1p(wide::sub(ratio, one)), static_cast<std::uint32_t>(n - 1));
+  return wide::expm1(z);
+}
+}  // namespace
+
+// Correctly rounded: in double-double first, within a bound, and the
+// double returned when the bound decides its rounding; otherwise in wide
+// balls. The double-double path keeps every running sum within 2^-800 ..
+// 2^800 (so no low part underflows): flows within 2^-400 .. 2^400 and
+// (n - 1) |ln(1 + rate)| below 250.
+double mirr(const double *values, std::size_t n, double finance_rate, double reinvest_rate) noexcept {
+  Signs signs;
+  for (std::size_t i = 0; i < n; ++i) signs.add(i, values[i]);
+  if (!signs.finite || !std::isfinite(finance_rate) || !std::isfinite(reinvest_rate) || !signs.positive ||
+      !signs.negative || !(finance_rate > -1.0) || !(reinvest_rate > -1.0)) {
+    return kNaN;
+  }
+  const double span = static_cast<double>(n - 1);
+  if (signs.largest <= 0x1p400 && signs.smallest >= 0x1p-400 && span * std::fabs(std::log1p(finance_rate)) < 250.0 &&
+      span * std::fabs(std::log1p(reinvest_rate)) < 250.0) {
+    // gained: nonnegative terms times g > 0, each step within 10 u^2 of its
+    // exact value relative; paid: nonpositive terms over f > 0, 18 u^2; so
+    // their ratio within (28 n + 15) u^2 relative, ln of it within that
+    // absolutely (and log1p's 2^-101.9 relative, the subtraction's 2 u^2
+    // of |ratio - 1| / ratio); the division by n - 1 adds 3.5 u^2 relative,
+    // expm1 multiplies z's error by e^z and adds its 2^-101.3 relative.
+    const dd::Value g = ddo::two_sum(1.0, reinvest_rate);
+    const dd::Value f = ddo::two_sum(1.0, finance_rate);
+    dd::Value gained{0.0, 0.0};
+    dd::Value paid{0.0, 0.0};
+    for (std::size_t t = 0; t < n; ++t) gained = ddo::add(ddo::mul(gained, g), values[t] > 0.0 ? values[t] : 0.0);
+    for (std::size_t t = n; t-- > 0;) paid = ddo::add(ddo::div(paid, f), values[t] < 0.0 ? values[t] : 0.0);
+    const dd::Value ratio = ddo::div(gained, dd::negate(paid));
+    const dd::Value ratio_minus_1 = ddo::add(ratio, -1.0);
+    const dd::Value l = dd::log1p(ratio_minus_1);
+    const dd::Value z = ddo::div(l, span);
+    const dd::Value m = dd::expm1(z);
+    const double e_ratio = (28.0 * static_cast<double>(n) + 15.0) * kU2;
+    const double e_l = e_ratio * 1.01 + 2.0 * kU2 * std::fabs(ratio_minus_1.hi) / ratio.hi + 0x1p-101 * std::fabs(l.hi);
+    const double e_z = e_l / span * 1.01 + 3.5 * kU2 * std::fabs(z.hi);
+    const double bound = (e_z * (1.0 + std::fabs(m.hi)) * 1.01 + 0x1p-101 * std::fabs(m.hi)) * 2.0;
+    const double c = m.hi + m.lo;
+    if (rounds_to(c, m, bound)) return c;
+  }
+  for (int limbs = 4; limbs <= wide::kMaxLimbs; limbs *= 2) {
+    bool exact_zero = false;
+    const Ball b = mirr_ball(values, n, finance_rate, reinvest_rate, limbs, &exact_zero);
+    if (exact_zero) return 0.0;
+    const wide::Rounded rounded = wide::round_to_double(b, 0);
+    if (rounded.decided) return rounded.value;
+    if (limbs == wide::kMaxLimbs) return wide::midpoint_to_double(b);
+  }
+  return kNaN;
+}
+
+namespace {
 // sum v_i e^(-(d_i / 365) log(1 + rate)) in wide balls.
 Ball dated_value_ball(double rate, const double *values, const long long *days, std::size_t n, int limbs) {
   const Ball l = wide::log1p(wide::from_double(rate, limbs));

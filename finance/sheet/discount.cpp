@@ -2,12 +2,12 @@
 
 #include "arguments.hpp"
 #include "day_count.hpp"
-#include "precise_math.hpp"
+#include "terms.hpp"
 
 namespace zelkora::finance::sheet {
 namespace {
 
-using precise::Value;
+using terms::Value;
 
 // The dates and basis of every discount function, and Y = n / d.
 struct Term {
@@ -30,7 +30,7 @@ Value over_y(Value x, Fraction y) { return dd::div(dd::mul(x, y.denominator), y.
 // (a - b) / c / Y, the shape of disc, intrate and yielddisc.
 Result gain_rate(double a, double b, double c, Fraction y) {
   if (y.numerator == 0.0) return fail(Error::kDivZero);
-  return finite_or_num(precise::rounded(over_y(dd::div(dd::two_sum(a, -b), c), y)));
+  return finite_or_num(terms::rounded(over_y(dd::div(dd::two_sum(a, -b), c), y)));
 }
 
 // The Treasury bills' dates: DSM actual days, at most a year.
@@ -82,9 +82,9 @@ Result received(double settlement, double maturity, double investment, double di
   discount = in.number(discount);
   in.require(investment > 0.0 && discount > 0.0);
   if (in.failed()) return fail(in.error());
-  const Value rest = dd::add(dd::negate(times_y(precise::of(discount), t.y)), 1.0);
+  const Value rest = dd::add(dd::negate(times_y(terms::of(discount), t.y)), 1.0);
   if (!(rest.hi > 0.0)) return num_error();
-  return finite_or_num(precise::rounded(dd::div(precise::of(investment), rest)));
+  return finite_or_num(terms::rounded(dd::div(terms::of(investment), rest)));
 }
 
 Result pricedisc(double settlement, double maturity, double discount, double redemption, double basis) {
@@ -94,8 +94,8 @@ Result pricedisc(double settlement, double maturity, double discount, double red
   redemption = in.number(redemption);
   in.require(discount > 0.0 && redemption > 0.0);
   if (in.failed()) return fail(in.error());
-  const Value rest = dd::add(dd::negate(times_y(precise::of(discount), t.y)), 1.0);
-  return finite_or_num(precise::rounded(dd::mul(rest, redemption)));
+  const Value rest = dd::add(dd::negate(times_y(terms::of(discount), t.y)), 1.0);
+  return finite_or_num(terms::rounded(dd::mul(rest, redemption)));
 }
 
 namespace {
@@ -106,7 +106,7 @@ struct AtIssue {
   Value to_settlement;
 };
 AtIssue at_issue(long issue, const Term &t, double rate) {
-  const Value r = precise::times(100.0, rate);
+  const Value r = terms::times(100.0, rate);
   return {times_y(r, year_fraction(issue, t.m, t.basis)), times_y(r, year_fraction(issue, t.s, t.basis))};
 }
 
@@ -121,9 +121,9 @@ Result pricemat(double settlement, double maturity, double issue, double rate, d
   in.require(i <= t.s && rate >= 0.0 && yld >= 0.0);
   if (in.failed()) return fail(in.error());
   const AtIssue a = at_issue(i, t, rate);
-  const Value bottom = dd::add(times_y(precise::of(yld), t.y), 1.0);
-  const Value p = precise::difference(dd::div(dd::add(a.to_maturity, 100.0), bottom), a.to_settlement);
-  return finite_or_num(precise::rounded(p));
+  const Value bottom = dd::add(times_y(terms::of(yld), t.y), 1.0);
+  const Value p = terms::difference(dd::div(dd::add(a.to_maturity, 100.0), bottom), a.to_settlement);
+  return finite_or_num(terms::rounded(p));
 }
 
 Result yieldmat(double settlement, double maturity, double issue, double rate, double pr, double basis) {
@@ -137,8 +137,8 @@ Result yieldmat(double settlement, double maturity, double issue, double rate, d
   if (t.y.numerator == 0.0) return fail(Error::kDivZero);
   const AtIssue a = at_issue(i, t, rate);
   const Value paid = dd::add(a.to_settlement, pr);
-  const Value gain = precise::difference(dd::add(a.to_maturity, 100.0), paid);
-  return finite_or_num(precise::rounded(over_y(dd::div(gain, paid), t.y)));
+  const Value gain = terms::difference(dd::add(a.to_maturity, 100.0), paid);
+  return finite_or_num(terms::rounded(over_y(dd::div(gain, paid), t.y)));
 }
 
 Result tbilleq(double settlement, double maturity, double discount) {
@@ -147,9 +147,9 @@ Result tbilleq(double settlement, double maturity, double discount) {
   discount = in.number(discount);
   in.require(discount > 0.0);
   if (in.failed()) return fail(in.error());
-  const Value bottom = dd::add(dd::negate(precise::times(discount, static_cast<double>(dsm))), 360.0);
+  const Value bottom = dd::add(dd::negate(terms::times(discount, static_cast<double>(dsm))), 360.0);
   if (!(bottom.hi > 0.0)) return num_error();
-  return finite_or_num(precise::rounded(dd::div(precise::times(365.0, discount), bottom)));
+  return finite_or_num(terms::rounded(dd::div(terms::times(365.0, discount), bottom)));
 }
 
 Result tbillprice(double settlement, double maturity, double discount) {
@@ -158,8 +158,8 @@ Result tbillprice(double settlement, double maturity, double discount) {
   discount = in.number(discount);
   in.require(discount > 0.0);
   if (in.failed()) return fail(in.error());
-  const Value rest = dd::add(dd::negate(dd::div(precise::times(discount, static_cast<double>(dsm)), 360.0)), 1.0);
-  const double p = precise::rounded(dd::mul(rest, 100.0));
+  const Value rest = dd::add(dd::negate(dd::div(terms::times(discount, static_cast<double>(dsm)), 360.0)), 1.0);
+  const double p = terms::rounded(dd::mul(rest, 100.0));
   if (!(p > 0.0)) return num_error();
   return finite_or_num(p);
 }
@@ -171,7 +171,7 @@ Result tbillyield(double settlement, double maturity, double pr) {
   in.require(pr > 0.0);
   if (in.failed()) return fail(in.error());
   const Value gain = dd::div(dd::two_sum(100.0, -pr), pr);
-  return finite_or_num(precise::rounded(dd::div(dd::mul(gain, 360.0), static_cast<double>(dsm))));
+  return finite_or_num(terms::rounded(dd::div(dd::mul(gain, 360.0), static_cast<double>(dsm))));
 }
 
 }  // namespace zelkora::finance::sheet
