@@ -16,6 +16,10 @@
 #                                                (line.h includes
 #                                                command_entry.h, and the
 #                                                CMake package file is there)
+#   libsqlite3-mod-zelkora-finance  sqlite     the SQLite extension
+#   postgresql-NN-zelkora-finance   postgresql the PostgreSQL NN extension
+#                                   (both where their engines' development
+#                                   files were found; see sql/CMakeLists.txt)
 #
 # each with its Debian copyright and changelog files. Configure with
 # -DCMAKE_INSTALL_PREFIX=/usr so the library lands in Debian's multiarch
@@ -59,6 +63,15 @@ if(ZELKORA_BUILD_PYTHON)
   set(ZELKORA_PYTHON_LIBRARY_COMPONENT "numbers_library" CACHE STRING
     "The install component of the typed library, which the python package depends on")
   set(CPACK_COMPONENT_PYTHON_DEPENDS "${ZELKORA_PYTHON_LIBRARY_COMPONENT}")
+endif()
+# The SQL extensions (sql/CMakeLists.txt), each over the typed library.
+if(ZELKORA_HAVE_SQLITE)
+  list(APPEND CPACK_COMPONENTS_ALL sqlite)
+  set(CPACK_COMPONENT_SQLITE_DEPENDS numbers_library)
+endif()
+if(ZELKORA_HAVE_POSTGRESQL)
+  list(APPEND CPACK_COMPONENTS_ALL postgresql)
+  set(CPACK_COMPONENT_POSTGRESQL_DEPENDS numbers_library)
 endif()
 
 # Debian: name_version-release_arch.deb, each package depending on the exact
@@ -115,6 +128,21 @@ if(ZELKORA_PYTHON_VERSION)
     "python3 (>= ${ZELKORA_PYTHON_VERSION}), python3 (<< 3.${_zelkora_python_next}), python3-numpy")
 endif()
 
+# The extensions are modules: no SONAME, nothing links against them. The
+# SQLite one reaches SQLite through the table the loader passes, so it needs
+# no libsqlite3; the PostgreSQL one is for the server of the major version
+# whose headers it was built with.
+set(CPACK_DEBIAN_SQLITE_PACKAGE_NAME "libsqlite3-mod-zelkora-finance")
+set(CPACK_DEBIAN_SQLITE_PACKAGE_SECTION "libs")
+set(CPACK_DEBIAN_SQLITE_PACKAGE_GENERATE_SHLIBS OFF)
+# A shared object with a SONAME in a library folder: the ldconfig trigger.
+set(CPACK_DEBIAN_SQLITE_PACKAGE_CONTROL_EXTRA "${CMAKE_CURRENT_LIST_DIR}/debian/triggers")
+set(CPACK_DEBIAN_SQLITE_PACKAGE_ENHANCES "libsqlite3-0, sqlite3")
+set(CPACK_DEBIAN_POSTGRESQL_PACKAGE_NAME "postgresql-${ZELKORA_PG_MAJOR}-zelkora-finance")
+set(CPACK_DEBIAN_POSTGRESQL_PACKAGE_SECTION "database")
+set(CPACK_DEBIAN_POSTGRESQL_PACKAGE_GENERATE_SHLIBS OFF)
+set(CPACK_DEBIAN_POSTGRESQL_PACKAGE_DEPENDS "postgresql-${ZELKORA_PG_MAJOR}")
+
 # Wrapped by hand: CPack keeps the line breaks, and Debian wants lines of at
 # most 80 characters. The summary above comes first in each.
 string(CONCAT ZELKORA_DESCRIPTION_COMMON
@@ -149,6 +177,16 @@ string(CONCAT CPACK_DEBIAN_PYTHON_DESCRIPTION "${ZELKORA_DESCRIPTION_COMMON}"
   "functions (fv, pv, pmt, nper, ipmt, ppmt, rate, npv, irr, mirr) with the\n"
   "same arguments over NumPy arrays, xnpv, xirr, every root of an IRR,\n"
   "amortization schedules, and the seventeen commands, in C++ loops.")
+string(CONCAT ZELKORA_SQL_DESCRIPTION
+  "pv, fv, pmt, nper, ipmt, ppmt and rate with the spreadsheet's names and\n"
+  "argument orders, and the aggregates npv, irr, mirr, xnpv and xirr over a\n"
+  "group's rows, each the very double the typed library gives.\n")
+string(CONCAT CPACK_DEBIAN_SQLITE_DESCRIPTION "${ZELKORA_NUMBERS_DESCRIPTION_COMMON}"
+  "This package holds the SQLite loadable extension:\n${ZELKORA_SQL_DESCRIPTION}"
+  "Load it with .load libzelkora_finance_sqlite or load_extension().")
+string(CONCAT CPACK_DEBIAN_POSTGRESQL_DESCRIPTION "${ZELKORA_NUMBERS_DESCRIPTION_COMMON}"
+  "This package holds the PostgreSQL extension zelkora_finance:\n${ZELKORA_SQL_DESCRIPTION}"
+  "The aggregates run in parallel plans. CREATE EXTENSION zelkora_finance.")
 
 # Every package has its own folder under /usr/share/doc with the copyright
 # file (machine-readable, DEP-5) and the Debian changelog. These go only into

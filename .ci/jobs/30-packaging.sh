@@ -94,7 +94,9 @@ version_of() { sed -n 's/^CMAKE_PROJECT_VERSION:[A-Z]*=//p' "$1/CMakeCache.txt";
 echo "--- build for /usr/local"
 # As a user builds to install under ~/.local or any other prefix of their own.
 # The prefix named: a folder left by an earlier run holds /usr from below.
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DZELKORA_BUILD_TESTS=OFF -DCMAKE_INSTALL_PREFIX=/usr/local >/dev/null
+# The SQL extensions are packaged and checked by 47-sql.sh.
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DZELKORA_BUILD_TESTS=OFF -DCMAKE_INSTALL_PREFIX=/usr/local \
+  -DZELKORA_BUILD_SQLITE=OFF -DZELKORA_BUILD_POSTGRESQL=OFF >/dev/null
 cmake --build "$build" -j"$jobs" >/dev/null
 libdir=$(libdir_of "$build")
 project_version=$(version_of "$build")
@@ -153,7 +155,7 @@ expect_output "pkg-config consumer of ZelkoraFinanceNumbers" "$expected_numbers"
 echo "--- Debian packages"
 # The same build reconfigured for /usr: the library in Debian's multiarch
 # folder, which the system searches, so no run path anywhere.
-cmake -S . -B "$build" -DCMAKE_INSTALL_PREFIX=/usr >/dev/null
+cmake -S . -B "$build" -DCMAKE_INSTALL_PREFIX=/usr -DZELKORA_BUILD_SQLITE=OFF -DZELKORA_BUILD_POSTGRESQL=OFF >/dev/null
 cmake --build "$build" -j"$jobs" >/dev/null
 libdir=$(libdir_of "$build")
 (cd "$build" && cpack -G DEB >/dev/null)

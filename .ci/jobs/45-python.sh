@@ -58,8 +58,11 @@ status=0
 [ "$status" -eq 0 ] || fail "pytest exited with status $status"
 
 echo "--- python3 -m zelkora_finance"
-reply=$(cd "$work" && "$venv_python" -m zelkora_finance pv 1000 0.05 10) || true
-echo "$reply"
+reply=$(cd "$work" && "$venv_python" -m zelkora_finance pv 1000 0.05 10) ||
+  fail "python3 -m zelkora_finance pv 1000 0.05 10 exited with status $?"
+[ "$reply" = "Present Value: 613.91 (Value today of future cash flow)" ] ||
+  fail "python3 -m zelkora_finance pv 1000 0.05 10 replied: $reply"
+echo "ok: $reply"
 
 echo "--- cmake --install --component python, and the Debian package"
 build=build/python-packaging

@@ -8,7 +8,11 @@ On the same seeded inputs in one run:
   - irr on 100,000 vectors of 10 flows: zelkora_finance against
     numpy-financial's method, the roots of the polynomial with numpy.roots;
   - calc_lines on a million command lines against the program's batch mode
-    (zelkora-finance - < file > /dev/null).
+    (zelkora-finance - < file > /dev/null);
+  - single calls on plain Python numbers and lists (pv, irr on 10 flows, rate
+    at 360 periods, xirr on 100 dated flows), each beside the library's own
+    cost of one such item, measured over many rows or elements in one call,
+    so that the difference is what the binding adds.
 Each figure is the median of --repeat runs, with the fastest and slowest.
 This is a report, not a test: it fails only if a result is wrong.
 
@@ -19,12 +23,15 @@ The script prints what is set.
 """
 
 import argparse
+import ctypes
+import datetime
 import os
 import statistics
 import subprocess
 import sys
 import tempfile
 import time
+import timeit
 
 import numpy as np
 
@@ -86,6 +93,62 @@ def command_lines(count, seed):
     return lines
 
 
+def library_array(name, a, b, c, d, out):
+    """A call of the library's own zf_<name>_array on the four arrays (through
+    ctypes; the extension has loaded the library already): what the
+    ufunc's loop costs without NumPy and the binding around it."""
+    function = getattr(ctypes.CDLL("libZelkoraFinanceNumbers.so.1"), f"zf_{name}_array")
+    pointer, stride = ctypes.c_void_p, ctypes.c_ssize_t
+    function.restype = None
+    function.argtypes = [ctypes.c_size_t] + [pointer, stride] * 4 + [ctypes.c_int, pointer]
+    return lambda: function(out.size, a.ctypes.data, 1, b.ctypes.data, 1, c.ctypes.data, 1, d.ctypes.data, 1, 0,
+                            out.ctypes.data)
+
+
+def per_call(function, repeat, seconds=0.2):
+    """Sorted microseconds a call of function, over repeat runs of about `seconds` each."""
+    timer = timeit.Timer(function)
+    number, _ = timer.autorange()
+    number = max(1, int(number * seconds / 0.2))
+    return sorted(t / number * 1e6 for t in timer.repeat(repeat, number))
+
+
+def calls(repeat):
+    """Single calls on plain Python numbers and lists, beside the library's
+    own cost of one item (one element or one row of a large call)."""
+    rng = np.random.default_rng(41)
+    flows10 = [-1000.0] + [float(x) for x in rng.uniform(50, 250, 9)]
+    flows100 = [-100_000.0] + [float(x) for x in rng.uniform(500, 3000, 99)]
+    start = datetime.date(2020, 1, 1)
+    dates100 = [start + datetime.timedelta(days=int(d)) for d in np.cumsum(rng.integers(1, 60, 100)) - 1]
+    rows = 100_000
+    cases = [
+        ("pv on Python floats", lambda: npf.pv(0.004, 360.0, -1000.0, 0.0),
+         lambda: npf.pv(np.full(rows, 0.004), 360.0, -1000.0, 0.0), rows),
+        ("irr on a list of 10 flows", lambda: npf.irr(flows10),
+         lambda: npf.irr(np.tile(flows10, (rows // 10, 1))), rows // 10),
+        ("rate, 360 periods", lambda: npf.rate(360.0, -1000.0, 150_000.0, 0.0),
+         lambda: npf.rate(np.full(200, 360.0), -1000.0, 150_000.0, 0.0), 200),
+        ("xirr on 100 dated flows (datetime.date)", lambda: npf.xirr(flows100, dates100),
+         lambda: npf.xirr(np.tile(flows100, (200, 1)), dates100), 200),
+    ]
+    table = ["| call | median us | fastest | slowest | the library's own us | the binding's us |",
+             "| --- | ---: | ---: | ---: | ---: | ---: |"]
+    for what, one, many, count in cases:
+        ours = per_call(one, repeat)
+        library = [t / count for t in per_call(many, repeat, seconds=0.5)]
+        median, own = statistics.median(ours), statistics.median(library)
+        table.append(f"| {what:<40} | {median:9.3f} | {ours[0]:7.3f} | {ours[-1]:7.3f} | {own:9.3f} | "
+                     f"{median - own:7.3f} |")
+    def plain_pv(rate=0.004, nper=360.0, pmt=-1000.0, fv=0.0):
+        t = (1 + rate) ** nper
+        return -(fv + pmt * ((t - 1) / rate)) / t
+    plain = per_call(plain_pv, repeat)
+    table.append(f"| {'the pv formula in plain Python':<40} | {statistics.median(plain):9.3f} | "
+                 f"{plain[0]:7.3f} | {plain[-1]:7.3f} | | |")
+    return table
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--elements", type=int, default=10_000_000)
@@ -119,6 +182,9 @@ def main():
                                ("pmt", lambda t: npf.pmt(rate, nper, amount, 0.0, threads=t),
                                 lambda: numpy_pmt(rate, nper, amount, 0.0))]:
         reference, numpy_seconds = timed(theirs, args.repeat)
+        operands = {"pv": (rate, nper, pmt, amount), "fv": (rate, nper, pmt, amount),
+                    "pmt": (rate, nper, amount, np.zeros(n))}[name]
+        _, library_seconds = timed(library_array(name, *operands, np.empty(n)), args.repeat)
         one, one_seconds = timed(lambda: ours(1), args.repeat)
         many, many_seconds = timed(lambda: ours(args.threads), args.repeat)
         if not np.array_equal(one.view(np.int64), many.view(np.int64)):
@@ -127,6 +193,7 @@ def main():
             if not np.allclose(one, reference, rtol=1e-9, atol=1e-6):
                 sys.exit(f"{name}: differs from NumPy's closed form beyond rounding")
         row(table, f"NumPy closed form, {name}, {n:,} elements", numpy_seconds)
+        row(table, f"the library's zf_{name}_array, called directly", library_seconds, numpy_seconds)
         row(table, f"zelkora_finance.{name}, 1 thread", one_seconds, numpy_seconds)
         row(table, f"zelkora_finance.{name}, threads={args.threads}", many_seconds, numpy_seconds)
 
@@ -168,6 +235,8 @@ def main():
     row(table, f"zelkora_finance.calc_lines, threads={args.threads}", many_seconds,
             native_seconds if args.program else None)
     print("\n".join(table))
+    print()
+    print("\n".join(calls(args.repeat)))
 
 
 if __name__ == "__main__":

@@ -2,6 +2,7 @@
 in the CI job); never run, only checked."""
 
 import datetime
+from decimal import Decimal
 
 import numpy as np
 import numpy.typing as npt
@@ -19,3 +20,13 @@ reply: str = npf.calc_finance("pv 1000 0.05 10")
 replies: list[str] = npf.calc_lines(["pv 1000 0.05 10"], threads=2)
 banner: str = npf.help_banner()
 value = commands.bond_price(1000, 0.05, 0.06, 10)
+into = np.empty(2)
+npf.pv(np.array([0.01, 0.02]), 12, -100, out=into, where=np.array([True, False]))
+exact: Decimal = npf.fv(Decimal("0.075"), 20, Decimal("-2000"), 0, Decimal(0))
+exact_rate = npf.rate(Decimal(10), 0, Decimal(-3500), Decimal(10000))
+exact_rows = npf.npv([Decimal("0.05"), Decimal("0.1")], [[Decimal(-100), Decimal(60), Decimal(60)]])
+chosen = npf.irr([-100, 230, -132], selection_logic=lambda roots: roots.max(), raise_exceptions=True)
+try:
+    npf.mirr([-100, 50, 60], [0.1, 0.2], [0.1, 0.3], raise_exceptions=True)
+except (npf.NoRealSolutionError, npf.IterationsExceededError):
+    pass

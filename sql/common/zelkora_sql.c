@@ -1,0 +1,498 @@
+/* The SQL functions' table and the aggregates' state (see zelkora_sql.h). */
+#include "zelkora_sql.h"
+
+#include <ZelkoraCalculatorFinance/numbers.h>
+#include <math.h>
+#include <stdint.h>
+#include <stdlib.h>
+#include <string.h>
+
+/* ---- Scalars -------------------------------------------------------------- */
+
+/* The spreadsheet's type argument: 0 for payments at the end of each period,
+ * any other number for payments at the beginning, as spreadsheets read it; a
+ * NaN matches neither, and the typed library answers it with NaN. */
+static int when_of(double type) {
+  if (isnan(type)) return -1;
+  return type == 0 ? ZF_WHEN_END : ZF_WHEN_BEGIN;
+}
+
+static double sql_pv(const double *a) { return zf_pv(a[0], a[1], a[2], a[3], when_of(a[4])); }
+static double sql_fv(const double *a) { return zf_fv(a[0], a[1], a[2], a[3], when_of(a[4])); }
+static double sql_pmt(const double *a) { return zf_pmt(a[0], a[1], a[2], a[3], when_of(a[4])); }
+static double sql_nper(const double *a) { return zf_nper(a[0], a[1], a[2], a[3], when_of(a[4])); }
+static double sql_ipmt(const double *a) { return zf_ipmt(a[0], a[1], a[2], a[3], a[4], when_of(a[5])); }
+static double sql_ppmt(const double *a) { return zf_ppmt(a[0], a[1], a[2], a[3], a[4], when_of(a[5])); }
+static double sql_rate(const double *a) {
+  double r;
+  if (zf_rate(a[0], a[1], a[2], a[3], when_of(a[4]), a[5], &r) != ZF_OK) return NAN;
+  return r;
+}
+
+/* The spreadsheet's names, argument orders and defaults (fv and type 0, the
+ * rate's guess 0.1). */
+const zfsql_scalar zfsql_scalars[] = {
+    {"pv", 3, 5, {0, 0, 0, 0, 0, 0}, sql_pv, NULL},       /* pv(rate, nper, pmt [, fv [, type]]) */
+    {"fv", 3, 5, {0, 0, 0, 0, 0, 0}, sql_fv, NULL},       /* fv(rate, nper, pmt [, pv [, type]]) */
+    {"pmt", 3, 5, {0, 0, 0, 0, 0, 0}, sql_pmt, NULL},     /* pmt(rate, nper, pv [, fv [, type]]) */
+    {"nper", 3, 5, {0, 0, 0, 0, 0, 0}, sql_nper, NULL},   /* nper(rate, pmt, pv [, fv [, type]]) */
+    {"ipmt", 4, 6, {0, 0, 0, 0, 0, 0}, sql_ipmt, NULL},   /* ipmt(rate, per, nper, pv [, fv [, type]]) */
+    {"ppmt", 4, 6, {0, 0, 0, 0, 0, 0}, sql_ppmt, NULL},   /* ppmt(rate, per, nper, pv [, fv [, type]]) */
+    {"rate", 3, 6, {0, 0, 0, 0, 0, 0.1}, sql_rate, NULL}, /* rate(nper, pmt, pv [, fv [, type [, guess]]]) */
+};
+const size_t zfsql_scalar_count = sizeof zfsql_scalars / sizeof zfsql_scalars[0];
+
+static int same_name(const char *a, const char *b) {
+  for (; *a != '\0' && *b != '\0'; a++, b++) {
+    char x = *a >= 'A' && *a <= 'Z' ? (char)(*a - 'A' + 'a') : *a;
+    char y = *b >= 'A' && *b <= 'Z' ? (char)(*b - 'A' + 'a') : *b;
+    if (x != y) return 0;
+  }
+  return *a == *b;
+}
+
+const zfsql_scalar *zfsql_scalar_find(const char *name) {
+  for (size_t i = 0; i < zfsql_scalar_count; i++) {
+    if (same_name(zfsql_scalars[i].name, name)) return &zfsql_scalars[i];
+  }
+  return NULL;
+}
+
+int zfsql_scalar_takes_date(const zfsql_scalar *f, int i) {
+  if (f->dates == NULL || i < 0) return 0;
+  for (int k = 0; k < i; k++) {
+    if (f->dates[k] == '\0') return 0;
+  }
+  return f->dates[i] == 'd';
+}
+
+double zfsql_scalar_call(const zfsql_scalar *f, const double *args, int n) {
+  double all[ZFSQL_MAX_ARGS];
+  if (n < f->min_args || n > f->max_args) return NAN;
+  for (int i = 0; i < f->max_args; i++) all[i] = i < n ? args[i] : f->defaults[i];
+  double r = f->evaluate(all);
+  return isfinite(r) ? r : NAN;
+}
+
+/* ---- Aggregates ------------------------------------------------------------ */
+
+enum { AGG_NPV, AGG_IRR, AGG_MIRR, AGG_XNPV, AGG_XIRR };
+
+/* In the order of the enumeration above. */
+const zfsql_aggregate zfsql_aggregates[] = {
+    {"npv", "pv", 0, 1},   /* npv(rate, value) */
+    {"irr", "vo", 0, 0},   /* irr(value [, guess]) */
+    {"mirr", "vpp", 0, 0}, /* mirr(value, finance_rate, reinvest_rate) */
+    {"xnpv", "pvd", 1, 1}, /* xnpv(rate, value, date) */
+    {"xirr", "vdo", 1, 0}, /* xirr(value, date [, guess]) */
+};
+const size_t zfsql_aggregate_count = sizeof zfsql_aggregates / sizeof zfsql_aggregates[0];
+
+const zfsql_aggregate *zfsql_aggregate_find(const char *name) {
+  for (size_t i = 0; i < zfsql_aggregate_count; i++) {
+    if (same_name(zfsql_aggregates[i].name, name)) return &zfsql_aggregates[i];
+  }
+  return NULL;
+}
+
+int zfsql_aggregate_max_args(const zfsql_aggregate *a) { return (int)strlen(a->roles); }
+
+int zfsql_aggregate_min_args(const zfsql_aggregate *a) {
+  int n = 0;
+  for (const char *r = a->roles; *r != '\0'; r++) n += *r != 'o';
+  return n;
+}
+
+/* The most rows a state keeps: the library's limit, less npv's leading 0. */
+static size_t limit_of(const zfsql_aggregate *a) {
+  return (int)(a - zfsql_aggregates) == AGG_NPV ? ZF_MAX_FLOWS - 1 : ZF_MAX_FLOWS;
+}
+
+/* Room for one more row at the end, moving the rows to the front first when
+ * dropped rows left room there. */
+static int make_room(zfsql_state *s, const zfsql_memory *m) {
+  if (s->start + s->count < s->capacity) return 0;
+  if (s->start > 0) {
+    memmove(s->flows, s->flows + s->start, s->count * sizeof(zfsql_flow));
+    s->start = 0;
+    if (s->count < s->capacity) return 0;
+  }
+  size_t capacity = s->capacity < 16 ? 16 : s->capacity * 2;
+  if (capacity > ZF_MAX_FLOWS) capacity = ZF_MAX_FLOWS;
+  zfsql_flow *flows = m->grow(m->context, s->flows, s->count * sizeof(zfsql_flow), capacity * sizeof(zfsql_flow));
+  if (flows == NULL) return -1;
+  s->flows = flows;
+  s->capacity = capacity;
+  return 0;
+}
+
+/* Parameters are compared as bits: a group gives the same result however
+ * its rows were split, and -0.0 is not 0.0 to a rate's sign. */
+static void note_params(zfsql_state *s, const double *params, int n) {
+  if (s->params_set == 0 && n > 0) {
+    for (int i = 0; i < n && i < 2; i++) s->params[i] = params[i];
+    s->params_set = n < 2 ? n : 2;
+  } else if (n != s->params_set || memcmp(s->params, params, (size_t)s->params_set * sizeof(double)) != 0) {
+    s->params_differ = 1;
+  }
+}
+
+/* ---- Sums past a state's rows (npv, xnpv) ---- */
+
+/* 1 / (1 + rate) ^ k: the library's present value of 1 due in k periods. */
+static double discount(double rate, double k) { return k == 0 ? 1 : zf_pv(rate, k, 0, -1, ZF_WHEN_END); }
+
+/* The spreadsheet's npv of rows (the first one period out), in pieces of at
+ * most ZF_MAX_FLOWS - 1 rows: one piece is the library's npv after a 0. */
+static double npv_of(double rate, const zfsql_flow *rows, size_t n, double *values) {
+  double total = 0;
+  for (size_t done = 0; done < n;) {
+    size_t k = n - done < ZF_MAX_FLOWS - 1 ? n - done : ZF_MAX_FLOWS - 1;
+    values[0] = 0;
+    for (size_t i = 0; i < k; i++) values[i + 1] = rows[done + i].value;
+    double part = zf_npv(rate, values, k + 1);
+    total = done == 0 ? part : total + part * discount(rate, (double)done);
+    done += k;
+  }
+  return total;
+}
+
+/* The value at day `base` (on or before every row's) of rows, in pieces:
+ * each the library's xnpv after a 0 on day base. */
+static double xnpv_at(double rate, const zfsql_flow *rows, size_t n, long long base, double *values, long long *days) {
+  double total = 0;
+  for (size_t done = 0; done < n;) {
+    size_t k = n - done < ZF_MAX_FLOWS - 1 ? n - done : ZF_MAX_FLOWS - 1;
+    values[0] = 0;
+    days[0] = base;
+    for (size_t i = 0; i < k; i++) {
+      values[i + 1] = rows[done + i].value;
+      days[i + 1] = rows[done + i].day;
+    }
+    total += zf_xnpv(rate, values, days, k + 1);
+    done += k;
+  }
+  return total;
+}
+
+/* A value at day `from` as a value at the earlier day `to`. */
+static double rebase(double rate, double sum, long long from, long long to) {
+  if (from == to) return sum;
+  const double values[2] = {0, sum};
+  const long long days[2] = {to, from};
+  return zf_xnpv(rate, values, days, 2);
+}
+
+static long long earliest(const zfsql_flow *rows, size_t n, long long day) {
+  for (size_t i = 0; i < n; i++) day = rows[i].day < day ? rows[i].day : day;
+  return day;
+}
+
+/* Folds the state's rows into its sum, leaving room for as many again. */
+static int fold(zfsql_state *s, const zfsql_aggregate *a, const zfsql_memory *m) {
+  size_t n = s->count;
+  const zfsql_flow *rows = s->flows + s->start;
+  size_t room = (n + 1) * (sizeof(double) + sizeof(long long));
+  unsigned char *memory = m->grow(m->context, NULL, 0, room);
+  if (memory == NULL) return -1;
+  double *values = (double *)memory;
+  long long *days = (long long *)(values + n + 1);
+  double rate = s->params[0];
+  if ((int)(a - zfsql_aggregates) == AGG_NPV) {
+    double part = npv_of(rate, rows, n, values);
+    s->sum = s->folded ? s->sum + part * discount(rate, s->folded_count) : part;
+    s->folded_count += (double)n;
+  } else {
+    long long base = earliest(rows, n, s->folded ? s->base : rows[0].day);
+    double before = s->folded ? rebase(rate, s->sum, s->base, base) : 0;
+    s->sum = before + xnpv_at(rate, rows, n, base, values, days);
+    s->base = base;
+  }
+  s->folded = 1;
+  s->start = 0;
+  s->count = 0;
+  if (m->release != NULL) m->release(m->context, memory);
+  return 0;
+}
+
+int zfsql_state_add(zfsql_state *s, const zfsql_aggregate *a, double value, long long day, const double *params,
+                    int n_params, const zfsql_memory *m) {
+  if (s->overflow) return 0;
+  if (s->count >= limit_of(a)) {
+    if (!a->streams) {
+      s->overflow = 1;
+      return 0;
+    }
+    if (fold(s, a, m) != 0) return -1;
+  }
+  if (make_room(s, m) != 0) return -1;
+  s->aggregate = (int)(a - zfsql_aggregates) + 1;
+  note_params(s, params, n_params);
+  zfsql_flow *f = &s->flows[s->start + s->count];
+  f->value = value;
+  f->day = day;
+  s->count++;
+  return 0;
+}
+
+void zfsql_state_drop_oldest(zfsql_state *s) {
+  if (s->folded) s->overflow = 1;
+  if (s->count == 0) return;
+  s->start++;
+  s->count--;
+  if (s->count == 0) s->start = 0;
+}
+
+static int append(zfsql_state *a, const zfsql_state *b, const zfsql_memory *m) {
+  if (a->start > 0) {
+    memmove(a->flows, a->flows + a->start, a->count * sizeof(zfsql_flow));
+    a->start = 0;
+  }
+  size_t need = a->count + b->count;
+  if (need > a->capacity) {
+    zfsql_flow *flows = m->grow(m->context, a->flows, a->count * sizeof(zfsql_flow), need * sizeof(zfsql_flow));
+    if (flows == NULL) return -1;
+    a->flows = flows;
+    a->capacity = need;
+  }
+  if (b->count > 0) memcpy(a->flows + a->count, b->flows + b->start, b->count * sizeof(zfsql_flow));
+  a->count = need;
+  return 0;
+}
+
+int zfsql_state_merge(zfsql_state *a, const zfsql_state *b, const zfsql_memory *m) {
+  if (b->aggregate == 0) return 0; /* no row */
+  if (a->aggregate == 0) a->aggregate = b->aggregate;
+  if (a->aggregate != b->aggregate) return -1;
+  const zfsql_aggregate *agg = &zfsql_aggregates[a->aggregate - 1];
+  if (b->params_set > 0 || b->params_differ) {
+    if (a->params_set == 0 && a->count == 0 && !a->folded && !a->params_differ) {
+      memcpy(a->params, b->params, sizeof a->params);
+      a->params_set = b->params_set;
+    } else {
+      note_params(a, b->params, b->params_set);
+    }
+    a->params_differ |= b->params_differ;
+  }
+  a->overflow |= b->overflow;
+  if (a->overflow) return 0;
+  if (!b->folded && a->count + b->count <= limit_of(agg)) return append(a, b, m);
+  if (!agg->streams) {
+    a->overflow = 1;
+    return 0;
+  }
+  /* a's rows, then b's folded ones, then b's kept ones. */
+  if (a->count > 0 && fold(a, agg, m) != 0) return -1;
+  if (b->folded) {
+    double rate = a->params[0];
+    if ((int)(agg - zfsql_aggregates) == AGG_NPV) {
+      a->sum = a->folded ? a->sum + b->sum * discount(rate, a->folded_count) : b->sum;
+      a->folded_count += b->folded_count;
+    } else if (!a->folded) {
+      a->sum = b->sum;
+      a->base = b->base;
+    } else {
+      long long base = a->base < b->base ? a->base : b->base;
+      a->sum = rebase(rate, a->sum, a->base, base) + rebase(rate, b->sum, b->base, base);
+      a->base = base;
+    }
+    a->folded = 1;
+  }
+  return append(a, b, m);
+}
+
+/* The serialized state: a header of fixed fields, then the rows, in the
+ * machine's own byte order (a state only moves between processes of one
+ * server). */
+enum { HEADER_SIZE = 4 + 8 + 2 * 8 + 5 * 4 + 3 * 8 };
+static const unsigned char kMagic[4] = {'Z', 'F', 'S', '2'};
+
+size_t zfsql_state_size(const zfsql_state *s) { return HEADER_SIZE + s->count * sizeof(zfsql_flow); }
+
+void zfsql_state_write(const zfsql_state *s, unsigned char *bytes) {
+  uint64_t count = s->count;
+  int32_t flags[5] = {s->params_set, s->params_differ, s->overflow, s->folded, s->aggregate};
+  int64_t base = s->base;
+  memcpy(bytes, kMagic, 4);
+  memcpy(bytes + 4, &count, 8);
+  memcpy(bytes + 12, s->params, 16);
+  memcpy(bytes + 28, flags, 20);
+  memcpy(bytes + 48, &s->sum, 8);
+  memcpy(bytes + 56, &base, 8);
+  memcpy(bytes + 64, &s->folded_count, 8);
+  if (s->count > 0) memcpy(bytes + HEADER_SIZE, s->flows + s->start, s->count * sizeof(zfsql_flow));
+}
+
+int zfsql_state_read(zfsql_state *s, const unsigned char *bytes, size_t size, const zfsql_memory *m) {
+  uint64_t count;
+  int32_t flags[5];
+  int64_t base;
+  memset(s, 0, sizeof *s);
+  if (size < HEADER_SIZE || memcmp(bytes, kMagic, 4) != 0) return -1;
+  memcpy(&count, bytes + 4, 8);
+  if (count > ZF_MAX_FLOWS || size != HEADER_SIZE + count * sizeof(zfsql_flow)) return -1;
+  memcpy(s->params, bytes + 12, 16);
+  memcpy(flags, bytes + 28, 20);
+  if (flags[0] < 0 || flags[0] > 2 || flags[4] < 0 || flags[4] > (int32_t)zfsql_aggregate_count) return -1;
+  s->params_set = flags[0];
+  s->params_differ = flags[1] != 0;
+  s->overflow = flags[2] != 0;
+  s->folded = flags[3] != 0;
+  s->aggregate = flags[4];
+  memcpy(&s->sum, bytes + 48, 8);
+  memcpy(&base, bytes + 56, 8);
+  s->base = base;
+  memcpy(&s->folded_count, bytes + 64, 8);
+  if (count > 0) {
+    s->flows = m->grow(m->context, NULL, 0, (size_t)count * sizeof(zfsql_flow));
+    if (s->flows == NULL) return -1;
+    memcpy(s->flows, bytes + HEADER_SIZE, (size_t)count * sizeof(zfsql_flow));
+    s->capacity = (size_t)count;
+  }
+  s->count = (size_t)count;
+  return 0;
+}
+
+/* Dated rows in one order whatever order they came in: by day, then by
+ * value (as bits mapped to a total order), so that the library sees the
+ * same arrays however the rows were split between workers. */
+static uint64_t order_key(double x) {
+  uint64_t b;
+  memcpy(&b, &x, sizeof b);
+  return (b >> 63) != 0 ? ~b : b | (UINT64_C(1) << 63);
+}
+
+static int compare_flows(const void *pa, const void *pb) {
+  const zfsql_flow *a = pa;
+  const zfsql_flow *b = pb;
+  if (a->day != b->day) return a->day < b->day ? -1 : 1;
+  uint64_t ka = order_key(a->value);
+  uint64_t kb = order_key(b->value);
+  return ka < kb ? -1 : ka > kb;
+}
+
+/* irr with a guess: of every root, the one nearest the guess (of two as
+ * near, the lower), as a spreadsheet's search from the guess means it. */
+static double irr_near(const double *values, size_t n, double guess, double *roots) {
+  size_t count = 0;
+  if (!isfinite(guess)) return NAN;
+  if (zf_irr_all(values, n, roots, n, &count) != ZF_OK || count == 0) return NAN;
+  double best = roots[0];
+  for (size_t i = 1; i < count; i++) {
+    if (fabs(roots[i] - guess) < fabs(best - guess)) best = roots[i];
+  }
+  return best;
+}
+
+/* The sum of a state with folded rows. */
+static double folded_result(const zfsql_aggregate *a, const zfsql_state *s, double *values, long long *days) {
+  const zfsql_flow *rows = s->flows + s->start;
+  size_t n = s->count;
+  double rate = s->params[0];
+  if ((int)(a - zfsql_aggregates) == AGG_NPV) {
+    return n == 0 ? s->sum : s->sum + npv_of(rate, rows, n, values) * discount(rate, s->folded_count);
+  }
+  long long base = earliest(rows, n, s->base);
+  return rebase(rate, s->sum, s->base, base) + (n == 0 ? 0 : xnpv_at(rate, rows, n, base, values, days));
+}
+
+double zfsql_aggregate_result(const zfsql_aggregate *a, const zfsql_state *s, const zfsql_memory *m) {
+  size_t n = s->count;
+  if ((n == 0 && !s->folded) || s->overflow || s->params_differ) return NAN;
+  int kind = (int)(a - zfsql_aggregates);
+  const zfsql_flow *rows = s->flows + s->start;
+  /* The dated rows sorted; npv's leading 0 (the flows start one period
+   * out), xnpv's day for it, and irr's roots. */
+  size_t room = n * sizeof(zfsql_flow) + (n + 1) * (2 * sizeof(double) + sizeof(long long));
+  unsigned char *memory = m->grow(m->context, NULL, 0, room);
+  if (memory == NULL) return NAN;
+  zfsql_flow *sorted = (zfsql_flow *)memory;
+  double *values = (double *)(memory + n * sizeof(zfsql_flow));
+  long long *days = (long long *)(values + n + 1);
+  double *extra = (double *)(days + n + 1);
+  double r = NAN;
+  if (s->folded) {
+    r = folded_result(a, s, values, days);
+    if (m->release != NULL) m->release(m->context, memory);
+    return isfinite(r) ? r : NAN;
+  }
+  if (a->dated) {
+    memcpy(sorted, rows, n * sizeof(zfsql_flow));
+    qsort(sorted, n, sizeof(zfsql_flow), compare_flows);
+    rows = sorted;
+  }
+  for (size_t i = 0; i < n; i++) {
+    values[i] = rows[i].value;
+    days[i] = rows[i].day;
+  }
+  switch (kind) {
+    case AGG_NPV:
+      /* The spreadsheet's npv discounts its first flow once: the library's
+       * npv of the flows after a flow of 0 now. */
+      r = npv_of(s->params[0], rows, n, values);
+      break;
+    case AGG_IRR:
+      if (s->params_set > 0) {
+        r = irr_near(values, n, s->params[0], extra);
+      } else if (zf_irr(values, n, &r) != ZF_OK) {
+        r = NAN;
+      }
+      break;
+    case AGG_MIRR:
+      r = zf_mirr(values, n, s->params[0], s->params[1]);
+      break;
+    case AGG_XNPV:
+      r = zf_xnpv(s->params[0], values, days, n);
+      break;
+    case AGG_XIRR:
+      /* The spreadsheet's guess when none is given. */
+      if (zf_xirr(values, days, n, s->params_set > 0 ? s->params[0] : 0.1, &r) != ZF_OK) r = NAN;
+      break;
+    default:
+      break;
+  }
+  if (m->release != NULL) m->release(m->context, memory);
+  return isfinite(r) ? r : NAN;
+}
+
+/* ---- Days ------------------------------------------------------------------- */
+
+/* The Julian day number of 1970-01-01. */
+#define JULIAN_1970 2440588
+
+/* Days from 1970-01-01 to a proleptic Gregorian date (the era arithmetic of
+ * the civil calendar: 400-year cycles of 146097 days). */
+static long long days_from_civil(long long y, long long m, long long d) {
+  y -= m <= 2;
+  long long era = (y >= 0 ? y : y - 399) / 400;
+  long long yoe = y - era * 400;
+  long long doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+  long long doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+  return era * 146097 + doe - 719468;
+}
+
+int zfsql_day_of_text(const char *text, size_t length, long long *day) {
+  static const int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  if (length != 10 || text[4] != '-' || text[7] != '-') return -1;
+  int digits[8];
+  int k = 0;
+  for (size_t i = 0; i < 10; i++) {
+    if (i == 4 || i == 7) continue;
+    if (text[i] < '0' || text[i] > '9') return -1;
+    digits[k++] = text[i] - '0';
+  }
+  int y = digits[0] * 1000 + digits[1] * 100 + digits[2] * 10 + digits[3];
+  int m = digits[4] * 10 + digits[5];
+  int d = digits[6] * 10 + digits[7];
+  if (m < 1 || m > 12 || d < 1) return -1;
+  int leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+  if (d > kDays[m - 1] + (m == 2 && leap)) return -1;
+  *day = days_from_civil(y, m, d) + JULIAN_1970;
+  return 0;
+}
+
+int zfsql_day_of_julian(double julian, long long *day) {
+  if (!(fabs(julian) <= 1e15)) return -1;
+  *day = (long long)floor(julian + 0.5);
+  return 0;
+}
