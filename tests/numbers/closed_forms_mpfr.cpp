@@ -12,7 +12,7 @@
 //   tiny-rate    |rate| in 1e-300 .. 1e-10, up to a million periods
 //   beyond       (1 + rate)^nper beyond the double range, the result finite
 //                (or an overflow that the exact value has too)
-//   extreme      amounts of 1e-300 .. 1e300
+//   extreme      amounts of 1e-300 .. 1e300; payments near DBL_MAX at tiny rates
 //   fractional   fractional nper and per
 //   subnormal    results among the subnormals
 //   cancelling   amounts whose terms cancel to a few ulps of their size
@@ -346,6 +346,12 @@ Case make(Function f, Class k, Random &g) {
       c.a = g.sign() * g.log_between(1e-300, 1e300);
       c.b = g.coin() ? 0.0 : g.sign() * g.log_between(1e-300, 1e300);
       c.nper = whole_periods(g, 1000);
+      if (g.below(4) == 0 && f != kNper) {
+        // a tiny rate and payments whose sum leaves the double range (pmt
+        // nper overflows): the payment term must still count
+        c.rate = g.sign() * g.log_between(1e-300, 1e-12);
+        c.a = g.sign() * g.log_between(1e306, 1.7e308);
+      }
       break;
     case kFractional:
       c.nper = g.between(0.0, 1000.0);
