@@ -220,11 +220,22 @@ struct Slow {
   int zero_sign;
   bool nan;       // the exact value is not defined
   double direct;  // a result known without the ball (an infinity), or NaN
+  bool split;     // value = main + tail, main exact: a tie of main decided by tail's sign
+  Ball main;
+  Ball tail;
 };
 
-Slow ball_result(const Ball &b, int zero_sign = 0) { return {b, zero_sign, false, kNaN}; }
-Slow nan_result(int limbs) { return {w::from_int(0, limbs), 0, true, kNaN}; }
-Slow direct_result(double v, int limbs) { return {w::from_int(0, limbs), 0, false, v}; }
+Slow ball_result(const Ball &b, int zero_sign = 0) { return {b, zero_sign, false, kNaN, false, b, b}; }
+Slow nan_result(int limbs) {
+  const Ball zero = w::from_int(0, limbs);
+  return {zero, 0, true, kNaN, false, zero, zero};
+}
+Slow direct_result(double v, int limbs) {
+  Slow s = nan_result(limbs);
+  s.nan = false;
+  s.direct = v;
+  return s;
+}
 Slow undecided(int limbs) {
   Slow s = nan_result(limbs);
   s.nan = false;
@@ -248,6 +259,12 @@ double decide(Evaluate evaluate, Path *path) {
     const w::Rounded r = w::round_to_double(last.value, last.zero_sign);
     if (r.decided) {
       return r.value;
+    }
+    if (last.split) {
+      const w::Rounded tie = w::round_tie_to_double(last.main, last.tail);
+      if (tie.decided) {
+        return tie.value;
+      }
     }
   }
   // Still undecided at 2,048 bits: within 2^-1990 or so of a tie (or of
@@ -294,7 +311,16 @@ Slow fv_slow(double rate, double nper, double pmt, double pv, int when, int limb
     }
     return direct_result(-s * sign_of(rate) * p.sign_t > 0 ? kInf : -kInf, limbs);
   }
-  const Ball value = w::negate(w::add(w::mul(w::from_double(pv, limbs), p.t), w::mul(b, p.u)));
+  // Where t is far from 1, B - (pv + B) t: pv t and B u may cancel far
+  // beyond the bits of the ball (t = 1.5^7000, pv + B = 0: fv = B), while
+  // (pv + B) r is exact and the two terms here cancel only as fv does.
+  const Ball a = interest_balance(rate, pmt, pv, when, limbs);
+  if (w::is_exact_zero(a)) {
+    return ball_result(b);
+  }
+  const bool far = !p.t.mid.zero && (p.t.mid.exponent >= 2 || p.t.mid.exponent <= -1);
+  const Ball value = far ? w::sub(b, w::mul(w::div(a, r), p.t))
+                         : w::negate(w::add(w::mul(w::from_double(pv, limbs), p.t), w::mul(b, p.u)));
   // Only a t around zero (below 2^-2^50) leaves the sign to be told apart:
   // then fv is B's, or -pv t's where B is 0.
   const int zero_sign = pmt == 0.0 ? -sign_of(pv) * p.sign_t : 0;
@@ -318,17 +344,21 @@ Slow pv_slow(double rate, double nper, double pmt, double fv, int when, int limb
     // B is 0 only with pmt 0: then -fv / t, of the sign of -fv t.
     return ball_result(w::sub(w::negate(b), w::mul(w::sub(f, b), tiny)), pmt == 0.0 ? -sign_of(fv) * p.sign_t : 0);
   }
+  // (fv - B) r = fv r - pmt (1 + r when): pv = -B where it is 0, whatever t.
+  const Ball a = w::negate(interest_balance(rate, pmt, -fv, when, limbs));
+  if (w::is_exact_zero(a)) {
+    return ball_result(w::negate(b));
+  }
   if (w::sign(p.t) == 2) {
-    // (fv - B) r = fv r - pmt (1 + r when)
-    const Ball a = w::negate(interest_balance(rate, pmt, -fv, when, limbs));
     const int s = w::sign(a);
-    if (s == 0) {
-      return ball_result(w::negate(b));
-    }
     if (s == 2) {
       return undecided(limbs);
     }
     return direct_result(-s * sign_of(rate) * p.sign_t > 0 ? kInf : -kInf, limbs);
+  }
+  // Where t is far from 1, -B - (fv - B) / t (see fv_slow).
+  if (p.t.mid.exponent >= 2 || p.t.mid.exponent <= -1) {
+    return ball_result(w::sub(w::negate(b), w::div(w::div(a, r), p.t)));
   }
   return ball_result(w::negate(w::div(w::add(f, w::mul(b, p.u)), p.t)));
 }
@@ -467,10 +497,26 @@ Slow ipmt_slow(double rate, double per, double nper, double pv, double fv, int w
   if (!q.decided) {
     return undecided(limbs);
   }
+  // t_k u_m / u_n = 1 - u_k / u_n, so ipmt = rate (-pv + (fv + pv) u_k / u_n) / c
+  // = rate (fv - (fv + pv) t_k u_m / u_n) / c: an exact product and a rest
+  // that is often far smaller (u_k / u_n tiny early in a long loan, t_k u_m /
+  // u_n late in one that decays), so that a tie of the product is told by
+  // the rest's sign. The smaller ratio goes to the rest.
   const Ball r = w::from_double(rate, limbs);
-  const Ball owed = w::sub(w::mul(w::from_double(fv, limbs), q.accrued), w::mul(w::from_double(pv, limbs), q.remains));
-  const Ball value = w::mul(owed, r);
-  return ball_result(when == 1 ? w::div(value, w::add(one(limbs), r)) : value);
+  const Ball sum = w::add(w::from_double(fv, limbs), w::from_double(pv, limbs));
+  const bool early = q.accrued.mid.zero || (!q.remains.mid.zero && q.accrued.mid.exponent < q.remains.mid.exponent);
+  Ball main = early ? w::negate(w::mul(w::from_double(pv, limbs), r)) : w::mul(w::from_double(fv, limbs), r);
+  Ball tail = early ? w::mul(w::mul(sum, q.accrued), r) : w::negate(w::mul(w::mul(sum, q.remains), r));
+  if (when == 1) {
+    const Ball c = w::add(one(limbs), r);
+    main = w::div(main, c);
+    tail = w::div(tail, c);
+  }
+  Slow s = ball_result(w::add(main, tail));
+  s.split = true;
+  s.main = main;
+  s.tail = tail;
+  return s;
 }
 
 // ppmt = -rate (t_k / u_n) (fv + pv) / (1 + rate when)

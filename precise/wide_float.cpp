@@ -764,3 +764,38 @@ double midpoint_to_double(const Ball &x) {
 }
 
 }  // namespace zelkora::wide
+
+namespace zelkora::wide {
+
+Rounded round_tie_to_double(const Ball &main, const Ball &tail) {
+  const int limbs = main.mid.limbs;
+  const int direction = sign(tail);
+  if (!main.valid || main.rad.m != 0.0 || main.mid.zero || (direction != 1 && direction != -1)) {
+    return {false, 0.0};
+  }
+  // main a tie: |main| the midpoint of two adjacent doubles (finite ones).
+  const Ball a = {main.mid, {0.0, 0}, true};
+  Ball m = a;
+  m.mid.negative = false;
+  const double c = nearest_magnitude(m.mid);
+  if (c == 0.0 || c == HUGE_VAL) {
+    return {false, 0.0};
+  }
+  const double down = std::nextafter(c, 0.0);
+  const double up = std::nextafter(c, HUGE_VAL);
+  double lower = 0.0;
+  if (is_exact_zero(sub(m, midpoint(c, down, limbs)))) {
+    lower = down;
+  } else if (up != HUGE_VAL && is_exact_zero(sub(m, midpoint(c, up, limbs)))) {
+    lower = c;
+  } else {
+    return {false, 0.0};
+  }
+  const double upper = std::nextafter(lower, HUGE_VAL);
+  // Toward the tail's side: away from zero where it has main's sign.
+  const bool away = (direction < 0) == main.mid.negative;
+  const double magnitude = away ? upper : lower;
+  return {true, main.mid.negative ? -magnitude : magnitude};
+}
+
+}  // namespace zelkora::wide

@@ -336,6 +336,15 @@ Case make(Function f, Class k, Random &g) {
         const double cr = 1.0 + (c.rate * c.when);
         c.b = -(c.a * cr / c.rate);
       }
+      if ((f == kFv || f == kPv) && g.below(3) == 0) {
+        // exactly: rate 1/2 and pv = -2 pmt (fv's B - (pv + B) t is B), or
+        // fv = 2 pmt for pv (-B - (fv - B) / t is -B), whatever t
+        c.rate = 0.5;
+        c.when = 0;
+        c.nper = std::floor(g.between(1800.0, 12000.0)) + (g.coin() ? 0.5 : 0.0);
+        c.a = std::floor(g.between(1.0, 1e6));
+        c.b = f == kFv ? -2.0 * c.a : 2.0 * c.a;
+      }
       if (f == kNper) {
         c.a = g.sign() * g.log_between(1e-300, 1e-20);  // |pv / pmt| huge
         c.b = ordinary_amount(g) * 1e20;
