@@ -141,13 +141,20 @@ bool exact_nper(mpfr_t out, double rate, double pmt, double pv, double fv, int w
   if (mpfr_sgn(bottom.v) == 0 || mpfr_sgn(top.v) == 0 || mpfr_sgn(top.v) != mpfr_sgn(bottom.v)) {
     return false;
   }
-  // log(top / bottom) = log1p((top - bottom) / bottom), with top - bottom = -(fv + pv)
+  // log(top / bottom) = log1p((top - bottom) / bottom), with top - bottom =
+  // -(fv + pv), where the ratio is near 1; log of the ratio elsewhere (a
+  // ratio near 0 would be lost in q near -1).
   Real q(p);
-  mpfr_set_d(q.v, fv, N);
-  mpfr_add_d(q.v, q.v, pv, N);
-  mpfr_neg(q.v, q.v, N);
-  mpfr_div(q.v, q.v, bottom.v, N);
-  mpfr_log1p(out, q.v, N);
+  mpfr_div(q.v, top.v, bottom.v, N);
+  if (mpfr_cmp_d(q.v, 0.5) < 0 || mpfr_cmp_d(q.v, 2.0) > 0) {
+    mpfr_log(out, q.v, N);
+  } else {
+    mpfr_set_d(q.v, fv, N);
+    mpfr_add_d(q.v, q.v, pv, N);
+    mpfr_neg(q.v, q.v, N);
+    mpfr_div(q.v, q.v, bottom.v, N);
+    mpfr_log1p(out, q.v, N);
+  }
   Real l(p);
   mpfr_set_d(l.v, rate, N);
   mpfr_log1p(l.v, l.v, N);
