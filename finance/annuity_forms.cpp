@@ -103,10 +103,12 @@ bool moderate(double x) {
 
 constexpr double kFastSize = 64.0;
 
-// WebAssembly, where the module's size counts more than a call's time,
-// goes the wide way alone: the same results.
+// Whether to try the fast path at all. Not in WebAssembly, whose module
+// must stay within 64 KiB gzipped: the fast path would bring
+// precise/elementary.hpp's code and tables (about 11 KB gzipped), so there
+// every call takes the wide path (the same results, some 40 times slower).
 #if defined(__wasm__)
-constexpr bool kFastPath = true;
+constexpr bool kFastPath = false;
 #else
 constexpr bool kFastPath = true;
 #endif
@@ -241,36 +243,6 @@ Slow undecided(int limbs) {
   s.nan = false;
   s.value.valid = false;
   return s;
-}
-
-// Ziv's loop: evaluate at 4, 8, ... 128 limbs until the ball decides.
-template <class Evaluate>
-double decide(Evaluate evaluate, Path *path) {
-  note(path, Path::kWide);
-  Slow last = undecided(kFirstLimbs);
-  for (int limbs = kFirstLimbs; limbs <= w::kMaxLimbs; limbs *= 2) {
-    last = evaluate(limbs);
-    if (last.nan) {
-      return kNaN;
-    }
-    if (!std::isnan(last.direct)) {
-      return last.direct;
-    }
-    const w::Rounded r = w::round_to_double(last.value, last.zero_sign);
-    if (r.decided) {
-      return r.value;
-    }
-    if (last.split) {
-      const w::Rounded tie = w::round_tie_to_double(last.main, last.tail);
-      if (tie.decided) {
-        return tie.value;
-      }
-    }
-  }
-  // Still undecided at 2,048 bits: within 2^-1990 or so of a tie (or of
-  // zero); the midpoint's own rounding.
-  note(path, Path::kUndecided);
-  return last.value.valid ? w::midpoint_to_double(last.value) : kNaN;
 }
 
 // pmt (1 + rate when) / rate, the payments' worth at the rate: -fv's and
@@ -557,6 +529,73 @@ Slow rate_zero_sum(double a, double b, double c, double d, int limbs) {
   return ball_result(w::negate(w::div(s, w::from_double(d, limbs))));
 }
 
+// Which equation the slow path evaluates, and its arguments in order.
+enum class Form { kFv, kPv, kPmt, kNper, kIpmt, kPpmt, kBalance, kZeroSum, kZeroBalance };
+
+struct Args {
+  Form form;
+  double rate, a, b, c, d;
+  int when;
+};
+
+[[gnu::noinline]] Slow evaluate(const Args &x, int limbs) {
+  switch (x.form) {
+    case Form::kFv:
+      return fv_slow(x.rate, x.a, x.b, x.c, x.when, limbs);
+    case Form::kPv:
+      return pv_slow(x.rate, x.a, x.b, x.c, x.when, limbs);
+    case Form::kPmt:
+      return pmt_slow(x.rate, x.a, x.b, x.c, x.when, limbs);
+    case Form::kNper:
+      return nper_slow(x.rate, x.a, x.b, x.c, x.when, limbs);
+    case Form::kIpmt:
+      return ipmt_slow(x.rate, x.a, x.b, x.c, x.d, x.when, limbs);
+    case Form::kPpmt:
+      return ppmt_slow(x.rate, x.a, x.b, x.c, x.d, x.when, limbs);
+    case Form::kBalance:
+      return balance_slow(x.rate, x.a, x.b, x.c, limbs);
+    case Form::kZeroSum:
+      return rate_zero_sum(x.a, x.b, x.c, x.d, limbs);
+    case Form::kZeroBalance: {
+      // pv (nper - j) / nper
+      const Ball left = w::sub(w::from_double(x.b, limbs), w::from_double(x.a, limbs));
+      return ball_result(w::div(w::mul(w::from_double(x.c, limbs), left), w::from_double(x.b, limbs)));
+    }
+  }
+  return nan_result(limbs);
+}
+
+// Ziv's loop: evaluate at 4, 8, ... 64 limbs until the ball decides.
+// (One function for all the forms, not one per form: the WebAssembly
+// module's size.)
+[[gnu::noinline]] double decide(const Args &x, Path *path) {
+  note(path, Path::kWide);
+  Slow last = undecided(kFirstLimbs);
+  for (int limbs = kFirstLimbs; limbs <= w::kMaxLimbs; limbs *= 2) {
+    last = evaluate(x, limbs);
+    if (last.nan) {
+      return kNaN;
+    }
+    if (!std::isnan(last.direct)) {
+      return last.direct;
+    }
+    const w::Rounded r = w::round_to_double(last.value, last.zero_sign);
+    if (r.decided) {
+      return r.value;
+    }
+    if (last.split) {
+      const w::Rounded tie = w::round_tie_to_double(last.main, last.tail);
+      if (tie.decided) {
+        return tie.value;
+      }
+    }
+  }
+  // Still undecided at 2,048 bits: within 2^-1990 or so of a tie (or of
+  // zero); the midpoint's own rounding.
+  note(path, Path::kUndecided);
+  return last.value.valid ? w::midpoint_to_double(last.value) : kNaN;
+}
+
 // numpy-financial's expressions in plain double arithmetic, one rounded
 // operation at a time, for infinite arguments (IEEE's infinities and NaNs).
 double plain_factor(double rate, double t, int when) { return ((1.0 + (rate * when)) * (t - 1.0)) / rate; }
@@ -588,7 +627,7 @@ double fv(double rate, double nper, double pmt, double pv, int when, Path *path)
     return -((pv * t) + (pmt * plain_factor(rate, t, when)));
   }
   if (rate == 0.0) {
-    return decide([&](int limbs) { return rate_zero_sum(pv, pmt, nper, kNaN, limbs); }, path);
+    return decide({Form::kZeroSum, 0.0, pv, pmt, nper, kNaN, 0}, path);
   }
   if (kFastPath && moderate(rate) && moderate(nper) && moderate(pmt) && moderate(pv) && rate > -1.0) {
     const Value log_base = log1p({rate, 0.0});
@@ -606,7 +645,7 @@ double fv(double rate, double nper, double pmt, double pv, int when, Path *path)
       }
     }
   }
-  return decide([&](int limbs) { return fv_slow(rate, nper, pmt, pv, when, limbs); }, path);
+  return decide({Form::kFv, rate, nper, pmt, pv, 0.0, when}, path);
 }
 
 double pv(double rate, double nper, double pmt, double fv, int when, Path *path) {
@@ -622,7 +661,7 @@ double pv(double rate, double nper, double pmt, double fv, int when, Path *path)
     return -(fv + (pmt * plain_factor(rate, t, when))) / t;
   }
   if (rate == 0.0) {
-    return decide([&](int limbs) { return rate_zero_sum(fv, pmt, nper, kNaN, limbs); }, path);
+    return decide({Form::kZeroSum, 0.0, fv, pmt, nper, kNaN, 0}, path);
   }
   if (kFastPath && moderate(rate) && moderate(nper) && moderate(pmt) && moderate(fv) && rate > -1.0) {
     const Value log_base = log1p({rate, 0.0});
@@ -639,7 +678,7 @@ double pv(double rate, double nper, double pmt, double fv, int when, Path *path)
       }
     }
   }
-  return decide([&](int limbs) { return pv_slow(rate, nper, pmt, fv, when, limbs); }, path);
+  return decide({Form::kPv, rate, nper, pmt, fv, 0.0, when}, path);
 }
 
 double pmt(double rate, double nper, double pv, double fv, int when, Path *path) {
@@ -658,7 +697,7 @@ double pmt(double rate, double nper, double pv, double fv, int when, Path *path)
     if (nper == 0.0) {
       return -(fv + pv) / nper;  // a division by zero, as IEEE arithmetic has it
     }
-    return decide([&](int limbs) { return rate_zero_sum(fv, pv, 1.0, nper, limbs); }, path);
+    return decide({Form::kZeroSum, 0.0, fv, pv, 1.0, nper, 0}, path);
   }
   if (kFastPath && moderate(rate) && moderate(nper) && nper != 0.0 && moderate(pv) && moderate(fv) && rate > -1.0) {
     const Value log_base = log1p({rate, 0.0});
@@ -675,7 +714,7 @@ double pmt(double rate, double nper, double pv, double fv, int when, Path *path)
       }
     }
   }
-  return decide([&](int limbs) { return pmt_slow(rate, nper, pv, fv, when, limbs); }, path);
+  return decide({Form::kPmt, rate, nper, pv, fv, 0.0, when}, path);
 }
 
 // ==== nper ===============================================================
@@ -693,7 +732,7 @@ double nper(double rate, double pmt, double pv, double fv, int when, Path *path)
     return natural_log((z - fv) / (z + pv)) / natural_log(1.0 + rate);
   }
   if (rate == 0.0) {
-    return decide([&](int limbs) { return rate_zero_sum(fv, pv, 1.0, pmt, limbs); }, path);
+    return decide({Form::kZeroSum, 0.0, fv, pv, 1.0, pmt, 0}, path);
   }
   if (rate < -1.0) {
     return kNaN;  // log(1 + rate) is not defined
@@ -732,7 +771,7 @@ double nper(double rate, double pmt, double pv, double fv, int when, Path *path)
       }
     }
   }
-  return decide([&](int limbs) { return nper_slow(rate, pmt, pv, fv, when, limbs); }, path);
+  return decide({Form::kNper, rate, pmt, pv, fv, 0.0, when}, path);
 }
 
 // ==== ipmt, ppmt and the schedule's balance ==============================
@@ -811,7 +850,7 @@ double ipmt(double rate, double per, double nper, double pv, double fv, int when
       }
     }
   }
-  return decide([&](int limbs) { return ipmt_slow(rate, per, nper, pv, fv, when, limbs); }, path);
+  return decide({Form::kIpmt, rate, per, nper, pv, fv, when}, path);
 }
 
 double ppmt(double rate, double per, double nper, double pv, double fv, int when, Path *path) {
@@ -837,7 +876,7 @@ double ppmt(double rate, double per, double nper, double pv, double fv, int when
       }
     }
   }
-  return decide([&](int limbs) { return ppmt_slow(rate, per, nper, pv, fv, when, limbs); }, path);
+  return decide({Form::kPpmt, rate, per, nper, pv, fv, when}, path);
 }
 
 namespace {
@@ -849,12 +888,7 @@ double balance(double rate, double j, double nper, double pv) {
     return 0.0;
   }
   if (rate == 0.0) {
-    return decide(
-        [&](int limbs) {
-          const Ball left = w::sub(w::from_double(nper, limbs), w::from_double(j, limbs));
-          return ball_result(w::div(w::mul(w::from_double(pv, limbs), left), w::from_double(nper, limbs)));
-        },
-        nullptr);
+    return decide({Form::kZeroBalance, 0.0, j, nper, pv, 0.0, 0}, nullptr);
   }
   if (kFastPath && moderate(pv)) {
     const Parts p = fast_parts(rate, j + 1.0, nper);
@@ -865,7 +899,7 @@ double balance(double rate, double j, double nper, double pv) {
       }
     }
   }
-  return decide([&](int limbs) { return balance_slow(rate, j, nper, pv, limbs); }, nullptr);
+  return decide({Form::kBalance, rate, j, nper, pv, 0.0, 0}, nullptr);
 }
 
 // The sign of the exact sum of four doubles: the sum is turned into a
