@@ -768,6 +768,23 @@ double nper(double rate, double pmt, double pv, double fv, int when, Path *path)
         if (rounds_to_hi(r, bound)) {
           return r.hi;
         }
+      } else if (q.hi <= -0.5 && q.hi > -1.0) {
+        // The ratio x = N / D itself, N = D - (fv + pv) r, below 1/2 (and
+        // N's terms cancelling by 2^40 at most): x within (cond + cond_N)
+        // 2^-103 + 15 u^2, log x within 2^-101.9 of it plus x's error (an
+        // absolute one, against |log x| >= 0.69), so nper as above with
+        // cond + cond_N in place of cond.
+        const Value n = dd::add(d, dd::negate(sr));
+        const double size_n = std::fabs(pc.hi) + std::fabs(pr.hi) + std::fabs(sr.hi);
+        if (n.hi != 0.0 && std::fabs(n.hi) >= 0x1p-40 * size_n) {
+          const double both = cond + (size_n / std::fabs(n.hi));
+          const Value top = dd::log(dd::div(n, d));
+          const Value r = dd::div(top, log1p({rate, 0.0}));
+          const double bound = 2.0 * (0x1p-100 + (both * 0x1p-102)) * std::fabs(r.hi);
+          if (rounds_to_hi(r, bound)) {
+            return r.hi;
+          }
+        }
       }
     }
   }

@@ -7,7 +7,7 @@ cd "$(dirname "$0")/.."
 
 out=$(sollya --warnonstderr proofs/annuity_bounds.sollya 2>&1 || true)
 status=0
-for name in annuity_growth annuity_fv_pv_pmt annuity_nper annuity_ipmt_ppmt; do
+for name in annuity_growth annuity_fv_pv_pmt annuity_nper annuity_nper_ratio annuity_ipmt_ppmt; do
   if ! grep -qx "$name ok" <<<"$out"; then
     echo "not proven: $name"
     status=1
