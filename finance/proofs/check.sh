@@ -14,7 +14,7 @@ for name in annuity_growth annuity_fv_pv_pmt annuity_nper annuity_nper_ratio ann
   fi
 done
 # The constants the proof takes from the code, as the code writes them.
-for constant in 'return (size + 2.0) \* 0x1p-99;' '+ 0x1p-98)' '(0x1p-100 + (cond \* 0x1p-102))' \
+for constant in 'return (size + 2.0) \* 0x1p-99;' '+ 0x1p-98)' '(0x1p-100 + (cond \* 0x1p-102))' '(0x1p-100 + (both \* 0x1p-102))' \
   '(10.0 \* relative_bound(size)) + 0x1p-98'; do
   if ! grep -q -- "$constant" annuity_forms.cpp; then
     echo "annuity_forms.cpp no longer has: $constant"
