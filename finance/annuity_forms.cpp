@@ -173,6 +173,7 @@ Powers powers(double rate, const Ball &n, double n_double, int limbs) {
     }
     p.t = t;
     p.u = u;
+    p.sign_t = t.mid.negative ? -1 : 1;
     return p;
   }
   if (base == 0.0 && rate == -1.0) {
@@ -225,12 +226,23 @@ struct Slow {
   bool split;     // value = main + tail, main exact: a tie of main decided by tail's sign
   Ball main;
   Ball tail;
+  int direction;  // tail's sign where the ball cannot tell it (an infinitesimal tail), else 0
 };
 
-Slow ball_result(const Ball &b, int zero_sign = 0) { return {b, zero_sign, false, kNaN, false, b, b}; }
+Slow ball_result(const Ball &b, int zero_sign = 0) { return {b, zero_sign, false, kNaN, false, b, b, 0}; }
+
+// A result within an infinitesimal (t beyond 2^(2^50) or below 2^-2^50) of
+// main, the infinitesimal of sign direction: a tie of main is told by it.
+Slow near_result(const Ball &value, const Ball &main, int direction, int zero_sign = 0) {
+  Slow s = ball_result(value, zero_sign);
+  s.split = true;
+  s.main = main;
+  s.direction = direction;
+  return s;
+}
 Slow nan_result(int limbs) {
   const Ball zero = w::from_int(0, limbs);
-  return {zero, 0, true, kNaN, false, zero, zero};
+  return {zero, 0, true, kNaN, false, zero, zero, 0};
 }
 Slow direct_result(double v, int limbs) {
   Slow s = nan_result(limbs);
@@ -244,6 +256,12 @@ Slow undecided(int limbs) {
   s.value.valid = false;
   return s;
 }
+
+// t beyond 2^2100 or within 2^-2100 of 0 (around 0 included): there a
+// result is within 2^-2000 or so of a simpler one, farther than the widest
+// ball reaches, and a tie of that one is told by the sign of the rest.
+bool t_huge(const Powers &p) { return p.infinite || (!p.t.mid.zero && p.t.mid.exponent > 2100); }
+bool t_tiny(const Powers &p) { return !p.infinite && (w::sign(p.t) == 2 || p.t.mid.exponent < -2100); }
 
 // pmt (1 + rate when) / rate, the payments' worth at the rate: -fv's and
 // pv's term B in fv = B - (pv + B) t.
@@ -296,6 +314,10 @@ Slow fv_slow(double rate, double nper, double pmt, double pv, int when, int limb
   // Only a t around zero (below 2^-2^50) leaves the sign to be told apart:
   // then fv is B's, or -pv t's where B is 0.
   const int zero_sign = pmt == 0.0 ? -sign_of(pv) * p.sign_t : 0;
+  if (t_tiny(p)) {
+    // fv = B - (pv + B) t: B and the rest, of the sign of -(a / r) t.
+    return near_result(value, b, -w::sign(a) * sign_of(rate) * p.sign_t, zero_sign);
+  }
   return ball_result(value, zero_sign);
 }
 
@@ -313,8 +335,12 @@ Slow pv_slow(double rate, double nper, double pmt, double fv, int when, int limb
   if (p.infinite) {
     Ball tiny = w::from_int(0, limbs);
     tiny.rad = {0.5, -(static_cast<std::int64_t>(1) << 50) + 1};
-    // B is 0 only with pmt 0: then -fv / t, of the sign of -fv t.
-    return ball_result(w::sub(w::negate(b), w::mul(w::sub(f, b), tiny)), pmt == 0.0 ? -sign_of(fv) * p.sign_t : 0);
+    // B is 0 only with pmt 0: then -fv / t, of the sign of -fv t. Else -B
+    // and an infinitesimal, -(fv - B) / t, (fv - B) r = fv r - pmt c.
+    const int s = w::sign(w::negate(interest_balance(rate, pmt, -fv, when, limbs)));
+    const Ball value = w::sub(w::negate(b), w::mul(w::sub(f, b), tiny));
+    return near_result(value, w::negate(b), s == 2 ? 0 : -s * sign_of(rate) * p.sign_t,
+                       pmt == 0.0 ? -sign_of(fv) * p.sign_t : 0);
   }
   // (fv - B) r = fv r - pmt (1 + r when): pv = -B where it is 0, whatever t.
   const Ball a = w::negate(interest_balance(rate, pmt, -fv, when, limbs));
@@ -328,9 +354,14 @@ Slow pv_slow(double rate, double nper, double pmt, double fv, int when, int limb
     }
     return direct_result(-s * sign_of(rate) * p.sign_t > 0 ? kInf : -kInf, limbs);
   }
-  // Where t is far from 1, -B - (fv - B) / t (see fv_slow).
+  // Where t is far from 1, -B - (fv - B) / t (see fv_slow); past 2^2100,
+  // -B and the rest, of the sign of -(a / r) / t.
   if (p.t.mid.exponent >= 2 || p.t.mid.exponent <= -1) {
-    return ball_result(w::sub(w::negate(b), w::div(w::div(a, r), p.t)));
+    const Ball value = w::sub(w::negate(b), w::div(w::div(a, r), p.t));
+    if (t_huge(p)) {
+      return near_result(value, w::negate(b), -w::sign(a) * sign_of(rate) * p.sign_t);
+    }
+    return ball_result(value);
   }
   return ball_result(w::negate(w::div(w::add(f, w::mul(b, p.u)), p.t)));
 }
@@ -353,7 +384,10 @@ Slow pmt_slow(double rate, double nper, double pv, double fv, int when, int limb
     const Ball value = w::negate(w::div(numerator, w::mul(c, w::sub(one(limbs), tiny))));
     // pv = 0: -fv r / (c u), u of t's sign.
     const int zero_sign = -sign_of(fv) * sign_of(rate) * w::sign(c) * p.sign_t;
-    return ball_result(value, pv == 0.0 ? zero_sign : 0);
+    // -pv rate / c and an infinitesimal, -(rate / c)(pv + fv) v / (1 - v), v = 1 / t.
+    const Ball main = w::negate(w::div(w::mul(a, r), c));
+    return near_result(value, main, -sign_of(rate) * w::sign(c) * sign_of(pv + fv) * p.sign_t,
+                       pv == 0.0 ? zero_sign : 0);
   }
   if (w::is_exact_zero(p.u)) {
     // nper = 0: a division by zero, as IEEE arithmetic has it.
@@ -361,7 +395,17 @@ Slow pmt_slow(double rate, double nper, double pv, double fv, int when, int limb
     return direct_result(numerator / 0.0, limbs);
   }
   const Ball numerator = w::mul(w::add(f, w::mul(a, p.t)), r);
-  return ball_result(w::negate(w::div(numerator, w::mul(c, p.u))));
+  const Ball value = w::negate(w::div(numerator, w::mul(c, p.u)));
+  if (t_huge(p)) {
+    const Ball main = w::negate(w::div(w::mul(a, r), c));
+    return near_result(value, main, -sign_of(rate) * w::sign(c) * sign_of(pv + fv) * p.sign_t);
+  }
+  if (t_tiny(p)) {
+    // t below 2^-2^50: fv rate / c and an infinitesimal, -(rate / c)(pv + fv) t / (t - 1).
+    const Ball main = w::div(w::mul(f, r), c);
+    return near_result(value, main, sign_of(rate) * w::sign(c) * sign_of(pv + fv) * p.sign_t);
+  }
+  return ball_result(value);
 }
 
 // nper = log((B - fv) / (B + pv)) / log(1 + r) = log1p(q) / log1p(r) with
@@ -467,7 +511,7 @@ Slow ipmt_slow(double rate, double per, double nper, double pv, double fv, int w
     return nan_result(limbs);
   }
   if (!q.decided) {
-    return undecided(limbs);
+    return nan_result(limbs);  // rate < -1 past 2^20 whole periods: not handled
   }
   // t_k u_m / u_n = 1 - u_k / u_n, so ipmt = rate (-pv + (fv + pv) u_k / u_n) / c
   // = rate (fv - (fv + pv) t_k u_m / u_n) / c: an exact product and a rest
@@ -484,7 +528,10 @@ Slow ipmt_slow(double rate, double per, double nper, double pv, double fv, int w
     main = w::div(main, c);
     tail = w::div(tail, c);
   }
-  Slow s = ball_result(w::add(main, tail));
+  // With main 0 (pv or fv 0), an ipmt that underflows has the rest's sign:
+  // u_k / u_n and t_k u_m / u_n are positive for rate > -1.
+  const int rest_sign = (early ? 1 : -1) * sign_of(rate) * sign_of(fv + pv);
+  Slow s = ball_result(w::add(main, tail), w::is_exact_zero(main) && rate > -1.0 ? rest_sign : 0);
   s.split = true;
   s.main = main;
   s.tail = tail;
@@ -498,12 +545,15 @@ Slow ppmt_slow(double rate, double per, double nper, double pv, double fv, int w
     return nan_result(limbs);
   }
   if (!q.decided) {
-    return undecided(limbs);
+    return nan_result(limbs);  // rate < -1 past 2^20 whole periods: not handled
   }
   const Ball r = w::from_double(rate, limbs);
   const Ball sum = w::add(w::from_double(fv, limbs), w::from_double(pv, limbs));
   const Ball value = w::negate(w::mul(w::mul(q.growth, sum), r));
-  return ball_result(when == 1 ? w::div(value, w::add(one(limbs), r)) : value);
+  // t_k / u_n has the rate's sign (rate > -1), so a ppmt that underflows
+  // (t_k / u_n below 2^-2^50) has -(fv + pv)'s.
+  const int zero_sign = rate > -1.0 ? -sign_of(fv + pv) : 0;
+  return ball_result(when == 1 ? w::div(value, w::add(one(limbs), r)) : value, zero_sign);
 }
 
 // The balance still owed after j of nper payments that repay pv to 0:
@@ -514,7 +564,7 @@ Slow balance_slow(double rate, double j, double nper, double pv, int limbs) {
     return nan_result(limbs);
   }
   if (!q.decided) {
-    return undecided(limbs);
+    return nan_result(limbs);  // rate < -1 past 2^20 whole periods: not handled
   }
   return ball_result(w::mul(w::from_double(pv, limbs), q.remains));
 }
@@ -584,7 +634,8 @@ struct Args {
       return r.value;
     }
     if (last.split) {
-      const w::Rounded tie = w::round_tie_to_double(last.main, last.tail);
+      const int direction = last.direction != 0 ? last.direction : w::sign(last.tail);
+      const w::Rounded tie = w::round_tie_to_double(last.main, direction);
       if (tie.decided) {
         return tie.value;
       }

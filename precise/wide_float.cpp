@@ -789,9 +789,8 @@ double midpoint_to_double(const Ball &x) {
 
 namespace zelkora::wide {
 
-Rounded round_tie_to_double(const Ball &main, const Ball &tail) {
+Rounded round_tie_to_double(const Ball &main, int direction) {
   const int limbs = main.mid.limbs;
-  const int direction = sign(tail);
   if (!main.valid || main.rad.m != 0.0 || main.mid.zero || (direction != 1 && direction != -1)) {
     return {false, 0.0};
   }
