@@ -223,13 +223,12 @@ struct Slow {
   int zero_sign;
   bool nan;       // the exact value is not defined
   double direct;  // a result known without the ball (an infinity), or NaN
-  bool split;     // value = main + tail, main exact: a tie of main decided by tail's sign
+  bool split;     // value = main + a rest of sign direction, main exact: a tie of main told by it
   Ball main;
-  Ball tail;
-  int direction;  // tail's sign where the ball cannot tell it (an infinitesimal tail), else 0
+  int direction;
 };
 
-Slow ball_result(const Ball &b, int zero_sign = 0) { return {b, zero_sign, false, kNaN, false, b, b, 0}; }
+Slow ball_result(const Ball &b, int zero_sign = 0) { return {b, zero_sign, false, kNaN, false, b, 0}; }
 
 // A result within an infinitesimal (t beyond 2^(2^50) or below 2^-2^50) of
 // main, the infinitesimal of sign direction: a tie of main is told by it.
@@ -242,7 +241,7 @@ Slow near_result(const Ball &value, const Ball &main, int direction, int zero_si
 }
 Slow nan_result(int limbs) {
   const Ball zero = w::from_int(0, limbs);
-  return {zero, 0, true, kNaN, false, zero, zero, 0};
+  return {zero, 0, true, kNaN, false, zero, 0};
 }
 Slow direct_result(double v, int limbs) {
   Slow s = nan_result(limbs);
@@ -531,11 +530,7 @@ Slow ipmt_slow(double rate, double per, double nper, double pv, double fv, int w
   // With main 0 (pv or fv 0), an ipmt that underflows has the rest's sign:
   // u_k / u_n and t_k u_m / u_n are positive for rate > -1.
   const int rest_sign = (early ? 1 : -1) * sign_of(rate) * sign_of(fv + pv);
-  Slow s = ball_result(w::add(main, tail), w::is_exact_zero(main) && rate > -1.0 ? rest_sign : 0);
-  s.split = true;
-  s.main = main;
-  s.tail = tail;
-  return s;
+  return near_result(w::add(main, tail), main, w::sign(tail), w::is_exact_zero(main) && rate > -1.0 ? rest_sign : 0);
 }
 
 // ppmt = -rate (t_k / u_n) (fv + pv) / (1 + rate when)
@@ -634,8 +629,7 @@ struct Args {
       return r.value;
     }
     if (last.split) {
-      const int direction = last.direction != 0 ? last.direction : w::sign(last.tail);
-      const w::Rounded tie = w::round_tie_to_double(last.main, direction);
+      const w::Rounded tie = w::round_tie_to_double(last.main, last.direction);
       if (tie.decided) {
         return tie.value;
       }
@@ -652,6 +646,22 @@ struct Args {
 double plain_factor(double rate, double t, int when) { return ((1.0 + (rate * when)) * (t - 1.0)) / rate; }
 
 double plain_power(double rate, double nper) { return power(1.0 + rate, nper); }
+
+// fv's, pv's and pmt's plain expressions (kind 0, 1, 2), for infinite
+// arguments: x is pmt, pmt, pv and y pv, fv, fv.
+[[gnu::noinline]] double plain_closed_form(int kind, double rate, double nper, double x, double y, int when) {
+  if (rate == 0.0) {
+    return kind == 2 ? -(y + x) / nper : -(y + (x * nper));
+  }
+  const double t = plain_power(rate, nper);
+  if (kind == 0) {
+    return -((y * t) + (x * plain_factor(rate, t, when)));
+  }
+  if (kind == 1) {
+    return -(y + (x * plain_factor(rate, t, when))) / t;
+  }
+  return -(y + (x * t)) / plain_factor(rate, t, when);
+}
 
 bool all_finite(double a, double b, double c, double d) {
   return std::isfinite(a) && std::isfinite(b) && std::isfinite(c) && std::isfinite(d);
@@ -671,11 +681,7 @@ double fv(double rate, double nper, double pmt, double pv, int when, Path *path)
     return kNaN;
   }
   if (!all_finite(rate, nper, pmt, pv)) {
-    if (rate == 0.0) {
-      return -(pv + (pmt * nper));
-    }
-    const double t = plain_power(rate, nper);
-    return -((pv * t) + (pmt * plain_factor(rate, t, when)));
+    return plain_closed_form(0, rate, nper, pmt, pv, when);
   }
   if (rate == 0.0) {
     return decide({Form::kZeroSum, 0.0, pv, pmt, nper, kNaN, 0}, path);
@@ -705,11 +711,7 @@ double pv(double rate, double nper, double pmt, double fv, int when, Path *path)
     return kNaN;
   }
   if (!all_finite(rate, nper, pmt, fv)) {
-    if (rate == 0.0) {
-      return -(fv + (pmt * nper));
-    }
-    const double t = plain_power(rate, nper);
-    return -(fv + (pmt * plain_factor(rate, t, when))) / t;
+    return plain_closed_form(1, rate, nper, pmt, fv, when);
   }
   if (rate == 0.0) {
     return decide({Form::kZeroSum, 0.0, fv, pmt, nper, kNaN, 0}, path);
@@ -738,11 +740,7 @@ double pmt(double rate, double nper, double pv, double fv, int when, Path *path)
     return kNaN;
   }
   if (!all_finite(rate, nper, pv, fv)) {
-    if (rate == 0.0) {
-      return -(fv + pv) / nper;
-    }
-    const double t = plain_power(rate, nper);
-    return -(fv + (pv * t)) / plain_factor(rate, t, when);
+    return plain_closed_form(2, rate, nper, pv, fv, when);
   }
   if (rate == 0.0) {
     if (nper == 0.0) {
@@ -896,9 +894,7 @@ double ipmt(double rate, double per, double nper, double pv, double fv, int when
     return 0.0;
   }
   if (!all_finite(rate, nper, pv, fv)) {
-    const double payment = pmt(rate, nper, pv, fv, when);
-    const double t = plain_power(rate, per - 1.0);
-    const double i = -((pv * t) + (payment * plain_factor(rate, t, when))) * rate;
+    const double i = plain_closed_form(0, rate, per - 1.0, pmt(rate, nper, pv, fv, when), pv, when) * rate;
     return when == 1 ? i / (1.0 + rate) : i;
   }
   if (kFastPath && moderate(pv) && moderate(fv)) {

@@ -484,15 +484,7 @@ Ball add(const Ball &a, const Ball &b) {
   return r;
 }
 
-Ball sub(const Ball &a, const Ball &b) {
-  if (!a.valid || !b.valid) {
-    return invalid(a.mid.limbs);
-  }
-  Mag cut;
-  Ball r{float_add(a.mid, b.mid, true, &cut), {}, true};
-  r.rad = mag_add(mag_add(a.rad, b.rad), cut);
-  return r;
-}
+Ball sub(const Ball &a, const Ball &b) { return add(a, negate(b)); }
 
 Ball mul(const Ball &a, const Ball &b) {
   if (!a.valid || !b.valid) {
