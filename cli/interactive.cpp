@@ -5,6 +5,7 @@
 #include <ZelkoraCalculatorFinance/line.h>
 #include <dlfcn.h>
 #include <histedit.h>
+#include <langinfo.h>
 
 #include <cerrno>
 #include <clocale>
@@ -147,6 +148,11 @@ unsigned char complete(EditLine *editor, int) {
   return CC_REDISPLAY;
 }
 
+// "UTF-8" as nl_langinfo names the codeset, in either spelling.
+bool is_utf8(const char *codeset) {
+  return codeset != nullptr && (std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf8") == 0);
+}
+
 bool colour_wanted() {
   const char *term = std::getenv("TERM");
   return std::getenv("NO_COLOR") == nullptr && term != nullptr && term[0] != '\0' && std::strcmp(term, "dumb") != 0;
@@ -261,7 +267,7 @@ class Session {
                              ? write_text("\x1b[31m") && write_bytes(stdout, shown, n - 1) && write_text("\x1b[0m\n")
                              : write_bytes(stdout, shown, n) && std::fflush(stdout) == 0;
     if (written && !quiet_) {
-      write_notes(stderr, text.data(), reply);
+      write_notes(stderr, text.data(), text.size(), reply);
     }
     return written;
   }
@@ -285,9 +291,14 @@ bool has_interactive_mode() noexcept {
 }
 
 int run_interactive(bool quiet) {
-  // libedit reads and shows what is typed in the locale's encoding; the
-  // library's text stays UTF-8 whatever it is.
-  std::setlocale(LC_CTYPE, "");
+  // libedit reads and shows what is typed in the locale's encoding, and the
+  // library's text is UTF-8: the user's own locale where it is UTF-8, else
+  // (the POSIX locale of a minimal container, a Latin-1 one) C.UTF-8, so
+  // that a typed é is read as the rest of the program reads it.
+  const char *locale = std::setlocale(LC_CTYPE, "");
+  if (locale == nullptr || !is_utf8(nl_langinfo(CODESET))) {
+    std::setlocale(LC_CTYPE, "C.UTF-8");
+  }
   struct sigaction action {};
   action.sa_handler = on_interrupt;
   sigemptyset(&action.sa_mask);

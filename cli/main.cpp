@@ -223,7 +223,7 @@ int run_arguments(int argc, Char **argv, bool quiet) {
     return finish(result ? write_failed(errno) : 1);
   }
   if (!quiet) {
-    write_notes(stderr, line, reply);
+    write_notes(stderr, line, length, reply);
   }
   return finish(result ? 0 : kExitError);
 }
@@ -255,6 +255,14 @@ int run(int argc, Char **argv) {
   }
   if (is_option(argv[1], "-") || after(argv[1], "-j") != nullptr || after(argv[1], "--jobs") != nullptr) {
     return run_options(argc, argv);
+  }
+  if (argv[1][0] == '-') {
+    // No command's name starts with '-': this was meant as an option.
+    constexpr char kUnknown[] = "unknown option ";
+    char what[sizeof kUnknown + kLineBytes];
+    std::memcpy(what, kUnknown, sizeof kUnknown - 1);
+    what[sizeof kUnknown - 1 + append_argument(argv[1], what + sizeof kUnknown - 1, kLineBytes)] = '\0';
+    return usage_error(what);
   }
   return run_arguments(argc, argv, quiet);
 }

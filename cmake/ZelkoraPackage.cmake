@@ -55,7 +55,8 @@ if(ZELKORA_BUILD_CLI)
   list(APPEND CPACK_COMPONENTS_ALL program)
 endif()
 set(CPACK_COMPONENT_DEVELOPMENT_DEPENDS library)
-set(CPACK_COMPONENT_PROGRAM_DEPENDS library)
+# The program links the typed library only (cli/CMakeLists.txt).
+set(CPACK_COMPONENT_PROGRAM_DEPENDS numbers_library)
 set(CPACK_COMPONENT_NUMBERS_DEVELOPMENT_DEPENDS numbers_library development)
 if(ZELKORA_BUILD_PYTHON)
   list(APPEND CPACK_COMPONENTS_ALL python)
@@ -75,10 +76,13 @@ if(ZELKORA_HAVE_POSTGRESQL)
 endif()
 
 # Debian: name_version-release_arch.deb, each package depending on the exact
-# library package it was built with, dependencies on the system from the
-# binaries' NEEDED entries (dpkg-shlibdeps, which finds the library in the
-# build folder), and a shlibs file so that packages built against the library
-# depend on it in turn.
+# library package it was built with (the component dependencies above),
+# dependencies on the system from every binary's NEEDED entries
+# (dpkg-shlibdeps, for every package, which finds our own libraries in the
+# build folder but, having no shlibs file of theirs yet, leaves those to the
+# component dependencies), and a shlibs file so that packages built against
+# the library depend on it in turn. .ci/jobs/30-packaging.sh installs each
+# package alone with its Depends into an empty root and runs it there.
 set(CPACK_DEB_COMPONENT_INSTALL ON)
 set(CPACK_DEBIAN_ENABLE_COMPONENT_DEPENDS ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

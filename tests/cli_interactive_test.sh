@@ -9,7 +9,9 @@ command -v tmux >/dev/null || { echo "SKIP: tmux is not installed (apt-get insta
 source "$(dirname "$0")/lib.sh"
 sessions=0
 socket="zelkora-test-$$-0"
-tmux_() { tmux -L "$socket" -f /dev/null "$@"; }
+# -u: the panes are UTF-8 whatever locale this script runs in (none, in a
+# minimal container).
+tmux_() { tmux -u -L "$socket" -f /dev/null "$@"; }
 mounts=()
 on_exit() {
   tmux_ kill-server 2>/dev/null
@@ -196,6 +198,11 @@ calculator "$odd"
 check "odd characters: prompt" "$prompt"
 tmux_ send-keys Up " 1" Enter
 check "odd characters: recalled" "$prompt "'nope\\  é 1'
+
+# The terminal is read as UTF-8 in the POSIX locale too (no LANG, as in a
+# minimal container): a typed é stays in the line.
+start "env -u LANG -u LC_ALL -u LC_CTYPE XDG_STATE_HOME='$work/posix' TERM=xterm NO_COLOR=1 '$program'"
+type_line 'été 1' 'Unknown function: été'
 
 # Two calculators at once on one history: each line of both is kept.
 both="$work/both"

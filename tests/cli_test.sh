@@ -23,7 +23,23 @@ expect 0 "Bond Price: 926.40 (Current bond price)" "" -- bond_price 1000 0.05 0.
 expect 2 "" "Usage: pv future_value rate periods" -- pv 1000 0.05
 expect 2 "" "Unknown function: PV" -- PV 1000 0.05 10
 expect 2 "" "Unknown function: été" -- été 1
-expect 2 "" "ERROR!" -- pv 1000 0.05 10 "$(printf '%080d' 0)"
+expect 2 "" "ERROR!
+note: a command line holds at most 79 bytes; this one is longer" -- pv 1000 0.05 10 "$(printf '%080d' 0)"
+expect 2 "" "ERROR!" -- -q pv 1000 0.05 10 "$(printf '%080d' 0)"
+# No command's name starts with '-'.
+for option in -x --frobnicate -5; do
+  expect 2 "" "zelkora-finance: unknown option $option
+Try 'zelkora-finance --help'." -- "$option" 1 2
+done
+
+# The table of notes (tests/notes.txt), which the library's, the Python
+# package's and the npm package's tests read too.
+notes_table=$(dirname "$0")/notes.txt
+while IFS= read -r -d '' case_text; do
+  line=$(head -n 1 <<<"$case_text")
+  read -r -a words <<<"$line"
+  expect 0 "$("$program" -q "${words[@]}")" "$(tail -n +2 <<<"$case_text")" -- "${words[@]}"
+done < <(grep -v '^#' "$notes_table" | awk 'BEGIN { RS = ""; ORS = "\0" } { print }')
 expect 0 "zelkora-finance 1.0.0.1" "" -- --version
 
 
@@ -132,7 +148,7 @@ lost="zelkora-finance: cannot write the output: standard output is not open"
 : >"$work/stdin"
 closed 2 "Usage: pv future_value rate periods" -- pv 1
 closed 2 "Unknown function: PV" -- PV 1000 0.05 10
-closed 2 "ERROR!" -- pv 1000 0.05 10 "$(printf '%080d' 0)"
+closed 2 "ERROR!" -- -q pv 1000 0.05 10 "$(printf '%080d' 0)"
 closed 2 "zelkora-finance: -j takes a whole number of threads from 0 to 1024 (0: every core)
 Try 'zelkora-finance --help'." -- -j x
 closed 0 "" -- -

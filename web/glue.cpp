@@ -31,12 +31,24 @@ char input[kInputCapacity];
 zf_line_reply reply;
 
 // Where the loader finds each field of the reply, in bytes, so that it holds
-// no offsets of its own: read once when the module starts.
+// no offsets of its own, then the sizes it needs (the numbers of a line, the
+// bytes of a note's message, the most flows or periods): read once when the
+// module starts.
 const std::uint32_t reply_layout[] = {
-    offsetof(zf_line_reply, kind),  offsetof(zf_line_reply, value),      offsetof(zf_line_reply, length),
-    offsetof(zf_line_reply, text),  offsetof(zf_line_reply, note_count), offsetof(zf_line_reply, notes),
-    sizeof(zf_token_note),          offsetof(zf_token_note, offset),     offsetof(zf_token_note, length),
-    offsetof(zf_token_note, value), offsetof(zf_token_note, flags),      ZF_LINE_NUMBERS,
+    offsetof(zf_line_reply, kind),
+    offsetof(zf_line_reply, value),
+    offsetof(zf_line_reply, length),
+    offsetof(zf_line_reply, text),
+    offsetof(zf_line_reply, note_count),
+    offsetof(zf_line_reply, notes),
+    sizeof(zf_token_note),
+    offsetof(zf_token_note, offset),
+    offsetof(zf_token_note, length),
+    offsetof(zf_token_note, value),
+    offsetof(zf_token_note, flags),
+    ZF_LINE_NUMBERS,
+    ZF_NOTE_BYTES,
+    ZF_MAX_FLOWS,
 };
 
 }  // namespace

@@ -2,5 +2,6 @@
 # Every tracked C and C++ file as clang-format writes it (.clang-format).
 set -euo pipefail
 cd "$(dirname "$0")/../.."
-bash tools/bootstrap.sh clang-format
+# git lists the tracked files.
+bash tools/bootstrap.sh clang-format git
 bash tools/check-format.sh

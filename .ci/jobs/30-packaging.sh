@@ -179,6 +179,7 @@ for entry in "${packages[@]}"; do
   case "$component" in
     library | numbers_library) needs=() ;;
     numbers_development) needs=("$numbers_package" libzelkoracalculatorfinance-dev) ;;
+    program) needs=("$numbers_package") ;;
     *) needs=("$library_package") ;;
   esac
   for need in "${needs[@]}"; do
@@ -239,6 +240,83 @@ expect_output "copyright file is machine-readable" \
 lintian --fail-on error --display-info "$build"/*.deb
 checks=$((checks + 1))
 echo "ok: lintian finds no error"
+
+echo "--- each package alone, with its Depends, in an empty root"
+# A package's Depends, recursively: ours from the .deb files of the build,
+# the system's from the files dpkg lists for them on this machine (the
+# first installed of alternatives; versions were checked above). The root
+# then holds nothing the package did not ask for: a program that needs a
+# library its package does not name fails to start in it.
+# A package of the system by the name dpkg knows it: NAME:ARCH where another
+# architecture (for Wine) has an instance too.
+arch=$(dpkg --print-architecture)
+system_name() { if dpkg-query -W "$1:$arch" >/dev/null 2>&1; then echo "$1:$arch"; else echo "$1"; fi; }
+installed_package() { dpkg-query -W -f '${Status}' "$(system_name "$1")" 2>/dev/null | grep -q ' installed$'; }
+depends_of() {
+  local deb
+  if deb=$(ls "$build/${1}_${version}_"*.deb 2>/dev/null); then
+    dpkg-deb --field "$deb" Depends Pre-Depends
+  else
+    dpkg-query -W -f '${Depends}, ${Pre-Depends}' "$(system_name "$1")"
+  fi | tr ',' '\n' | while read -r choice; do
+    [ -n "$choice" ] || continue
+    for alternative in ${choice//|/ }; do
+      name=${alternative%%[ (]*}
+      name=${name%%:*}
+      case "$name" in '' | '('* | *')') continue ;; esac
+      if ls "$build/${name}_${version}_"*.deb >/dev/null 2>&1 || installed_package "$name"; then
+        echo "$name"
+        break
+      fi
+    done
+  done
+}
+# unpack_alone PACKAGE ROOT: the package and the closure of its Depends.
+unpack_alone() {
+  local todo=("$1") seen=" " name deb
+  while [ "${#todo[@]}" -gt 0 ]; do
+    name=${todo[0]}
+    todo=("${todo[@]:1}")
+    case "$seen" in *" $name "*) continue ;; esac
+    seen="$seen$name "
+    if deb=$(ls "$build/${name}_${version}_"*.deb 2>/dev/null); then
+      dpkg -x "$deb" "$2"
+    else
+      # Through tar, which takes each path as the machine resolves it and
+      # makes its folders in the root: files and links to files, not the
+      # links to folders of a merged /usr (/lib64 -> usr/lib64).
+      dpkg -L "$(system_name "$name")" | while read -r path; do
+        if [ ! -d "$path" ] && { [ -L "$path" ] || [ -f "$path" ]; }; then echo "${path#/}"; fi
+      done | tar -C / --no-recursion -T - -cf - | tar -C "$2" -xf -
+    fi
+    mapfile -t -O "${#todo[@]}" todo < <(depends_of "$name")
+  done
+  echo "${seen# }"
+}
+# Every shared object and program of the package, loaded by the root's own
+# loader in the root: each NEEDED entry must be found there.
+interpreter=$(readelf -l "$work/root/usr/bin/zelkora-finance" | sed -n 's/.*Requesting program interpreter: \(.*\)]/\1/p')
+for entry in "${packages[@]}"; do
+  package=${entry#*:}
+  alone=$work/alone-$package
+  mkdir "$alone"
+  closure=$(unpack_alone "$package" "$alone")
+  [ -e "$alone$interpreter" ] || fail "$package alone: no loader $interpreter among $closure"
+  while read -r file; do
+    listing=$(chroot "$alone" "$interpreter" --list "$file" 2>&1) || fail "$package alone: $file does not load: $listing"
+    if grep -q 'not found' <<<"$listing"; then fail "$package alone: $file: $listing"; fi
+  done < <(dpkg-deb --contents "$(deb_of "$package")" | awk '$1 ~ /^-/ && $6 ~ /(\.so[.0-9]*|^\.\/usr\/bin\/.*)$/ { print substr($6, 2) }')
+  while read -r link; do
+    [ -e "$alone/$link" ] || fail "$package alone: $link points nowhere ($(readlink "$alone/$link"))"
+  done < <(dpkg-deb --contents "$(deb_of "$package")" | awk '$1 ~ /^l/ { print $6 }')
+  if [ "$package" = zelkora-finance ]; then
+    expect_output "zelkora-finance alone in a root of $closure" "$expected" \
+      "$(chroot "$alone" /usr/bin/zelkora-finance pv 1000 0.05 10)"
+  else
+    checks=$((checks + 1))
+    echo "ok: $package alone in a root of $closure: its files load and its links resolve"
+  fi
+done
 
 run_deb() { LD_LIBRARY_PATH="$work/root/usr/$libdir" "$work/root/usr/bin/zelkora-finance" "$@"; }
 expect_output "program from the .deb" "$expected" "$(run_deb pv 1000 0.05 10)"

@@ -10,7 +10,7 @@ root=$PWD
 
 bash tools/bootstrap.sh python3-dev python3-venv python3-pip python3-setuptools python3-wheel python3-pybind11 \
   pybind11-dev python3-numpy python3-pytest python3-hypothesis python3-dask python3-distributed python3-pandas \
-  mypy dpkg-dev file
+  mypy dpkg-dev file git
 # Debian's interpreter, which sees Debian's packages, whatever else is first on PATH.
 python=/usr/bin/python3
 export PYTHONDONTWRITEBYTECODE=1
@@ -32,9 +32,15 @@ fi
 export ZELKORA_FINANCE_PROGRAM=$program
 
 echo "--- pip install . from a fresh clone (the commands of docs/python.md)"
-git clone -q "$root" "$work/clone"
-# The work tree as it stands, so that a job run before a commit tests the same files.
-git ls-files -z | tar --null -T - -cf - | tar -xf - -C "$work/clone"
+if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+  git clone -q "$root" "$work/clone"
+  # The work tree as it stands, so that a job run before a commit tests the same files.
+  git ls-files -z | tar --null -T - -cf - | tar -xf - -C "$work/clone"
+else
+  # A tree without its history (an unpacked release): the files, no build.
+  mkdir "$work/clone"
+  tar --exclude=./build --exclude=./.venv -cf - . | tar -xf - -C "$work/clone"
+fi
 (
   cd "$work/clone"
   "$python" -m venv --system-site-packages .venv
@@ -63,6 +69,9 @@ reply=$(cd "$work" && "$venv_python" -m zelkora_finance pv 1000 0.05 10) ||
 [ "$reply" = "Present Value: 613.91 (Value today of future cash flow)" ] ||
   fail "python3 -m zelkora_finance pv 1000 0.05 10 replied: $reply"
 echo "ok: $reply"
+
+echo "--- the docs' Python examples (and sessions) against the installed package"
+"$python" tools/check-docs.py --program "$program" --python "$venv_python"
 
 echo "--- cmake --install --component python, and the Debian package"
 build=build/python-packaging

@@ -19,5 +19,9 @@ cmake --preset wasm
 cmake --build --preset wasm -j "$jobs"
 bash web/tests/install-axe.sh build/wasm/web/axe
 ctest --preset wasm
+# The docs' Node sessions against the package the tests installed (and the
+# program's sessions, the paths).
+python3 tools/check-docs.py --program build/release/cli/zelkora-finance \
+  --node-modules build/wasm/web/package-test/node_modules
 echo "screenshots and timings: build/wasm/web/artefacts"
 bash web/bench/measure.sh build/wasm build/release

@@ -72,6 +72,27 @@ typedef struct zf_line_reply {
  */
 ZF_API size_t zf_calc_line(const char *line, size_t length, zf_line_reply *reply);
 
+/* Bytes enough for any note's message and its zero byte. */
+#define ZF_NOTE_BYTES 320
+
+/*
+ * The message for one note of a reply, as every host shows it (the program
+ * after "note: "): `line` is the line given to zf_calc_line, `note` one of
+ * the reply's notes. One sentence per flag, numbers in the shortest decimal
+ * text that reads back as the double (fixed point unless the point would
+ * stand more than 21 digits after the first or more than 5 zeros before it,
+ * else 1e+300 style):
+ *   "1,000" was read as 1                          (ZF_NOTE_NOT_A_NUMBER)
+ *   a rate of 6 means 600 %; write 0.06 for 6 %    (ZF_NOTE_RATE_PERCENT)
+ *   "6%" was read as 6; a rate of 6 means 600 %; write 0.06 for 6 %
+ * The token's bytes are the line's own. A note with no flags, or a null
+ * note, has an empty message. Writes at most `capacity` bytes including a
+ * zero byte (nothing when capacity is 0; ZF_NOTE_BYTES is always enough)
+ * and returns the whole message's length, below ZF_NOTE_BYTES, as snprintf
+ * does. Any thread, no allocation, no state, no locale.
+ */
+ZF_API size_t zf_note_text(const char *line, const zf_token_note *note, char *text, size_t capacity);
+
 /* The help banner as UTF-8 (ASCII), zero-terminated, and its length. */
 ZF_API const char *zf_help_banner(size_t *length);
 

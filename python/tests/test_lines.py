@@ -5,6 +5,7 @@ import os
 import random
 import subprocess
 import sys
+from pathlib import Path
 
 import pytest
 
@@ -98,6 +99,35 @@ def test_module_answers_standard_input_line_by_line(options):
     if PROGRAM is not None:
         native = subprocess.run([PROGRAM, *options], input=text.encode(), capture_output=True)
         assert ours.stdout == native.stdout
+
+
+def _notes_table():
+    """tests/notes.txt: (line, the "note: " lines the program writes for it)."""
+    path = Path(__file__).resolve().parents[2] / "tests" / "notes.txt"
+    if not path.exists():
+        return []
+    text = "\n".join(row for row in path.read_text(encoding="utf-8").split("\n") if not row.startswith("#"))
+    return [(case.split("\n")[0], "".join(f"{row}\n" for row in case.split("\n")[1:]))
+            for case in (c.strip("\n") for c in text.split("\n\n")) if case]
+
+
+@pytest.mark.parametrize("line, notes", _notes_table())
+def test_module_writes_the_library_s_notes(line, notes):
+    ours = _run(*line.split(" "))
+    assert (ours.returncode, ours.stderr.decode()) == (0, notes)
+
+
+@pytest.mark.parametrize("text, replies", [
+    (b"pv 1000 0.05 10\rfv 1000 0.05 10", 2),
+    (b"pv 1000 0.05 10\r\nfv 1000 0.05 10\n", 2),
+    (b"pv 1000 0.05 10\r\rfv 1000 0.05 10\r", 3),
+    (b"pv 1000 0.05 10\n\r\n", 2),
+])
+def test_module_ends_a_line_at_a_lone_cr_as_the_program_does(text, replies):
+    ours = _run("-", stdin=text)
+    assert ours.stdout.count(b"\n") == replies
+    if PROGRAM is not None:
+        assert ours.stdout == subprocess.run([PROGRAM, "-"], input=text, capture_output=True).stdout
 
 
 def test_module_refuses_a_bad_job_count():

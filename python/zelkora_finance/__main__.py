@@ -14,8 +14,7 @@ terminal have their control characters shown as '?'.
 
 from __future__ import annotations
 
-import decimal
-import math
+import ctypes
 import os
 import sys
 
@@ -38,49 +37,45 @@ unknown command, ERROR!, or a wrong option.
 """
 
 _REPLY_RESULT = 0
+_REPLY_ERROR = 3
 _REPLY_BANNER = 4
-_NOTE_NOT_A_NUMBER = 1
-_NOTE_RATE_PERCENT = 2
+_LINE_MAX = 79  # ZELKORA_FINANCE_LINE_MAX of command_entry.h
 _EXIT_ERROR = 2
 _CONTROLS = {c: "?" for c in [*range(0x20), *range(0x7F, 0xA0)]}
 
 
-def _shortest(value: float, shift: int = 0) -> str:
-    """The shortest decimal text that reads back as value, its point moved
-    shift places on the digits ("0.06", "600", "1e+300"), as the program writes it."""
-    if math.isnan(value):
-        return "nan"
-    sign = "-" if value < 0 else ""
-    value = abs(value)
-    if math.isinf(value):
-        return sign + "inf"
-    if value == 0:
-        return "0"
-    t = decimal.Decimal(repr(value)).normalize().as_tuple()
-    digits = "".join(map(str, t.digits))
-    exponent = t.exponent + len(digits) + shift  # value is 0.DIGITS times ten to the exponent
-    if exponent > 21 or exponent < -5:
-        mantissa = digits[0] + ("." + digits[1:] if len(digits) > 1 else "")
-        return f"{sign}{mantissa}e{exponent - 1:+03d}"
-    if exponent <= 0:
-        return f"{sign}0.{'0' * -exponent}{digits}"
-    whole = digits.ljust(exponent, "0")
-    return sign + whole[:exponent] + ("." + whole[exponent:] if len(whole) > exponent else "")
+class _TokenNote(ctypes.Structure):
+    # zf_token_note of line.h.
+    _fields_ = [("offset", ctypes.c_size_t), ("length", ctypes.c_size_t), ("value", ctypes.c_double),
+                ("flags", ctypes.c_uint)]
+
+
+_NOTE_BYTES = 320  # ZF_NOTE_BYTES of line.h
+_note_text = None
+
+
+def _library_note_text():
+    """The typed library's zf_note_text: the library the extension has loaded (beside it in a wheel)."""
+    global _note_text
+    if _note_text is None:
+        name = "libZelkoraFinanceNumbers.so.1"
+        beside = os.path.join(os.path.dirname(_core.__file__), name)
+        library = ctypes.CDLL(beside if os.path.exists(beside) else name)
+        _note_text = library.zf_note_text
+        _note_text.argtypes = [ctypes.c_char_p, ctypes.POINTER(_TokenNote), ctypes.c_char_p, ctypes.c_size_t]
+        _note_text.restype = ctypes.c_size_t
+    return _note_text
 
 
 def _notes(line: bytes, notes) -> bytes:
+    """A "note: " line for each note, in the library's words, as the program writes them."""
     out = []
     for offset, length, value, flags in notes:
         if flags == 0:
             continue
-        text = "note: "
-        shown = _shortest(value)
-        if flags & _NOTE_NOT_A_NUMBER:
-            text += f'"{line[offset:offset + length].decode("utf-8", "surrogateescape")}" was read as {shown}'
-        if flags & _NOTE_RATE_PERCENT:
-            text += "; " if flags & _NOTE_NOT_A_NUMBER else ""
-            text += f"a rate of {shown} means {_shortest(value, 2)} %; write {_shortest(value, -2)} for {shown} %"
-        out.append(text.encode("utf-8", "surrogateescape") + b"\n")
+        text = ctypes.create_string_buffer(_NOTE_BYTES)
+        n = _library_note_text()(line, ctypes.byref(_TokenNote(offset, length, value, flags)), text, _NOTE_BYTES)
+        out.append(b"note: " + text.raw[:n] + b"\n")
     return b"".join(out)
 
 
@@ -88,10 +83,20 @@ def _shown(text: str, stream) -> str:
     return text.translate(_CONTROLS) if stream.isatty() else text
 
 
+def _lines(stdin):
+    """Standard input's lines as the program reads them: each ends at LF, CR LF or a lone CR."""
+    for raw in stdin:
+        if raw.endswith(b"\r\n"):
+            raw = raw[:-2]
+        elif raw.endswith((b"\n", b"\r")):
+            raw = raw[:-1]
+        yield from raw.split(b"\r")
+
+
 def _batch(stdin, stdout, threads: int) -> int:
     chunk = []
     first = True
-    for line in stdin:
+    for line in _lines(stdin):
         if first:
             line = line.removeprefix(b"\xef\xbb\xbf")
             first = False
@@ -162,6 +167,8 @@ def main(argv: list[str] | None = None) -> int:
     stream.flush()
     if not quiet:
         sys.stderr.flush()
+        if kind == _REPLY_ERROR and len(line) > _LINE_MAX:
+            sys.stderr.buffer.write(f"note: a command line holds at most {_LINE_MAX} bytes; this one is longer\n".encode())
         sys.stderr.buffer.write(_notes(line, notes))
         sys.stderr.flush()
     return 0 if kind == _REPLY_RESULT else _EXIT_ERROR

@@ -29,7 +29,7 @@ export function calcFinance(line: string): string;
  */
 export type ReplyKind = 'result' | 'usage' | 'unknown' | 'error' | 'banner';
 
-/** A note on one number token of a result's line. */
+/** A note on one number token of a result's line: one for each token that has any. */
 export interface TokenNote {
   /** The token as written, e.g. `"1,000"`. */
   token: string;
@@ -43,9 +43,13 @@ export interface TokenNote {
    * the library takes as a fraction (6 is 600 %).
    */
   reason: 'not-a-number' | 'rate-percent';
+  /** Every reason the token has, `reason` first: `6%` as a rate has both. */
+  reasons: ('not-a-number' | 'rate-percent')[];
   /**
-   * In words, with the numbers in their shortest form:
-   * "`1,000` was read as 1", "a rate of 6 means 600 %; write 0.06 for 6 %".
+   * In the library's words, as the zelkora-finance program shows them after
+   * "note: ", numbers in their shortest form:
+   * `"1,000" was read as 1`, `a rate of 6 means 600 %; write 0.06 for 6 %`,
+   * `"6%" was read as 6; a rate of 6 means 600 %; write 0.06 for 6 %`.
    */
   message: string;
 }
@@ -152,10 +156,11 @@ export function pmtArray(rate: number | Float64Array, nper: number | Float64Arra
 export type Flows = readonly number[] | Float64Array;
 
 /**
- * Dates of cash flows: Date objects, each counted as the calendar day nearest
- * it in UTC (`new Date(2008, 0, 1)` at local midnight and
- * `new Date('2008-01-01')` are both 1 January 2008), or whole day numbers of
- * any epoch (only differences count).
+ * Dates of cash flows: Date objects, each counted as the calendar day of its
+ * local year, month and day (`new Date(2008, 0, 1)` is 1 January 2008 in
+ * every time zone; `new Date('2008-01-01')` is UTC midnight, which west of
+ * Greenwich is still 31 December locally), or whole day numbers of any
+ * epoch (only differences count).
  */
 export type Dates = readonly (Date | number)[];
 
@@ -247,8 +252,10 @@ export interface Schedule {
  * A loan of pv repaid in nper equal payments at rate per period, period by
  * period.
  * @example amortizationSchedule(0.01, 12, 500, { cents: true }).payment[0] // -44.42
- * @throws {RangeError} for an nper that is not a whole number of at least 1, a
- *   rate or pv that is not finite, a bad `when`.
+ * @throws {RangeError} for an nper that is not a whole number from 1 to
+ *   1,000,000 (refused before any memory is taken), a rate or pv that is not
+ *   finite, a bad `when`.
+ * @throws {TypeError} for a `cents` that is not a boolean.
  */
 export function amortizationSchedule(rate: number, nper: number, pv: number, options?: ScheduleOptions): Schedule;
 

@@ -72,7 +72,8 @@ makeViews();
 // first in heap.
 function room(count) {
   const end = scratch + 8 * count;
-  const have = memory.buffer.byteLength;
+  // heap spans the memory (only this grows it): cheaper than memory.buffer.
+  const have = heap.length * 8;
   if (end > have) {
     memory.grow(Math.ceil((end - have) / 65536));
     makeViews();
@@ -98,12 +99,11 @@ function zeroTerminated(address) {
 // ---- Command lines ---------------------------------------------------------
 // Where each field of a reply is (glue.cpp's reply_layout).
 const [kindAt, valueAt, lengthAt, textAt, noteCountAt, notesAt, noteSize, noteOffsetAt, noteLengthAt, noteValueAt,
-  noteFlagsAt] = new Uint32Array(memory.buffer, wasm.zelkora_reply_layout(), 11);
+  noteFlagsAt, , noteBytes, maxFlows] = new Uint32Array(memory.buffer, wasm.zelkora_reply_layout(), 14);
 const replyText = replyAddress + textAt;
 // zf_reply_kind and the ZF_NOTE_* bits of line.h.
 const kinds = ['result', 'usage', 'unknown', 'error', 'banner'];
-const notANumber = 1;
-const ratePercent = 2;
+const reasonOfBit = ['not-a-number', 'rate-percent']; // ZF_NOTE_NOT_A_NUMBER 1, ZF_NOTE_RATE_PERCENT 2
 
 // Writes a line into the input buffer as UTF-8; returns its length in bytes.
 // Whole characters while they fit: a line too long for the buffer still
@@ -124,33 +124,6 @@ function writeLine(line, what) {
 export function calcFinance(line) {
   const length = wasm.zelkora_calc(writeLine(line, 'calcFinance'));
   return text(replyText, length);
-}
-
-// value × 10 ^ places, written from value's shortest digits (String's), the
-// decimal point moved: 6 and 2 give "600", 1.1 and -2 give "0.011", with no
-// noise from a multiplication.
-function shifted(value, places) {
-  const [mantissa, exponent = '0'] = String(Math.abs(value)).split('e');
-  const [whole, fraction = ''] = mantissa.split('.');
-  let digits = whole + fraction;
-  let point = whole.length + Number(exponent) + places;
-  const leading = digits.length - digits.replace(/^0+/, '').length;
-  digits = digits.slice(leading).replace(/0+$/, '');
-  point -= leading;
-  if (digits === '') {
-    return '0';
-  }
-  let written;
-  if (point > 21 || point < -6) {
-    written = `${digits[0]}${digits.length > 1 ? `.${digits.slice(1)}` : ''}e${point > 0 ? '+' : ''}${point - 1}`;
-  } else if (point <= 0) {
-    written = `0.${'0'.repeat(-point)}${digits}`;
-  } else if (point >= digits.length) {
-    written = digits + '0'.repeat(point - digits.length);
-  } else {
-    written = `${digits.slice(0, point)}.${digits.slice(point)}`;
-  }
-  return value < 0 ? `-${written}` : written;
 }
 
 /**
@@ -174,16 +147,10 @@ export function calcLine(line) {
     }
     const offset = view.getUint32(note + noteOffsetAt, true);
     const token = text(inputAddress + offset, view.getUint32(note + noteLengthAt, true));
-    const read = shifted(value, 0);
-    if (flags & notANumber) {
-      notes.push({ token, offset, value, reason: 'not-a-number', message: `\`${token}\` was read as ${read}` });
-    }
-    if (flags & ratePercent) {
-      notes.push({
-        token, offset, value, reason: 'rate-percent',
-        message: `a rate of ${read} means ${shifted(value, 2)} %; write ${shifted(value, -2)} for ${read} %`,
-      });
-    }
+    const reasons = reasonOfBit.filter((_, bit) => flags & (1 << bit));
+    const at = room(noteBytes / 8) * 8;
+    notes.push({ token, offset, value, reason: reasons[0], reasons,
+      message: text(at, wasm.zf_note_text(inputAddress, note, at, noteBytes)) });
   }
   return { kind, text: text(replyText, length), value: view.getFloat64(replyAddress + valueAt, true), numbers, notes };
 }
@@ -304,74 +271,86 @@ export function ppmt(rate, per, nper, pv, fv = 0, when = 'end') {
 
 // ---- Array forms ------------------------------------------------------------
 // One call into WebAssembly for up to this many elements: each array is
-// copied into the module's memory, the library runs over it, the results are
-// copied out.
+// copied into the module's memory in one piece (a number once, with stride
+// 0), the library runs over it, the results are copied out.
 const chunk = 1 << 20;
 
-function arrayForm(fn, call, names, args, when, out) {
-  let n = -1;
-  for (let i = 0; i < 4; ++i) {
-    const arg = args[i];
-    if (arg instanceof Float64Array) {
-      if (n >= 0 && arg.length !== n) {
-        throw new RangeError(`${fn}: ${names[i]} has ${arg.length} elements, the arrays before it ${n}`);
-      }
-      n = arg.length;
-    } else if (typeof arg !== 'number') {
-      throw new TypeError(`${fn}: ${names[i]} must be a number or a Float64Array, not ${arg === undefined ? 'missing' : describe(arg)}`);
+// A typed array whose buffer was transferred away: no view can be made on it.
+function checkAttached(fn, name, array) {
+  if (ArrayBuffer.isView(array) && array.byteLength === 0) {
+    try {
+      new Uint8Array(array.buffer);
+    } catch {
+      throw new TypeError(`${fn}: ${name} is a detached ${array.constructor.name}`);
     }
   }
+}
+
+// The arrays' length n (-1: none yet), once arg is checked.
+function lengthWith(fn, name, arg, n) {
+  if (typeof arg === 'number') return n;
+  if (!(arg instanceof Float64Array)) {
+    throw new TypeError(`${fn}: ${name} must be a number or a Float64Array, not ${arg === undefined ? 'missing' : describe(arg)}`);
+  }
+  checkAttached(fn, name, arg);
+  if (n >= 0 && arg.length !== n) {
+    throw new RangeError(`${fn}: ${name} has ${arg.length} elements, the arrays before it ${n}`);
+  }
+  return arg.length;
+}
+
+// Puts elements start .. end of arg, or the number, at heap[slot]; returns
+// its stride. A whole array is copied as it is, no view made of it.
+function put(arg, slot, start, end) {
+  if (typeof arg === 'number') {
+    heap[slot] = arg;
+    return 0;
+  }
+  heap.set(end - start === arg.length ? arg : arg.subarray(start, end), slot);
+  return 1;
+}
+
+// No array made but the result (heap.slice allocates and fills it at once).
+function arrayForm(fn, call, [p, q, r, s], a, b, c, d, when, out) {
+  const n = lengthWith(fn, s, d, lengthWith(fn, r, c, lengthWith(fn, q, b, lengthWith(fn, p, a, -1))));
   if (n < 0) {
     throw new TypeError(`${fn}: at least one argument must be a Float64Array`);
   }
   const whenValue = whenNumber(when, fn);
-  if (out === undefined) {
-    out = new Float64Array(n);
-  } else if (!(out instanceof Float64Array) || out.length !== n) {
+  checkAttached(fn, 'out', out);
+  if (out !== undefined && (!(out instanceof Float64Array) || out.length !== n)) {
     throw new TypeError(`${fn}: out must be a Float64Array of ${n} elements`);
   }
   const size = Math.min(n, chunk);
-  const base = room(5 * Math.max(size, 1));
-  for (let start = 0; start < n || start === 0; start += chunk) {
-    const end = Math.min(n, start + chunk);
-    const pointers = [];
-    const strides = [];
-    for (let i = 0; i < 4; ++i) {
-      const slot = base + i * size;
-      const arg = args[i];
-      if (typeof arg === 'number') {
-        heap[slot] = arg;
-        strides.push(0);
-      } else {
-        heap.set(arg.subarray(start, end), slot);
-        strides.push(1);
-      }
-      pointers.push(slot * 8);
+  const base = room(5 * size);
+  const result = base + 4 * size;
+  for (let start = 0; start < n; start += size) {
+    const end = Math.min(n, start + size);
+    call(end - start, base * 8, put(a, base, start, end), (base + size) * 8, put(b, base + size, start, end),
+      (base + 2 * size) * 8, put(c, base + 2 * size, start, end), (base + 3 * size) * 8,
+      put(d, base + 3 * size, start, end), whenValue, result * 8);
+    if (out === undefined && start === 0 && end === n) {
+      return heap.slice(result, result + n);
     }
-    const result = base + 4 * size;
-    call(end - start, pointers[0], strides[0], pointers[1], strides[1], pointers[2], strides[2], pointers[3], strides[3],
-      whenValue, result * 8);
+    out ??= new Float64Array(n);
     out.set(heap.subarray(result, result + end - start), start);
-    if (end === n) {
-      break;
-    }
   }
-  return out;
+  return out ?? new Float64Array(0);
 }
 
 /** fv over arrays: each argument a number or a Float64Array of one length. */
 export function fvArray(rate, nper, pmt, pv = 0, when = 'end', out = undefined) {
-  return arrayForm('fvArray', wasm.zf_fv_array, ['rate', 'nper', 'pmt', 'pv'], [rate, nper, pmt, pv], when, out);
+  return arrayForm('fvArray', wasm.zf_fv_array, ['rate', 'nper', 'pmt', 'pv'], rate, nper, pmt, pv, when, out);
 }
 
 /** pv over arrays: each argument a number or a Float64Array of one length. */
 export function pvArray(rate, nper, pmt, fv = 0, when = 'end', out = undefined) {
-  return arrayForm('pvArray', wasm.zf_pv_array, ['rate', 'nper', 'pmt', 'fv'], [rate, nper, pmt, fv], when, out);
+  return arrayForm('pvArray', wasm.zf_pv_array, ['rate', 'nper', 'pmt', 'fv'], rate, nper, pmt, fv, when, out);
 }
 
 /** pmt over arrays: each argument a number or a Float64Array of one length. */
 export function pmtArray(rate, nper, pv, fv = 0, when = 'end', out = undefined) {
-  return arrayForm('pmtArray', wasm.zf_pmt_array, ['rate', 'nper', 'pv', 'fv'], [rate, nper, pv, fv], when, out);
+  return arrayForm('pmtArray', wasm.zf_pmt_array, ['rate', 'nper', 'pv', 'fv'], rate, nper, pv, fv, when, out);
 }
 
 // ---- Cash flows and solvers ---------------------------------------------------
@@ -424,17 +403,18 @@ function checkValues(fn, values) {
   if (!(values instanceof Float64Array) && !Array.isArray(values)) {
     throw new TypeError(`${fn}: values must be an array of numbers or a Float64Array, not ${describe(values)}`);
   }
+  checkAttached(fn, 'values', values);
 }
 
 const millisecondsPerDay = 86400000;
 
-// A day number for each date: a Date counts as the calendar day nearest it in
-// UTC (so both new Date(2008, 0, 1), local midnight, and
-// new Date('2008-01-01') are 1 January 2008), a number is a day number as it is.
+// A day number for each date: a Date's local year, month and day, the day
+// it names in every time zone; a number is a day number as it is.
 function putDays(fn, dates, at, n) {
   if (!Array.isArray(dates) && !ArrayBuffer.isView(dates)) {
     throw new TypeError(`${fn}: dates must be an array of Date objects or day numbers, not ${describe(dates)}`);
   }
+  checkAttached(fn, 'dates', dates);
   if (dates.length !== n) {
     throw new RangeError(`${fn}: ${dates.length} dates for ${n} values`);
   }
@@ -442,7 +422,7 @@ function putDays(fn, dates, at, n) {
     const date = dates[i];
     let day;
     if (date instanceof Date) {
-      day = Math.round(date.getTime() / millisecondsPerDay);
+      day = Date.UTC(date.getFullYear(), date.getMonth(), date.getDate()) / millisecondsPerDay;
       if (!Number.isSafeInteger(day)) {
         throw new RangeError(`${fn}: dates[${i}] is an invalid Date`);
       }
@@ -549,11 +529,19 @@ export function amortizationSchedule(rate, nper, pv, options = undefined) {
   if (!Number.isSafeInteger(nper) || nper < 0) {
     throw new RangeError(`amortizationSchedule: nper must be a whole number of periods, not ${describe(nper)}`);
   }
+  // Refused before taking memory for it.
+  if (nper > maxFlows) {
+    throw new RangeError(`amortizationSchedule: nper must be at most ${maxFlows} periods, not ${nper}`);
+  }
   if (typeof pv !== 'number') throw notANumberError('amortizationSchedule', 'pv', pv);
   checkOptions('amortizationSchedule', options);
   const when = whenNumber(options?.when ?? 'end', 'amortizationSchedule');
+  const cents = options?.cents ?? false;
+  if (typeof cents !== 'boolean') {
+    throw new TypeError(`amortizationSchedule: cents must be true or false, not ${describe(cents)}`);
+  }
   const at = room(4 * nper);
-  const status = wasm.zf_amortization_schedule(rate, nper, pv, when, options?.cents ? 1 : 0, at * 8,
+  const status = wasm.zf_amortization_schedule(rate, nper, pv, when, cents ? 1 : 0, at * 8,
     (at + nper) * 8, (at + 2 * nper) * 8, (at + 3 * nper) * 8);
   if (status !== 0) {
     throw statusError('amortizationSchedule', status, RangeError);

@@ -40,18 +40,18 @@ for (const name of commandNames()) {
   commands.append(option);
 }
 
-// A note's message with its `quoted` tokens set as code.
-function noteItem(message) {
+// A note's message, its "quoted" token (the library's words start with it
+// when the token is not wholly a number) set as code.
+function noteItem(note) {
   const item = document.createElement('li');
-  message.split('`').forEach((part, i) => {
-    if (i % 2 === 1) {
-      const code = document.createElement('code');
-      code.textContent = part;
-      item.append(code);
-    } else if (part) {
-      item.append(part);
-    }
-  });
+  const quoted = `"${note.token}"`;
+  if (note.message.startsWith(quoted)) {
+    const code = document.createElement('code');
+    code.textContent = note.token;
+    item.append(code, note.message.slice(quoted.length));
+  } else {
+    item.append(note.message);
+  }
   return item;
 }
 
@@ -181,7 +181,7 @@ form.addEventListener('submit', (event) => {
   reply.hidden = answer.kind === 'banner';
   reply.textContent = answer.kind === 'banner' ? '' : answer.text;
   reply.classList.toggle('error', answer.kind !== 'result');
-  notes.replaceChildren(...answer.notes.map((note) => noteItem(note.message)));
+  notes.replaceChildren(...answer.notes.map(noteItem));
   notes.hidden = answer.notes.length === 0;
   if (firstReply) {
     performance.mark('zelkora-first-reply');

@@ -5,9 +5,10 @@
 #
 #   install-axe.sh DEST      (then DEST/node_modules/axe-core/axe.min.js)
 set -euo pipefail
-dest=$1
 here="$(cd "$(dirname "$0")" && pwd)"
-mkdir -p "$dest"
+mkdir -p "$1"
+# Absolute: the cache is named after the cd below.
+dest=$(cd "$1" && pwd)
 cp "$here/axe/package.json" "$here/axe/package-lock.json" "$dest/"
 cd "$dest"
 npm_config_cache="$dest/npm-cache" npm ci --no-audit --no-fund --loglevel=warn

@@ -4,7 +4,7 @@
 //   ZELKORA_README=README.md node --test   (in a folder where the package is installed)
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { readFileSync } from 'node:fs';
+import { existsSync, readFileSync } from 'node:fs';
 import { test } from 'node:test';
 
 import * as z from 'zelkora-calculator-finance';
@@ -123,13 +123,11 @@ const lineCases = [
   ['', 'banner', Number.NaN, []],
   [' \t', 'banner', Number.NaN, []],
   [`pv 1000 0.05 10${' '.repeat(80)}`, 'error', Number.NaN, []],
-  ['pv 1,000 0.05 10', 'result', Number.NaN, ['`1,000` was read as 1']],
-  ['roi abc 5%', 'result', Number.NaN, ['`abc` was read as 0', '`5%` was read as 5']],
+  ['pv 1,000 0.05 10', 'result', Number.NaN, ['"1,000" was read as 1']],
+  ['roi abc 5%', 'result', Number.NaN, ['"abc" was read as 0', '"5%" was read as 5']],
   ['mortgage 200000 6 30', 'result', Number.NaN, ['a rate of 6 means 600 %; write 0.06 for 6 %']],
-  ['pv 1000 1.1 10', 'result', Number.NaN, ['a rate of 1.1 means 110 %; write 0.011 for 1.1 %']],
   ['pv 1000 7.5x 10', 'result', Number.NaN,
-    ['`7.5x` was read as 7.5', 'a rate of 7.5 means 750 %; write 0.075 for 7.5 %']],
-  ['pv 1000 0.05 10years', 'result', Number.NaN, ['`10years` was read as 10']],
+    ['"7.5x" was read as 7.5; a rate of 7.5 means 750 %; write 0.075 for 7.5 %']],
 ];
 for (const [line, kind, value, messages] of lineCases) {
   test(`calcLine(${JSON.stringify(line.length > 30 ? `${line.slice(0, 30)}...` : line)}): ${kind}`, { skip: pending }, () => {
@@ -144,6 +142,26 @@ for (const [line, kind, value, messages] of lineCases) {
     }
   });
 }
+
+// The table of notes (tests/notes.txt) that the library's, the program's and
+// the Python package's tests read: a note's message is the library's text.
+const notesFile = process.env.ZELKORA_NOTES;
+test('every note of the table of notes', { skip: !(notesFile && existsSync(notesFile)) && 'no tests/notes.txt' }, () => {
+  const text = readFileSync(notesFile, 'utf8').split('\n').filter((row) => !row.startsWith('#')).join('\n');
+  const cases = text.split('\n\n').map((c) => c.replace(/^\n+|\n+$/g, '')).filter((c) => c !== '');
+  assert.ok(cases.length > 10);
+  for (const c of cases) {
+    const [line, ...notes] = c.split('\n');
+    const reply = calcLine(line);
+    assert.deepEqual(reply.notes.map((n) => `note: ${n.message}`), notes, line);
+    for (const note of reply.notes) {
+      const reasons = [...(note.message.startsWith('"') ? ['not-a-number'] : []),
+        ...(note.message.includes('a rate of') ? ['rate-percent'] : [])];
+      assert.deepEqual(note.reasons, reasons, line);
+      assert.equal(note.reason, note.reasons[0]);
+    }
+  }
+});
 
 test('the banner is the native library\'s, byte for byte, with the native program\'s commands', { skip: !process.env.ZELKORA_NATIVE_PROGRAM || pending }, () => {
   // The program's --help says how to use the program itself, then prints

@@ -215,11 +215,11 @@ const examples = [
   ['mirr([-120000, 39000, 30000, 21000, 37000, 46000], 0.1, 0.12)',
     () => z.mirr([-120000, 39000, 30000, 21000, 37000, 46000], 0.1, 0.12), '0.126094'],
   ['xnpv(0.09, ...)', () => z.xnpv(0.09, [-10000, 2750, 4250, 3250, 2750],
-    ['2008-01-01', '2008-03-01', '2008-10-30', '2009-02-15', '2009-04-01'].map((d) => new Date(d))), '2086.647602'],
+    ['2008-01-01', '2008-03-01', '2008-10-30', '2009-02-15', '2009-04-01'].map((d) => new Date(`${d}T00:00`))), '2086.647602'],
   // The help page shows 0.373362535, its own iteration's answer; the root
   // is 0.37336253351883151...
   ['xirr(...)', () => z.xirr([-10000, 2750, 4250, 3250, 2750],
-    ['2008-01-01', '2008-03-01', '2008-10-30', '2009-02-15', '2009-04-01'].map((d) => new Date(d))), '0.37336253'],
+    ['2008-01-01', '2008-03-01', '2008-10-30', '2009-02-15', '2009-04-01'].map((d) => new Date(`${d}T00:00`))), '0.37336253'],
   ['commands.pv(1000, 0.05, 10)', () => z.commands.pv?.(1000, 0.05, 10) ?? Number.NaN, '613.9132535407591'],
   ['amortizationSchedule(0.01, 12, 500, { cents: true }).payment[0]',
     () => { try { return z.amortizationSchedule(0.01, 12, 500, { cents: true }).payment[0]; } catch { return Number.NaN; } },
@@ -239,11 +239,58 @@ test('xirr and xnpv take Date objects as the calendar days they name', () => {
   const dates = ['2008-01-01', '2008-03-01', '2008-10-30', '2009-02-15', '2009-04-01'];
   const days = dates.map((d) => Date.parse(d) / 86400000);
   const local = dates.map((d) => { const [y, m, day] = d.split('-').map(Number); return new Date(y, m - 1, day); });
-  for (const form of [dates.map((d) => new Date(d)), local]) {
+  // A date-time string without an offset is local time, as new Date(y, m, d) is.
+  for (const form of [dates.map((d) => new Date(`${d}T00:00`)), local]) {
     assert.equal(hex(z.xnpv(0.09, values, form)), hex(z.xnpv(0.09, values, days)));
     assert.equal(hex(z.xirr(values, form)), hex(z.xirr(values, days)));
   }
 });
+
+// A Date is its local calendar day in every time zone: local midnight of
+// 1 July 2008 is 30 June in UTC at UTC+12 (and +13, +14), and 1 January
+// 2009 is 31 December; the days between stay 184.
+const timeZones = ['UTC', 'Pacific/Auckland', 'Pacific/Kiritimati', 'Asia/Kolkata', 'America/Los_Angeles',
+  'Pacific/Pago_Pago', 'America/St_Johns'];
+test('xnpv counts a Date\'s local calendar day under every time zone', () => {
+  const want = z.xnpv(0.1, [-100, 110], [0, 184]);
+  assert.equal(want.toFixed(4), '4.8398');
+  const program = `import { xnpv, xirr } from 'zelkora-calculator-finance';
+    const d = [new Date(2008, 6, 1), new Date(2009, 0, 1, 23, 59)];
+    console.log(JSON.stringify([xnpv(0.1, [-100, 110], d), xirr([-100, 110], d)]));`;
+  for (const TZ of timeZones) {
+    const got = JSON.parse(execFileSync(process.execPath, ['--input-type=module', '-e', program],
+      { encoding: 'utf8', env: { ...process.env, TZ } }));
+    assert.deepEqual(got, [want, z.xirr([-100, 110], [0, 184])], TZ);
+  }
+});
+
+test('a schedule longer than the library takes is refused before any memory is taken', () => {
+  const before = z.calcFinance('pv 1000 0.05 10');
+  for (const nper of [1000001, 20000000, 2e8]) {
+    assert.throws(() => z.amortizationSchedule(0.01, nper, 1000), (e) => e instanceof RangeError
+      && e.message === `amortizationSchedule: nper must be at most 1000000 periods, not ${nper}`);
+  }
+  assert.equal(z.calcFinance('pv 1000 0.05 10'), before);
+  assert.equal(z.amortizationSchedule(0.01, 1000000, 1000).balance.length, 1000000);
+});
+
+const detached = () => {
+  const array = new Float64Array(3).fill(0.05);
+  structuredClone(array.buffer, { transfer: [array.buffer] });
+  return array;
+};
+const detachedCases = [
+  ['pvArray', () => z.pvArray(detached(), 10, -100), /^pvArray: rate is a detached Float64Array/],
+  ['fvArray out', () => z.fvArray(new Float64Array(3), 10, -100, 0, 'end', detached()), /^fvArray: out is a detached Float64Array/],
+  ['npv', () => z.npv(0.1, detached()), /^npv: values is a detached Float64Array/],
+  ['irr', () => z.irr(detached()), /^irr: values is a detached Float64Array/],
+  ['xnpv dates', () => z.xnpv(0.1, [1, 2, 3], detached()), /^xnpv: dates is a detached Float64Array/],
+];
+for (const [name, call, message] of detachedCases) {
+  test(`a detached Float64Array is named: ${name}`, () => {
+    assert.throws(call, (e) => e instanceof TypeError && message.test(e.message));
+  });
+}
 
 test('a closed form over arrays broadcasts numbers and fills `out`', () => {
   const rates = new Float64Array([0.01, 0.02, 0.03]);
@@ -299,6 +346,9 @@ const argumentErrors = [
   ['an array form without an array', () => z.fvArray(0.05, 10, -100), TypeError, /at least one argument must be a Float64Array/],
   ['an array form with a plain array', () => z.pmtArray([0.05], 10, 100), TypeError, /rate must be a number or a Float64Array, not an array/],
   ['a schedule of half a period', () => z.amortizationSchedule(0.01, 1.5, 100), RangeError, /nper must be a whole number/],
+  ['cents as the string "False"', () => z.amortizationSchedule(0.01, 3, 1000, { cents: 'False' }), TypeError,
+    /amortizationSchedule: cents must be true or false, not string False/],
+  ['cents as 1', () => z.amortizationSchedule(0.01, 3, 1000, { cents: 1 }), TypeError, /cents must be true or false/],
   ['a command line that is not a string', () => z.calcLine(42), TypeError, /calcLine: the command line must be a string/],
 ];
 if (z.commandNames().length > 0) {
