@@ -463,7 +463,7 @@ Slow nper_slow(double rate, double pmt, double pv, double fv, int when, int limb
 // which never leave the range whatever nper is:
 //   t_k / u_n = -v_m / e_n, u_k / u_n = v_m e_k / e_n, t_k u_m / u_n = e_m / e_n.
 struct Ratios {
-  Ball growth;   // t_k / u_n
+  Ball growth;   // rate t_k / u_n (the product first: rate / u_n is 1 for one period, exactly)
   Ball accrued;  // u_k / u_n
   Ball remains;  // t_k u_m / u_n
   bool defined;
@@ -492,11 +492,11 @@ Ratios ratios(double rate, double per, double nper, int limbs) {
   }
   const Ball un = w::add(w::add(pk.u, pm.u), w::mul(pk.u, pm.u));
   if (inverse) {
-    q.growth = w::negate(w::div(pm.t, un));
+    q.growth = w::negate(w::div(w::mul(pm.t, w::from_double(rate, limbs)), un));
     q.accrued = w::div(w::mul(pm.t, pk.u), un);
     q.remains = w::div(pm.u, un);
   } else {
-    q.growth = w::div(pk.t, un);
+    q.growth = w::div(w::mul(pk.t, w::from_double(rate, limbs)), un);
     q.accrued = w::div(pk.u, un);
     q.remains = w::div(w::mul(pk.t, pm.u), un);
   }
@@ -544,7 +544,7 @@ Slow ppmt_slow(double rate, double per, double nper, double pv, double fv, int w
   }
   const Ball r = w::from_double(rate, limbs);
   const Ball sum = w::add(w::from_double(fv, limbs), w::from_double(pv, limbs));
-  const Ball value = w::negate(w::mul(w::mul(q.growth, sum), r));
+  const Ball value = w::negate(w::mul(q.growth, sum));
   // t_k / u_n has the rate's sign (rate > -1), so a ppmt that underflows
   // (t_k / u_n below 2^-2^50) has -(fv + pv)'s.
   const int zero_sign = rate > -1.0 ? -sign_of(fv + pv) : 0;
