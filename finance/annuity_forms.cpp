@@ -264,9 +264,13 @@ bool t_tiny(const Powers &p) { return !p.infinite && (w::sign(p.t) == 2 || p.t.m
 
 // pmt (1 + rate when) / rate, the payments' worth at the rate: -fv's and
 // pv's term B in fv = B - (pv + B) t.
-Ball payment_worth(double pmt, int when, const Ball &r, int limbs) {
+Ball payment_by_c(double pmt, int when, const Ball &r, int limbs) {
   const Ball c = when == 1 ? w::add(one(limbs), r) : one(limbs);
-  return w::div(w::mul(w::from_double(pmt, limbs), c), r);
+  return w::mul(w::from_double(pmt, limbs), c);  // pmt (1 + r when), exact where the bits suffice
+}
+
+Ball payment_worth(double pmt, int when, const Ball &r, int limbs) {
+  return w::div(payment_by_c(pmt, when, r, limbs), r);
 }
 
 // pv r + pmt (1 + r when), exact where the bits suffice: zero exactly where
@@ -308,8 +312,11 @@ Slow fv_slow(double rate, double nper, double pmt, double pv, int when, int limb
     return ball_result(b);
   }
   const bool far = !p.t.mid.zero && (p.t.mid.exponent >= 2 || p.t.mid.exponent <= -1);
-  const Ball value = far ? w::sub(b, w::mul(w::div(a, r), p.t))
-                         : w::negate(w::add(w::mul(w::from_double(pv, limbs), p.t), w::mul(b, p.u)));
+  // Each with one division, by the rate, last: where the exact value is a
+  // double or a tie (whole periods powered exactly), the quotient is exact.
+  const Ball pc = payment_by_c(pmt, when, r, limbs);
+  const Ball value = far ? w::div(w::sub(pc, w::mul(a, p.t)), r)
+                         : w::negate(w::add(w::mul(w::from_double(pv, limbs), p.t), w::mul(pc, w::div(p.u, r))));
   // Only a t around zero (below 2^-2^50) leaves the sign to be told apart:
   // then fv is B's, or -pv t's where B is 0.
   const int zero_sign = pmt == 0.0 ? -sign_of(pv) * p.sign_t : 0;
@@ -356,13 +363,16 @@ Slow pv_slow(double rate, double nper, double pmt, double fv, int when, int limb
   // Where t is far from 1, -B - (fv - B) / t (see fv_slow); past 2^2100,
   // -B and the rest, of the sign of -(a / r) / t.
   if (p.t.mid.exponent >= 2 || p.t.mid.exponent <= -1) {
-    const Ball value = w::sub(w::negate(b), w::div(w::div(a, r), p.t));
+    // -(pmt c t + (fv - B) r) / (r t), one division
+    const Ball pc = payment_by_c(pmt, when, r, limbs);
+    const Ball value = w::negate(w::div(w::add(w::mul(pc, p.t), a), w::mul(r, p.t)));
     if (t_huge(p)) {
       return near_result(value, w::negate(b), -w::sign(a) * sign_of(rate) * p.sign_t);
     }
     return ball_result(value);
   }
-  return ball_result(w::negate(w::div(w::add(f, w::mul(b, p.u)), p.t)));
+  const Ball pc = payment_by_c(pmt, when, r, limbs);
+  return ball_result(w::negate(w::div(w::add(f, w::mul(pc, w::div(p.u, r))), p.t)));
 }
 
 // pmt = -(fv + pv t) r / ((1 + r when) u); past t = 2^(2^50),
