@@ -38,7 +38,8 @@ class CMakeBuild(build_ext):
             "-DZELKORA_BUILD_TESTS=OFF", "-DZELKORA_BUILD_CLI=OFF", "-DZELKORA_BUILD_FUZZERS=OFF",
             f"-DPython3_EXECUTABLE={sys.executable}", "-DZELKORA_PYTHON_INSTALL_DIR=python",
         ])
-        subprocess.check_call(["cmake", "--build", str(build), "-j", jobs, "--target", "zelkora_finance_core"])
+        subprocess.check_call(["cmake", "--build", str(build), "-j", jobs, "--target", "zelkora_finance_core",
+                               "--target", "zelkora_finance_sheet"])
         shutil.rmtree(stage, ignore_errors=True)
         subprocess.check_call(["cmake", "--install", str(build), "--component", "python", "--prefix", str(stage),
                                "--strip"])

@@ -3,9 +3,10 @@
 //   zelkora-solvers-bench      # ns a call
 //
 // irr on 10 flows (an outlay and nine returns: one root), irr on 10 flows
-// of mixed signs (the roots isolated first), xirr on 10 dated flows over
-// ten years, and rate over 360 monthly periods: each over 1,024 seeded
-// cases with rates from -0.5 to 0.5, cycled. Every case is solved once
+// of mixed signs (the roots isolated first), xirr on 10 and 12 dated flows
+// over up to 24 years, and rate over 360 and 36,000 periods (the closed
+// form: the same work for any count): each over 1,024 seeded cases with
+// rates from -0.5 to 0.5 (rate: 0.001 to 0.021), cycled. Every case is solved once
 // before timing and must give ZF_OK.
 #include <ZelkoraCalculatorFinance/numbers.h>
 #include <benchmark/benchmark.h>
@@ -22,24 +23,25 @@ namespace {
 
 constexpr std::size_t kCases = 1024;  // a power of two: cycling costs a mask
 constexpr std::size_t kFlows = 10;
+constexpr std::size_t kMostFlows = 12;
 
 using Generator = zelkora::test::SplitMix64;
 
 struct Flows {
-  double values[kFlows];
-  long long days[kFlows];
+  double values[kMostFlows];
+  long long days[kMostFlows];
 };
 
 // An outlay at time 0 and returns after it that its rate r balances
 // (mixed: some returns negative).
-std::vector<Flows> make_cases(std::uint64_t seed, bool mixed, bool dated) {
+std::vector<Flows> make_cases(std::uint64_t seed, bool mixed, bool dated, std::size_t count = kFlows) {
   Generator rng{seed};
   std::vector<Flows> cases(kCases);
   for (Flows &c : cases) {
     const double r = rng.unit() - 0.5;
     double present = 0.0;
     long long day = 730000;
-    for (std::size_t i = 0; i < kFlows; ++i) {
+    for (std::size_t i = 0; i < count; ++i) {
       c.days[i] = day;
       day += 1 + static_cast<long long>(rng.next() % 730);
       if (i == 0) continue;
@@ -76,43 +78,52 @@ void irr(benchmark::State &state, bool mixed) {
 void Irr10Flows(benchmark::State &state) { irr(state, false); }
 void Irr10MixedFlows(benchmark::State &state) { irr(state, true); }
 
-void Xirr10DatedFlows(benchmark::State &state) {
-  const std::vector<Flows> cases = make_cases(3, false, true);
+void xirr(benchmark::State &state, std::size_t count) {
+  const std::vector<Flows> cases = make_cases(count == kFlows ? 3 : 5, false, true, count);
   double r = 0.0;
-  for (const Flows &c : cases) check(zf_xirr(c.values, c.days, kFlows, 0.1, &r) == ZF_OK, "xirr failed");
+  for (const Flows &c : cases) check(zf_xirr(c.values, c.days, count, 0.1, &r) == ZF_OK, "xirr failed");
   std::size_t i = 0;
   for (auto _ : state) {
     const Flows &c = cases[i++ & (kCases - 1)];
-    benchmark::DoNotOptimize(zf_xirr(c.values, c.days, kFlows, 0.1, &r));
+    benchmark::DoNotOptimize(zf_xirr(c.values, c.days, count, 0.1, &r));
     benchmark::DoNotOptimize(r);
   }
 }
 
-void Rate360Periods(benchmark::State &state) {
+void Xirr10DatedFlows(benchmark::State &state) { xirr(state, kFlows); }
+void Xirr12DatedFlows(benchmark::State &state) { xirr(state, kMostFlows); }
+
+// A level loan of `periods` payments at 0.1 % .. 2.1 % a period.
+void rate(benchmark::State &state, double periods) {
   Generator rng{4};
   std::vector<double> pv(kCases);
   std::vector<double> pmt(kCases);
   for (std::size_t k = 0; k < kCases; ++k) {
     const double r = 0.001 + rng.unit() * 0.02;
     pv[k] = std::round(10000.0 + rng.unit() * 1e6);
-    pmt[k] = -pv[k] * r / (1.0 - std::pow(1.0 + r, -360.0));
+    pmt[k] = -pv[k] * r / (1.0 - std::pow(1.0 + r, -periods));
   }
   double r = 0.0;
   for (std::size_t k = 0; k < kCases; ++k) {
-    check(zf_rate(360, pmt[k], pv[k], 0, ZF_WHEN_END, 0.1, &r) == ZF_OK, "rate failed");
+    check(zf_rate(periods, pmt[k], pv[k], 0, ZF_WHEN_END, 0.1, &r) == ZF_OK, "rate failed");
   }
   std::size_t i = 0;
   for (auto _ : state) {
     const std::size_t k = i++ & (kCases - 1);
-    benchmark::DoNotOptimize(zf_rate(360, pmt[k], pv[k], 0, ZF_WHEN_END, 0.1, &r));
+    benchmark::DoNotOptimize(zf_rate(periods, pmt[k], pv[k], 0, ZF_WHEN_END, 0.1, &r));
     benchmark::DoNotOptimize(r);
   }
 }
 
+void Rate360Periods(benchmark::State &state) { rate(state, 360.0); }
+void Rate36000Periods(benchmark::State &state) { rate(state, 36000.0); }
+
 BENCHMARK(Irr10Flows);
 BENCHMARK(Irr10MixedFlows);
 BENCHMARK(Xirr10DatedFlows);
+BENCHMARK(Xirr12DatedFlows);
 BENCHMARK(Rate360Periods);
+BENCHMARK(Rate36000Periods);
 
 }  // namespace
 

@@ -10,7 +10,8 @@
 #                                                the typed library (its own
 #                                                SONAME, so its own package)
 #   libzelkorafinancenumbers-dev    numbers_development
-#                                                numbers.h, line.h, .so link,
+#                                                numbers.h, sheet.h, line.h,
+#                                                .so link,
 #                                                CMake targets, pkg-config
 #                                                file; needs the first -dev
 #                                                (line.h includes

@@ -29,8 +29,12 @@ endif()
 # sanitizer asked for here, or in the global flags, as a fuzzing service
 # configures (CXXFLAGS=-fsanitize=address,undefined,fuzzer-no-link), which
 # covers -fsanitize-coverage= too.
+# Coverage (gcov's counters, for .ci/jobs/55-coverage.sh's report) is
+# instrumented too: every target, the shared libraries among them, links
+# libgcov.
+option(ZELKORA_COVERAGE "Compile every target for a coverage report (GCC's --coverage)" OFF)
 set(ZELKORA_INSTRUMENTED OFF)
-if(_zelkora_sanitizers)
+if(_zelkora_sanitizers OR ZELKORA_COVERAGE)
   set(ZELKORA_INSTRUMENTED ON)
 endif()
 set(_zelkora_flag_variables CMAKE_SHARED_LINKER_FLAGS CMAKE_EXE_LINKER_FLAGS)
@@ -50,6 +54,11 @@ foreach(variable IN LISTS _zelkora_flag_variables)
 endforeach()
 
 function(zelkora_target_sanitizers target)
+  if(ZELKORA_COVERAGE AND NOT MSVC)
+    # Atomic counters: the suite runs threads, whose updates would race.
+    target_compile_options(${target} PRIVATE --coverage -fprofile-update=atomic)
+    target_link_options(${target} PRIVATE --coverage)
+  endif()
   if(NOT _zelkora_sanitizers OR MSVC)
     return()
   endif()

@@ -113,8 +113,9 @@ std::size_t answer_line(const char *line, std::size_t length, LineAnswer &answer
       if ((command->rate_slots >> i & 1u) != 0 && value >= 1.0) {
         flags |= kNoteRatePercent;
       }
-      answer.notes[i] =
-          TokenNote{static_cast<std::size_t>(token - line), static_cast<std::size_t>(cursor - token), value, flags};
+      const TokenNote note{static_cast<std::size_t>(token - line), static_cast<std::size_t>(cursor - token), value,
+                           flags};
+      std::memcpy(static_cast<char *>(answer.notes) + (i * sizeof note), &note, sizeof note);
     }
   }
   const double result = command->formula(slots);

@@ -41,9 +41,12 @@ struct LineAnswer {
   double value;               // the result for kResult, NaN otherwise
   const CommandRow *command;  // the row, for a result and a usage reply
   std::size_t note_count;     // the command's numbers, for a result only
-  TokenNote *notes;           // kValueSlotCount of them, the caller's, written for each number read; or null
-  std::size_t value_offset;   // where a result's value stands in its text,
-  std::size_t value_length;   // and its length
+  // Room for kValueSlotCount notes laid out as TokenNote, the caller's,
+  // written (as bytes, so that the caller may give a struct of the same
+  // layout, as numbers/line.cpp gives line.h's) for each number read; or null.
+  void *notes;
+  std::size_t value_offset;  // where a result's value stands in its text,
+  std::size_t value_length;  // and its length
 };
 
 // Answers the line [line, line + length): 8-bit text of at most

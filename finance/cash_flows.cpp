@@ -66,15 +66,21 @@
 #include <cstring>
 #include <iterator>
 #include <limits>
+#include <type_traits>
 
 #include "double_double.hpp"
+#include "elementary.hpp"
 #include "power.hpp"
+#include "wide_float.hpp"
 
 namespace zelkora::finance {
 namespace {
 
+namespace wide = zelkora::wide;
+using wide::Ball;
+constexpr int kFewLimbs = 12;
+
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-constexpr double kInfinity = std::numeric_limits<double>::infinity();
 constexpr double kU = 0x1p-53;
 constexpr double kU2 = 0x1p-106;
 // What underflow can add to an evaluation's error, per operation: below
@@ -84,6 +90,9 @@ constexpr int kMaxNewtonSteps = 200;
 constexpr int kMaxRefineSteps = kMaxNewtonSteps + 120;
 constexpr std::size_t kMaxPieces = 32768;
 constexpr int kStackDepth = 1100;
+// A piece of rates holding at most this many doubles is settled by the
+// sign at each of them.
+constexpr std::uint64_t kFewDoubles = 16;
 
 int sign_of(double x) { return (x > 0.0) - (x < 0.0); }
 
@@ -134,66 +143,30 @@ double scale_for(double largest) {
   return std::ldexp(1.0, 1 - e < 1000 ? 1 - e : 1000);
 }
 
-// ---- Double-double exp and log (for dated flows) ------------------------
+// ---- Double-double operations, as called here -------------------------------
+// The WebAssembly module must stay small: there each operation is one
+// function rather than inlined at every use (the same operations, so the
+// same bits); elsewhere inlined, for speed.
+#if defined(__EMSCRIPTEN__)
+#define ZELKORA_CF_DD [[gnu::noinline]]
+#else
+#define ZELKORA_CF_DD [[gnu::always_inline]] inline
+#endif
+namespace ddo {
+ZELKORA_CF_DD dd::Value add(dd::Value x, dd::Value y) { return dd::add(x, y); }
+ZELKORA_CF_DD dd::Value add(dd::Value x, double b) { return dd::add(x, b); }
+ZELKORA_CF_DD dd::Value mul(dd::Value x, dd::Value y) { return dd::mul(x, y); }
+ZELKORA_CF_DD dd::Value mul(dd::Value x, double b) { return dd::mul(x, b); }
+ZELKORA_CF_DD dd::Value div(dd::Value x, dd::Value y) { return dd::div(x, y); }
+ZELKORA_CF_DD dd::Value div(dd::Value x, double b) { return dd::div(x, b); }
+ZELKORA_CF_DD dd::Value two_sum(double a, double b) { return dd::two_sum(a, b); }
+ZELKORA_CF_DD dd::Value two_prod(double a, double b) { return dd::two_prod(a, b); }
+}  // namespace ddo
 
-constexpr dd::Value kLn2{0x1.62e42fefa39efp-1, 0x1.abc9e3b39803fp-56};
-// 1 / k! for k = 2 .. 5 in double-double; higher ones need only a double
-// (their terms are below 2^-53 of the sum's last bits).
-constexpr dd::Value kInverseFactorial[] = {{1.0, 0.0},
-                                           {1.0, 0.0},
-                                           {0.5, 0.0},
-                                           dd::div({1.0, 0.0}, 6.0),
-                                           dd::div({1.0, 0.0}, 24.0),
-                                           dd::div({1.0, 0.0}, 120.0)};
-constexpr double kInverseFactorialTail[] = {1.0 / 720.0, 1.0 / 5040.0, 1.0 / 40320.0, 1.0 / 362880.0, 1.0 / 3628800.0};
+// ---- Double-double exp and log: precise/elementary.hpp's, wrapped once ----
 
-// e^z for -745.5 <= z <= 709 (0 below), relative error below 2^-96: z = k ln 2 + s, |s| <= ln 2 / 2,
-// e^(s / 256) by its Taylor series to s^10 (the rest is below 2^-110), squared
-// eight times (each squaring doubles the relative error), times 2^k.
-// exp_precise on kLanes arguments at once, step by step across them, so
-// that their chains of dependent operations overlap; the same operations on
-// each, so the same bits as one at a time.
-constexpr std::size_t kLanes = 4;
-template <std::size_t N>
-void exp_precise_lanes(const dd::Value (&z)[N], dd::Value (&out)[N]) {
-  double k[N];
-  dd::Value s[N];
-  dd::Value sum[N];
-  for (std::size_t j = 0; j < N; ++j) {
-    const bool below = z[j].hi < -745.5;
-    k[j] = below ? 0.0 : std::floor(z[j].hi / kLn2.hi + 0.5);
-    s[j] = below ? dd::Value{0.0, 0.0} : dd::mul(dd::add(z[j], dd::negate(dd::mul(kLn2, k[j]))), 0x1p-8);
-    double tail = kInverseFactorialTail[4];
-    for (int i = 3; i >= 0; --i) tail = tail * s[j].hi + kInverseFactorialTail[i];
-    sum[j] = {tail, 0.0};
-  }
-  for (int i = 5; i >= 0; --i) {
-    for (std::size_t j = 0; j < N; ++j) sum[j] = dd::add(dd::mul(sum[j], s[j]), kInverseFactorial[i]);
-  }
-  for (int i = 0; i < 8; ++i) {
-    for (std::size_t j = 0; j < N; ++j) sum[j] = dd::mul(sum[j], sum[j]);
-  }
-  for (std::size_t j = 0; j < N; ++j) {
-    const int e = static_cast<int>(k[j]);
-    out[j] = z[j].hi < -745.5 ? dd::Value{0.0, 0.0} : dd::Value{std::ldexp(sum[j].hi, e), std::ldexp(sum[j].lo, e)};
-  }
-}
-
-dd::Value exp_precise(dd::Value z) {
-  const dd::Value in[1] = {z};
-  dd::Value out[1];
-  exp_precise_lanes(in, out);
-  return out[0];
-}
-
-// ln y for y > 0 as a double-double: two Newton steps l += y e^-l - 1 from
-// the double logarithm, each squaring the relative error (2^-53, 2^-106),
-// the last one limited by exp_precise.
-dd::Value log_precise(dd::Value y) {
-  dd::Value l{natural_log(y.hi), 0.0};
-  for (int i = 0; i < 2; ++i) l = dd::add(l, dd::add(dd::mul(y, exp_precise(dd::negate(l))), -1.0));
-  return l;
-}
+[[gnu::noinline]] dd::Value exp_precise(dd::Value z) { return dd::exp(z); }
+[[gnu::noinline]] dd::Value log1p_of(dd::Value x) { return dd::log1p(x); }
 
 // ---- What a model of f offers the solver --------------------------------
 
@@ -223,23 +196,81 @@ struct Taylor {
   double df_h;
   double f_error;
   double df_h_error;
-  double m2_h2;
+  double rest;        // >= |f(c + s) - f(c) - f'(c) s| for |s| <= h
+  double rest_slope;  // >= |f'(c + s) - f'(c)| h for |s| <= h
 };
 
-// A certified sign: +1, -1, or 0 when double-double cannot tell.
+// A certified sign: +1 or -1, or 0 when f is zero there as far as the
+// model's widest evaluation can tell (then that double is the root).
 struct Probe {
   int sign;
-  double size;   // |f|
-  bool precise;  // size from double-double
-  double bound;  // on the error of size
+  double size;     // |f|
+  bool precise;    // size from double-double
+  double bound;    // on the error of size
+  bool near_zero;  // double-double could not tell f from zero
 };
 
+// The sign of a ball: +1 or -1 when all of it has that sign, 0 when it is
+// an exact zero or holds zero (cannot tell).
+int ball_sign(const Ball &b) {
+  const int s = wide::sign(b);
+  return s == 1 || s == -1 ? s : 0;
+}
+
+// The model's sign of f (or of f', slope) at (a + b) / 2, exactly, in
+// wide balls of 384 bits, then 2,048 (precise/wide_float.hpp); 0 when
+// neither tells (an exact zero there, or closer to one than that).
+template <class Model>
+int wide_sign(const Model &model, double a, double b, bool slope = false) {
+  for (const int limbs : {kFewLimbs, wide::kMaxLimbs}) {
+    const Ball r = wide::scale(wide::add(wide::from_double(a, limbs), wide::from_double(b, limbs)), -1);
+    const int s = slope ? model.exact_slope_sign(r) : model.exact_sign(r);
+    if (s != 0) return s;
+  }
+  return 0;
+}
+
+// f's sign at a double r: in double, else in double-double, else in the
+// model's wide arithmetic.
 template <class Model>
 Probe probe(const Model &model, double r) {
   const Estimate e = model.estimate(r);
-  if (std::fabs(e.f) > e.bound) return {sign_of(e.f), std::fabs(e.f), false, e.bound};
-  const Precise p = model.precise(r);
-  return {std::fabs(p.f) > p.bound ? sign_of(p.f) : 0, std::fabs(p.f), true, p.bound};
+  if (std::fabs(e.f) > e.bound) return {sign_of(e.f), std::fabs(e.f), false, e.bound, false};
+  const Precise p = model.precise(r, 0.0);
+  if (std::fabs(p.f) > p.bound) return {sign_of(p.f), std::fabs(p.f), true, p.bound, false};
+  return {wide_sign(model, r, r), std::fabs(p.f), true, p.bound, true};
+}
+
+// Whether x's last significand bit is 0 (ties go to it, as printf's do).
+bool is_even(double x) { return (ordered(x) & 1) == 0; }
+
+// Of two adjacent doubles a < b with f of opposite certified signs sign_a
+// and -sign_a there, the one nearer the root: decided by f's sign at their
+// midpoint, in double-double when its bound tells, else in wide arithmetic;
+// a midpoint where f is zero as far as that can tell is a tie, to even.
+template <class Model>
+double nearest_of(const Model &model, double a, int sign_a, double b) {
+  const double half = 0.5 * (b - a);
+  int sign_m = 0;
+  if (half != 0.0 && half * 2.0 == b - a) {
+    const Precise p = model.precise(a, half);
+    if (std::fabs(p.f) > p.bound) sign_m = sign_of(p.f);
+  }
+  if (sign_m == 0) {
+    sign_m = wide_sign(model, a, b);
+  }
+  if (sign_m == 0) return is_even(a) ? a : b;
+  return sign_m == sign_a ? b : a;
+}
+
+// f's sign at the midpoint of adjacent doubles a < b in double-double when
+// its bound tells, else 0.
+template <class Model>
+int midpoint_sign(const Model &model, double a, double b) {
+  const double half = 0.5 * (b - a);
+  if (half == 0.0 || half * 2.0 != b - a) return 0;
+  const Precise p = model.precise(a, half);
+  return std::fabs(p.f) > p.bound ? sign_of(p.f) : 0;
 }
 
 // A root and |f| there (double-double).
@@ -259,6 +290,7 @@ Root refine(const Model &model, double a, Probe pa, double b, Probe pb, double s
   double last_step = std::numeric_limits<double>::infinity();
   double r = (start > a && start < b) ? start : split_point(a, b);
   double df = 0.0;  // from the last double evaluation: in double-double f alone is evaluated
+  bool tried_shortcut = false;
   for (int step = 0; step < kMaxRefineSteps && doubles_between(a, b) > 1; ++step) {
     double f = 0.0;
     Probe pr{};
@@ -266,7 +298,7 @@ Root refine(const Model &model, double a, Probe pa, double b, Probe pb, double s
       const Estimate e = model.estimate(r);
       f = e.f;
       df = e.df;
-      pr = {sign_of(e.f), std::fabs(e.f), false, e.bound};
+      pr = {sign_of(e.f), std::fabs(e.f), false, e.bound, false};
       if (!(std::fabs(e.f) > e.bound)) {
         // Near enough for double-double: one more Newton step on the double
         // value, from here on with f in double-double.
@@ -279,14 +311,30 @@ Root refine(const Model &model, double a, Probe pa, double b, Probe pb, double s
       }
     }
     if (precise) {
-      const Precise p = model.precise(r);
-      // Within its bound of zero the sign is only likely, and still
-      // followed: the answer is then a double where double-double cannot
-      // tell f from zero, or one of two adjacent doubles with certified
-      // signs, whichever the bracket ends at (|f| is smaller at the first).
-      if (p.f == 0.0) return {r, 0.0};
+      const Precise p = model.precise(r, 0.0);
       f = p.f;
-      pr = {sign_of(p.f), std::fabs(p.f), true, p.bound};
+      pr = {sign_of(p.f), std::fabs(p.f), true, p.bound, false};
+      if (!(std::fabs(p.f) > p.bound)) {
+        // Double-double cannot tell: the wide sign decides, and a double
+        // where even that sees zero is the root.
+        pr.sign = wide_sign(model, r, r);
+        pr.near_zero = true;
+        if (pr.sign == 0) return {r, 0.0};
+      } else if (!tried_shortcut) {
+        // Newton's step from an accurate f most often lands on the answer:
+        // f's signs at the two midpoints around it, opposite, prove it
+        // (two double-double evaluations, where closing the bracket on it
+        // would take three).
+        tried_shortcut = true;
+        const double c = r - p.f / df;
+        if (c > a && c < b && next_down(c) >= a && next_up(c) <= b) {
+          const int below = midpoint_sign(model, next_down(c), c);
+          if (below != 0) {
+            const int above = midpoint_sign(model, c, next_up(c));
+            if (below == sign_a && above == -sign_a) return {c, 0.0};
+          }
+        }
+      }
     }
     if (pr.sign == sign_a) {
       a = r;
@@ -318,19 +366,18 @@ Root refine(const Model &model, double a, Probe pa, double b, Probe pb, double s
       last_step = std::numeric_limits<double>::infinity();
     }
   }
-  // The loop ends with a and b adjacent (see the bound above). An end
-  // whose |f| is certainly the larger needs no double-double evaluation.
-  if (!pa.precise && pa.size - pa.bound > pb.size + pb.bound) pa.size = kInfinity;
-  if (!pb.precise && pb.size - pb.bound > pa.size + pa.bound) pb.size = kInfinity;
-  if (!pa.precise && pa.size != kInfinity) pa.size = std::fabs(model.precise(a).f);
-  if (!pb.precise && pb.size != kInfinity) pb.size = std::fabs(model.precise(b).f);
-  return pb.size < pa.size ? Root{b, pb.size} : Root{a, pa.size};
+  // The loop ends with a and b adjacent (see the bound above), the root
+  // strictly between them: the midpoint's sign says which is nearer.
+  const double root = nearest_of(model, a, sign_a, b);
+  return {root, root == a ? pa.size : pb.size};
 }
 
 // The rates at which the searches for a unique root look: 1 + r = 2^(2^k)
 // above zero, 1 + r = 2^-(2^k) below (and the last doubles either way).
 constexpr double kRatesAbove[] = {1.0,    3.0,     15.0,    255.0,   65535.0, 0x1p32 - 1.0,
                                   0x1p64, 0x1p128, 0x1p256, 0x1p512, 0x1p1000};
+// The least double above -1.
+constexpr double kLowest = -1.0 + 0x1p-53;
 constexpr double kRatesBelow[] = {-0.5,           -0.75,          -1.0 + 0x1p-4, -1.0 + 0x1p-8,
                                   -1.0 + 0x1p-16, -1.0 + 0x1p-32, -1.0 + 0x1p-53};
 
@@ -363,8 +410,43 @@ Solved unique_root(const Model &model, int sign_far, double start, double *resul
       last = r;
       p_last = p;
     }
+    // Below the last double above -1 (1 + r < 2^-53) the root's nearest
+    // double is -1 or that one.
+    const int sign_end = above ? 0 : model.sign_near_minus_one();
+    if (sign_end != 0 && sign_end != p_last.sign) {
+      *result = nearest_of(model, -1.0, sign_end, last);
+      return Solved::kOk;
+    }
   }
   return Solved::kNoRoot;
+}
+
+// Where f touches zero without crossing it near x (f of sign `sign` at x,
+// within double-double's bound of zero): the double nearest the point where
+// |f| is least, found from the sign of f' at the midpoints between x and its
+// neighbours (a step toward smaller |f| until f' changes sign between them;
+// a midpoint where f' is zero is a tie, to even). NaN when |f| there is not
+// within double-double's bound of zero after all, or f crosses zero on the
+// way. Models without a wide f' keep x.
+template <class Model>
+double touching_root(const Model &model, double x, int sign) {
+  constexpr int kMaxSteps = 256;
+  auto slope_between = [&](double a, double b) { return sign * wide_sign(model, a, b, true); };
+  for (int step = 0; step < kMaxSteps; ++step) {
+    const double down = next_down(x);
+    const double up = next_up(x);
+    const int below = down > -1.0 ? slope_between(down, x) : -1;
+    const int above = slope_between(x, up);
+    if (below == 0 && above == 0) break;  // no wide slope: keep x
+    if (below == 0) return is_even(x) ? x : down;
+    if (above == 0) return is_even(x) ? x : up;
+    if (below < 0 && above > 0) break;
+    x = above < 0 ? up : down;
+    const Probe p = probe(model, x);
+    if (p.sign != sign) return p.sign == 0 ? x : kNaN;
+    if (!p.near_zero) return kNaN;
+  }
+  return x;
 }
 
 // The roots in increasing order, through sink.keep(a, b) (is [a, b] worth
@@ -375,44 +457,80 @@ bool each_root(const Model &model, Sink &sink) {
     double lo;
     double hi;
   };
-  // Whether f was seen nonzero since the last root: roots with no such
-  // point between them are one root (f within its error bound of zero all
-  // along, as around a double root), the point where |f| is least (of two
-  // as small, as where f underflows next to a double root at zero, the one
-  // nearer zero). A root is passed on once the next one is known to differ.
-  bool separated = true;
-  bool pending = false;
-  Root held{0.0, 0.0};
-  auto take = [&](double r, double size) {
-    if (pending && !separated) {
-      if (size < held.size || (size == held.size && std::fabs(r) < std::fabs(held.r))) held = {r, size};
-      return true;
+  // Roots are passed on in increasing order. A crossing (f changes sign,
+  // or is zero at a double as far as the wide arithmetic tells) is one
+  // root. A run of probes where double-double cannot tell f from zero, all
+  // of one sign, with no crossing next to it, is where f touches zero (a
+  // double root): it is one root, at the double nearest the point where f
+  // is least in magnitude (touching_root).
+  bool stopped = false;
+  bool in_run = false;       // a run of near-zero probes is open
+  bool run_crossed = false;  // ... next to a crossing
+  int run_sign = 0;
+  Root run_best{0.0, 0.0};
+  bool after_crossing = false;  // no certain sign since the last crossing
+  auto emit = [&](double r) {
+    if (!stopped && !sink.take(r)) stopped = true;
+    return !stopped;
+  };
+  auto close_run = [&](bool crossing_next) {
+    if (in_run && !run_crossed && !crossing_next) {
+      const double r = touching_root(model, run_best.r, run_sign);
+      if (!std::isnan(r)) emit(r);
     }
-    const bool more = !pending || sink.take(held.r);
-    pending = true;
-    separated = false;
-    held = {r, size};
-    return more;
+    in_run = false;
+  };
+  auto visit = [&](double r, const Probe &p) {
+    if (p.sign == 0) {
+      close_run(true);
+      after_crossing = true;
+      return emit(r);
+    }
+    if (!p.near_zero) {
+      close_run(false);
+      after_crossing = false;
+      return !stopped;
+    }
+    if (in_run && p.sign == run_sign) {
+      if (p.size < run_best.size) run_best = {r, p.size};
+      return !stopped;
+    }
+    close_run(false);
+    in_run = true;
+    run_crossed = after_crossing;
+    run_sign = p.sign;
+    run_best = {r, p.size};
+    return !stopped;
   };
   // The roots of a bracket [a, b], ends included, in increasing order;
   // false to stop.
-  auto bracket = [&](double a, Probe pa, double b, Probe pb) {
-    if (pa.sign == 0) {
-      if (!take(a, pa.size)) return false;
-    } else {
-      separated = true;
-    }
+  auto bracket = [&](double a, const Probe &pa, double b, const Probe &pb) {
+    if (!visit(a, pa)) return false;
     if (pa.sign * pb.sign < 0) {
       const Root root = refine(model, a, pa, b, pb, split_point(a, b));
-      if (!take(root.r, root.size)) return false;
+      close_run(true);
+      after_crossing = true;
+      if (!emit(root.r)) return false;
     }
-    if (pb.sign == 0) return take(b, pb.size);
-    separated = true;
-    return true;
+    return visit(b, pb);
+  };
+  // A piece ruled out (no root) separates whatever comes before and after.
+  auto rule_out = [&] {
+    close_run(false);
+    after_crossing = false;
   };
   constexpr Half kHalves[] = {Half::kRatesBelowZero, Half::kRatesAboveZero};
   for (const Half half : kHalves) {
     const bool above = half == Half::kRatesAboveZero;
+    if (!above && sink.keep(-1.0, kLowest)) {
+      // 1 + r below 2^-53: a root there rounds to -1 or to kLowest (an odd
+      // number of them; an even number is not seen).
+      const int sign_end = model.sign_near_minus_one();
+      const Probe p = probe(model, kLowest);
+      if (sign_end != 0 && p.sign != 0 && sign_end != p.sign && !emit(nearest_of(model, -1.0, sign_end, kLowest))) {
+        return false;
+      }
+    }
     Piece stack[kStackDepth];
     int top = 0;
     stack[top++] = {above ? 0x1p-1000 : 0x1p-53, 1.0};
@@ -423,16 +541,21 @@ bool each_root(const Model &model, Sink &sink) {
       const double b = above ? 1.0 / piece.lo - 1.0 : piece.hi - 1.0;
       if (!sink.keep(a, b)) continue;
       ++pieces;
-      if (piece.hi - piece.lo > 0x1p-48 * piece.hi && pieces <= kMaxPieces && top + 2 <= kStackDepth) {
+      // Exhaustive below kFewDoubles doubles; Taylor's bounds above.
+      const bool few = !(a < b) || doubles_between(a, b) <= kFewDoubles;
+      if (!few && pieces <= kMaxPieces && top + 2 <= kStackDepth) {
         const double c = 0.5 * (piece.lo + piece.hi);
         const double h = 0.5 * (piece.hi - piece.lo);
-        const Taylor t = model.taylor(half, piece.lo, c, piece.hi, h);
+        // The full expansion where the model has one, near enough to be
+        // worth its cost (a piece within a factor of 4).
+        const bool full = model.expands() && piece.hi <= 4.0 * piece.lo;
+        const Taylor t = full ? model.expansion(half, c, h) : model.taylor(half, piece.lo, c, piece.hi, h);
         constexpr double kSlack = 1.0 + 0x1p-20;
-        if (std::fabs(t.f) - t.f_error > (t.df_h + t.df_h_error + 0.5 * t.m2_h2) * kSlack) {
-          separated = true;
+        if (std::fabs(t.f) - t.f_error > (t.df_h + t.df_h_error + t.rest) * kSlack) {
+          rule_out();
           continue;  // no root
         }
-        if (t.df_h - t.df_h_error > t.m2_h2 * kSlack) {
+        if (t.df_h - t.df_h_error > t.rest_slope * kSlack) {
           if (a < b && !bracket(a, probe(model, a), b, probe(model, b))) return false;
           continue;
         }
@@ -447,10 +570,19 @@ bool each_root(const Model &model, Sink &sink) {
         stack[top++] = above ? high : low;
         continue;
       }
-      // A piece too narrow (or too many): its ends and its middle.
-      if (!(a < b)) {
-        const Probe p = probe(model, a);
-        if (!bracket(a, p, a, p)) return false;
+      // A piece of few doubles: every one of them. (Too many pieces, or
+      // too deep: its ends and its middle.)
+      if (few) {
+        double r = a;
+        Probe pr = probe(model, r);
+        if (!(a < b) && !bracket(a, pr, a, pr)) return false;
+        while (r < b) {
+          const double next = next_up(r);
+          const Probe pn = probe(model, next);
+          if (!bracket(r, pr, next, pn)) return false;
+          r = next;
+          pr = pn;
+        }
         continue;
       }
       const double m = split_point(a, b);
@@ -458,38 +590,39 @@ bool each_root(const Model &model, Sink &sink) {
       if (!bracket(a, probe(model, a), m, pm) || !bracket(m, pm, b, probe(model, b))) return false;
     }
   }
-  return !pending || sink.take(held.r);
+  close_run(false);
+  return !stopped;
 }
 
-// Keeps the root nearest target (the lower of two as near).
-struct Nearest {
-  double target;
+// Where the roots go: unless `all`, the one nearest target is kept (the
+// lower of two as near); with `all`, every root, in increasing order, into
+// roots[0 .. capacity - 1], a root met twice (at the common end of two
+// pieces) listed once. One type for both, so that each_root is built once
+// a model.
+struct Sink {
+  bool all = false;
+  double target = 0.0;
+  double *roots = nullptr;
+  std::size_t capacity = 0;
   double best = kNaN;
   double distance = std::numeric_limits<double>::infinity();
+  std::size_t count = 0;
+  bool full = false;
   bool keep(double a, double b) const {
+    if (all) return true;
     const double d = target < a ? a - target : (target > b ? target - b : 0.0);
     return d <= distance;
   }
   bool take(double r) {
-    const double d = std::fabs(r - target);
-    if (d < distance || (d == distance && r < best)) {
-      best = r;
-      distance = d;
+    if (!all) {
+      const double d = std::fabs(r - target);
+      if (d < distance || (d == distance && r < best)) {
+        best = r;
+        distance = d;
+      }
+      return true;
     }
-    return true;
-  }
-};
-
-// Every root, in increasing order, into roots[0 .. capacity - 1]; a root
-// met twice (at the common end of two pieces) is listed once.
-struct All {
-  double *roots;
-  std::size_t capacity;
-  std::size_t count = 0;
-  bool full = false;
-  bool keep(double, double) const { return true; }
-  bool take(double r) {
-    if (count > 0 && r <= next_up(roots[count - 1])) return true;
+    if (count > 0 && r <= roots[count - 1]) return true;
     if (count == capacity) {
       full = true;
       return false;
@@ -507,6 +640,9 @@ struct Flows {
   double scale;
   double operator()(std::size_t k) const { return values[k] * scale; }
   dd::Value precise(std::size_t k) const { return {values[k] * scale, 0.0}; }
+  // Unscaled, for the wide arithmetic (scaling could lose a flow's bits
+  // to underflow).
+  dd::Value exact(std::size_t k) const { return {values[k], 0.0}; }
 };
 
 // numpy-financial's rate equation, fv + pv (1 + r)^N +
@@ -520,9 +656,14 @@ struct Annuity {
   double middle;
   std::size_t offset;
   std::size_t periods;
-  dd::Value precise(std::size_t k) const {
+  double scale;
+  dd::Value exact(std::size_t k) const {
     const std::size_t time = k + offset;
     return time == 0 ? first : (time == periods ? last : dd::Value{middle, 0.0});
+  }
+  dd::Value precise(std::size_t k) const {
+    const dd::Value c = exact(k);
+    return {c.hi * scale, c.lo * scale};
   }
   double operator()(std::size_t k) const {
     const dd::Value c = precise(k);
@@ -555,19 +696,46 @@ class Polynomial {
     return {p, above ? -(dp * t * t) : dp, gamma_ * a + floor_};
   }
 
-  Precise precise(double r) const {
+  // At r + r_lo (r_lo = 0, or half the gap to a neighbour): 1 + r + r_lo
+  // is then within 2 u^2 of itself as a double-double, which moves each
+  // term c t^k by at most 2 k u^2 of itself more (2 u^2 more with the
+  // division for rates above zero).
+  Precise precise(double r, double r_lo) const {
     const bool above = r >= 0.0;
-    const dd::Value s = dd::two_sum(1.0, r);
-    const dd::Value t = above ? dd::div(dd::Value{1.0, 0.0}, s) : s;
+    const dd::Value s = ddo::add(ddo::two_sum(1.0, r), r_lo);
+    const dd::Value t = above ? ddo::div(dd::Value{1.0, 0.0}, s) : s;
     dd::Value p{0.0, 0.0};
     double a = 0.0;
     each(above, [&](std::size_t k) {
       const dd::Value c = c_.precise(k);
-      p = dd::add(dd::mul(p, t), c);
+      p = ddo::add(ddo::mul(p, t), c);
       a = a * t.hi + std::fabs(c.hi);
     });
-    return {p.hi, gamma_precise_ * a + floor_};
+    const double shift = r_lo == 0.0 ? 0.0 : (4.0 * static_cast<double>(m_) + 4.0) * kU2;
+    return {p.hi, (gamma_precise_ + shift) * a + floor_};
   }
+
+  // The sign of f at r (> -1, a ball holding it exactly), in wide balls:
+  // of (1 + r)^(m - 1) f = sum c_k y^(m - 1 - k), y = 1 + r, by Horner's
+  // scheme; for the slope, of its derivative in y (f' has that sign where f
+  // is zero). 0 where the ball holds zero.
+  int exact_sign(const Ball &r) const { return ball_sign(wide_value(r, false)); }
+  int exact_slope_sign(const Ball &r) const { return ball_sign(wide_value(r, true)); }
+  Ball wide_value(const Ball &r, bool slope) const {
+    const int limbs = r.mid.limbs;
+    const Ball y = wide::add(wide::from_int(1, limbs), r);
+    Ball p = wide::from_int(0, limbs);
+    for (std::size_t k = 0; k + (slope ? 1 : 0) < m_; ++k) {
+      const dd::Value c = c_.exact(k);
+      Ball w = wide::add(wide::from_double(c.hi, limbs), wide::from_double(c.lo, limbs));
+      if (slope) w = wide::mul(w, wide::from_int(static_cast<std::int64_t>(m_ - 1 - k), limbs));
+      p = wide::add(wide::mul(p, y), w);
+    }
+    return p;
+  }
+
+  // f's sign as r comes down to -1: the last coefficient's.
+  int sign_near_minus_one() const { return sign_of(c_.exact(m_ - 1).hi); }
 
   // With m2 from the coefficients' magnitudes at hi: sum |c| t^k and its
   // derivatives grow with t, so their values at hi bound them on [0, hi].
@@ -590,8 +758,57 @@ class Polynomial {
       b1 = b1 * hi + b0;
       b0 = b0 * hi + m;
     });
-    return {p, std::fabs(dp) * h, gamma_ * a + floor_, (1.5 * gamma_ * da + floor_) * h,
-            2.0 * b2 * h * h * (1.0 + gamma_)};
+    const double m2_h2 = 2.0 * b2 * h * h * (1.0 + gamma_);
+    return {p, std::fabs(dp) * h, gamma_ * a + floor_, (1.5 * gamma_ * da + floor_) * h, 0.5 * m2_h2, m2_h2};
+  }
+
+  // Up to kTaylorTerms coefficients, the whole Taylor expansion at c,
+  // b_j = p^(j)(c) h^j / j!, in double-double (a Taylor shift: j rounds of
+  // Horner's scheme): then f(c + s) - f(c) - f'(c) s is at most
+  // sum_{j >= 2} |b_j| and h |f'(c + s) - f'(c)| at most sum_{j >= 2} j |b_j|,
+  // which unlike bounds from the coefficients' magnitudes shrink with the
+  // piece however much the coefficients cancel. Each b_j is within
+  // (6 m + 12) u^2 of the same shift of the magnitudes |c_k| at |c|.
+  static constexpr std::size_t kTaylorTerms = 65;
+  bool expands() const { return m_ <= kTaylorTerms; }
+  Taylor expansion(Half half, double c, double h) const {
+    dd::Value b[kTaylorTerms];
+    double a[kTaylorTerms];
+    const std::size_t d = m_ - 1;
+    // b[i]: the coefficient of t^i.
+    std::size_t i = d + 1;
+    each(half == Half::kRatesAboveZero, [&](std::size_t k) {
+      --i;
+      b[i] = c_.precise(k);
+      a[i] = std::fabs(b[i].hi) + std::fabs(b[i].lo);
+    });
+    for (std::size_t j = 0; j < d; ++j) {
+      for (std::size_t k = d; k-- > j;) {
+        b[k] = ddo::add(b[k], ddo::mul(b[k + 1], c));
+        a[k] += a[k + 1] * c;
+      }
+    }
+    const double gamma = (6.0 * static_cast<double>(m_) + 12.0) * kU2 * (1.0 + 0x1p-20);
+    double hj = 1.0;
+    double rest = 0.0;
+    double rest_slope = 0.0;
+    double f = 0.0, f_error = 0.0, df_h = 0.0, df_h_error = 0.0;
+    for (std::size_t j = 0; j <= d; ++j) {
+      const double size = std::fabs(b[j].hi) * hj * (1.0 + 0x1p-50);
+      const double error = (gamma * a[j] + floor_) * hj;
+      if (j == 0) {
+        f = b[j].hi;
+        f_error = error;
+      } else if (j == 1) {
+        df_h = size;
+        df_h_error = error;
+      } else {
+        rest += size + error;
+        rest_slope += static_cast<double>(j) * (size + error);
+      }
+      hj *= h;
+    }
+    return {f, df_h, f_error, df_h_error, rest * (1.0 + 0x1p-40), rest_slope * (1.0 + 0x1p-40)};
   }
 
  private:
@@ -668,39 +885,41 @@ class Dated {
     return {f, g / y, gamma_ * a + floor_};
   }
 
-  Precise precise(double r) const {
+  // r_lo as Polynomial::precise has it: 1 + r + r_lo within 2 u^2, which
+  // moves each term by e 2 u^2 of itself more (e its exponent).
+  Precise precise(double r, double r_lo) const {
     const bool above = r >= 0.0;
-    const dd::Value l = log_precise(dd::two_sum(1.0, r));
+    const dd::Value l = log1p_of(ddo::two_sum(r, r_lo));
     dd::Value f{0.0, 0.0};
     double a = 0.0;
-    // The nonzero flows kLanes at a time through exp_precise_lanes, summed
-    // in their order.
-    double v[kLanes];
-    dd::Value z[kLanes];
-    dd::Value t[kLanes];
-    std::size_t lanes = 0;
-    auto flush = [&] {
-      exp_precise_lanes(z, t);
-      for (std::size_t j = 0; j < lanes; ++j) {
-        f = dd::add(f, dd::mul(t[j], v[j]));
-        a += std::fabs(v[j]) * t[j].hi;
-      }
-      lanes = 0;
-    };
     for (std::size_t i = 0; i < n_; ++i) {
       const double value = values_[i] * scale_;
       if (value == 0.0) continue;
       const double days =
           above ? -static_cast<double>(days_[i] - first_day_) : static_cast<double>(last_day_ - days_[i]);
-      v[lanes] = value;
-      z[lanes] = dd::div(dd::mul(l, days), 365.0);
-      if (++lanes == kLanes) flush();
+      const dd::Value t = exp_precise(ddo::div(ddo::mul(l, days), 365.0));
+      f = ddo::add(f, ddo::mul(t, value));
+      a += std::fabs(value) * t.hi;
     }
-    if (lanes > 0) {
-      for (std::size_t j = lanes; j < kLanes; ++j) z[j] = z[0];
-      flush();
+    const double span = static_cast<double>(last_day_ - first_day_) / 365.0;
+    const double shift = r_lo == 0.0 ? 0.0 : (2.0 * span + 2.0) * kU2;
+    return {f.hi, (gamma_precise_ + shift) * a + floor_};
+  }
+
+  // f itself in wide balls: log(1 + r) once, e^(-e log(1 + r)) a flow
+  // (the balls' exponents never overflow), and for the slope the same terms
+  // times -e (f' (1 + r), of f''s sign).
+  int exact_sign(const Ball &r) const { return ball_sign(wide_value(r, false)); }
+  int exact_slope_sign(const Ball &r) const { return ball_sign(wide_value(r, true)); }
+
+  // f's sign as r comes down to -1: that of the flows on the day furthest
+  // from the first (0 if they cancel).
+  int sign_near_minus_one() const {
+    double sum = 0.0;
+    for (std::size_t i = 0; i < n_; ++i) {
+      if (days_[i] == last_day_) sum += values_[i];
     }
-    return {f.hi, gamma_precise_ * a + floor_};
+    return sign_of(sum);
   }
 
   // t^e (e >= 0) has |d2/dt2| = |e (e - 1)| t^(e - 2), largest at one end.
@@ -729,10 +948,28 @@ class Dated {
       }
     }
     if (std::isnan(m2)) m2 = std::numeric_limits<double>::infinity();  // 0 * inf for a wide piece near 0
-    return {f, std::fabs(df) * h, gamma_ * a + floor_, (2.0 * gamma_ * da + floor_) * h, m2 * (1.0 + gamma_)};
+    const double m2_h2 = m2 * (1.0 + gamma_);
+    return {f, std::fabs(df) * h, gamma_ * a + floor_, (2.0 * gamma_ * da + floor_) * h, 0.5 * m2_h2, m2_h2};
   }
 
+  bool expands() const { return false; }
+  Taylor expansion(Half, double, double) const { return {}; }
+
  private:
+  Ball wide_value(const Ball &r, bool slope) const {
+    const int limbs = r.mid.limbs;
+    const Ball l = wide::log1p(r);
+    Ball f = wide::from_int(0, limbs);
+    for (std::size_t i = 0; i < n_; ++i) {
+      if (values_[i] == 0.0) continue;
+      const Ball e = wide::div_small(wide::from_int(days_[i] - first_day_, limbs), 365);
+      Ball term = wide::mul(wide::from_double(values_[i], limbs), wide::exp(wide::negate(wide::mul(e, l))));
+      if (slope) term = wide::negate(wide::mul(term, e));
+      f = wide::add(f, term);
+    }
+    return f;
+  }
+
   // The exponent of t for flow i: its years after the first day (above zero)
   // or before the last (below).
   double exponent(std::size_t i, bool above) const {
@@ -748,6 +985,183 @@ class Dated {
   double gamma_;
   double gamma_precise_;
   double floor_;
+};
+
+// ---- numpy-financial's rate equation in closed form ------------------------
+
+// log(1 + r) as a double: the correctly rounded logarithm of 1 + r rounded,
+// plus what the rounding left out (1 + r = y.hi + y.lo exactly, and
+// log(y.hi + y.lo) = log(y.hi) + y.lo / y.hi to 2^-106): within 6 u of
+// itself (the two parts are within a factor of 2 of each other when they
+// have opposite signs, since y.hi - 1 is a multiple of ulp(y.hi)).
+double log1p_double(double r) {
+  const dd::Value y = ddo::two_sum(1.0, r);
+  return natural_log(y.hi) + y.lo / y.hi;
+}
+
+// e^x - 1 for x <= 0 as a double, with e^x: below |x| = 1/4 by its Taylor
+// series (14 terms: the rest is below 2^-62 of it; Horner's scheme on
+// terms that fall by 4 each errs by at most 3 u), else e^x - 1 (|e^x - 1|
+// >= 0.22). e^x = 2^(x log2 e) through the correctly rounded power.
+struct Exp {
+  double w;  // e^x
+  double d;  // e^x - 1
+};
+Exp exp_and_expm1(double x) {
+  constexpr double kLog2E = 0x1.71547652b82fep0;
+  const double w = power(2.0, x * kLog2E);
+  if (x < -0.25) return {w, w - 1.0};
+  double s = 1.0;
+  for (int k = 14; k >= 2; --k) s = 1.0 + s * x / static_cast<double>(k);
+  return {w, x * s};
+}
+
+// The same in double-double: log1p from elementary.hpp (within 2^-101.9,
+// 1 + r + r_lo formed exactly); e^x - 1 by its Taylor series below
+// |x| = 2^-6 (fifteen terms: the rest is below 2^-110), else
+// exp_precise(x) - 1.
+dd::Value log1p_precise(double r, double r_lo) { return log1p_of(ddo::two_sum(r, r_lo)); }
+dd::Value expm1_precise(dd::Value x, dd::Value w) {
+  if (std::fabs(x.hi) >= 0x1p-6) return ddo::add(w, -1.0);
+  dd::Value s{1.0, 0.0};
+  for (int k = 16; k >= 2; --k) s = ddo::add(ddo::mul(ddo::div(s, static_cast<double>(k)), x), 1.0);
+  return ddo::mul(s, x);
+}
+
+// fv + pv (1 + r)^n + pmt (1 + r when) ((1 + r)^n - 1) / r for any n > 0,
+// by its closed form, the cost the same for every n. Evaluated so that
+// nothing overflows: with X = -n log(1 + r) for r >= 0 and n log(1 + r)
+// below, both <= 0, W = e^X and D = e^X - 1, P = pmt (1 + r when),
+//   r >= 0: f / (1 + r)^n = fv W + pv - P D / r,
+//   r < 0:  f             = pv W + fv + P D / r,
+// |D / r| <= max(n, 2). The amounts are scaled by a power of two so that
+// |pv|, |fv| and |pmt| max(n, 2) are at most 2; each term that underflows
+// adds at most 2^-1070 to the error.
+class Level {
+ public:
+  Level(double nper, double pmt, double pv, double fv, int when) : n_(nper), pmt_(pmt), pv_(pv), fv_(fv), when_(when) {
+    double largest = std::fabs(pv);
+    if (std::fabs(fv) > largest) largest = std::fabs(fv);
+    const double spread = std::fabs(pmt) * (nper > 2.0 ? nper : 2.0);
+    if (spread > largest) largest = spread;
+    int e = 0;
+    (void)std::frexp(largest, &e);
+    scale_ = std::ldexp(1.0, -e);
+    if (!(scale_ > 0.0) || !std::isfinite(scale_)) scale_ = 1.0;
+    // Amounts below 2^-1022 after scaling are off by their own rounding.
+    spmt_ = pmt * scale_;
+    spv_ = pv * scale_;
+    sfv_ = fv * scale_;
+  }
+
+  Estimate estimate(double r) const {
+    constexpr double kFloor = 0x1p-1060;
+    if (r == 0.0) {
+      const double f = sfv_ + spv_ + n_ * spmt_;
+      const double df = spv_ * n_ + spmt_ * n_ * (0.5 * (n_ - 1.0) + when_);
+      return {f, df, 4.0 * kU * (std::fabs(sfv_) + std::fabs(spv_) + n_ * std::fabs(spmt_)) + kFloor};
+    }
+    const bool above = r >= 0.0;
+    const double l = log1p_double(r);
+    const double x = above ? -n_ * l : n_ * l;
+    const Exp e = exp_and_expm1(x);
+    const double q = e.d / r;
+    const double p = spmt_ * (when_ == 1 ? 1.0 + r : 1.0);
+    const double a = above ? sfv_ : spv_;
+    const double b = above ? spv_ : sfv_;
+    const double sp = above ? -p : p;
+    const double f = a * e.w + b + sp * q;
+    // Relative errors: x within 7 u; W within |x| 9 u + 2 u; D within
+    // 4 u + 1.2 (7 u) below |x| = 1/4, else within (W e_W + u |D|) / |D|.
+    const double ax = std::fabs(x);
+    const double e_w = (9.0 * ax + 2.0) * kU;
+    const double e_d = ax <= 0.25 ? 13.0 * kU : (e.w * e_w) / std::fabs(e.d) + kU;
+    const double mw = std::fabs(a) * e.w;
+    const double mq = std::fabs(sp * q);
+    const double bound = mw * (e_w + kU) + mq * (e_d + 4.0 * kU) + 3.0 * kU * (mw + std::fabs(b) + mq) + kFloor;
+    // The slope, for Newton's steps only.
+    const double dx = (above ? -n_ : n_) / (1.0 + r);
+    double dq = 0.0;
+    if (std::fabs(x) < 1e-4) {
+      dq = above ? 0.5 * n_ * (n_ + 1.0) : 0.5 * n_ * (n_ - 1.0);
+    } else {
+      dq = (e.w * dx - q) / r;
+    }
+    const double dp = when_ == 1 ? (above ? -spmt_ : spmt_) : 0.0;
+    const double df = a * e.w * dx + sp * dq + dp * q;
+    return {f, df, bound};
+  }
+
+  // Relative errors in double-double: log1p within 2^-95, x within 2^-94,
+  // W within 2^-95 + |x| 2^-94, D within 2^-88 plus the part of W's error
+  // that e^x - 1 magnifies.
+  Precise precise(double r, double r_lo) const {
+    constexpr double kFloor = 0x1p-1060;
+    if (r == 0.0 && r_lo == 0.0) {
+      const dd::Value f = ddo::add(ddo::add(ddo::two_prod(n_, spmt_), sfv_), spv_);
+      return {f.hi, 8.0 * kU2 * (std::fabs(sfv_) + std::fabs(spv_) + n_ * std::fabs(spmt_)) + kFloor};
+    }
+    const bool above = r > 0.0 || (r == 0.0 && r_lo > 0.0);
+    const dd::Value l = log1p_precise(r, r_lo);
+    const dd::Value x = ddo::mul(l, above ? -n_ : n_);
+    const dd::Value w = exp_precise(x);
+    const dd::Value d = expm1_precise(x, w);
+    const dd::Value rr = ddo::two_sum(r, r_lo);
+    const dd::Value q = ddo::div(d, rr);
+    const dd::Value p = when_ == 1 ? ddo::mul(ddo::add(ddo::two_sum(1.0, r), r_lo), spmt_) : dd::Value{spmt_, 0.0};
+    const double a = above ? sfv_ : spv_;
+    const double b = above ? spv_ : sfv_;
+    const dd::Value sp = above ? dd::negate(p) : p;
+    const dd::Value f = ddo::add(ddo::add(ddo::mul(w, a), b), ddo::mul(sp, q));
+    const double ax = std::fabs(x.hi);
+    const double e_x = 0x1p-94;
+    const double e_w = 0x1p-95 + ax * e_x;
+    const double e_d = 0x1p-88 + (w.hi * (e_w + 0x1p-100)) / std::fabs(d.hi);
+    const double mw = std::fabs(a) * w.hi;
+    const double mq = std::fabs(sp.hi * q.hi);
+    const double bound =
+        (mw * (e_w + 4.0 * kU2) + mq * (e_d + 24.0 * kU2) + 16.0 * kU2 * (mw + std::fabs(b) + mq)) * (1.0 + 0x1p-20) +
+        kFloor;
+    return {f.hi, bound};
+  }
+
+  // r f = r fv + r pv (1 + Z) + pmt (1 + r when) Z in wide balls, with
+  // Z = (1 + r)^n - 1 = expm1(n log1p(r)) (both keep their relative accuracy
+  // near r = 0): f's sign is r f's times r's.
+  int exact_sign(const Ball &r) const {
+    const int limbs = r.mid.limbs;
+    const Ball fv = wide::from_double(fv_, limbs);
+    const Ball pv = wide::from_double(pv_, limbs);
+    const Ball pmt = wide::from_double(pmt_, limbs);
+    const Ball n = wide::from_double(n_, limbs);
+    if (wide::is_exact_zero(r)) return ball_sign(wide::add(wide::add(fv, pv), wide::mul(pmt, n)));
+    const Ball z = wide::expm1(wide::mul(n, wide::log1p(r)));
+    const Ball one = wide::from_int(1, limbs);
+    const Ball p = when_ == 1 ? wide::mul(pmt, wide::add(one, r)) : pmt;
+    const Ball v =
+        wide::add(wide::add(wide::mul(r, fv), wide::mul(wide::mul(r, pv), wide::add(one, z))), wide::mul(p, z));
+    const int s = ball_sign(v);
+    return r.mid.negative ? -s : s;
+  }
+  int exact_slope_sign(const Ball &) const { return 0; }
+
+  // f as r comes down to -1: fv + pmt (1 - when).
+  int sign_near_minus_one() const { return sign_of(when_ == 1 ? fv_ : fv_ + pmt_); }
+
+  bool expands() const { return false; }
+  Taylor expansion(Half, double, double) const { return {}; }
+  Taylor taylor(Half, double, double, double, double) const { return {}; }
+
+ private:
+  double n_;
+  double pmt_;
+  double pv_;
+  double fv_;
+  int when_;
+  double scale_ = 1.0;
+  double spmt_ = 0.0;
+  double spv_ = 0.0;
+  double sfv_ = 0.0;
 };
 
 // ---- Signs of a sequence of flows -----------------------------------------
@@ -787,7 +1201,8 @@ struct Signs {
 template <class Model>
 Solved nearest_root(const Model &model, bool unique, int sign_far, double target, double *result) {
   if (unique) return unique_root(model, sign_far, target, result);
-  Nearest sink{target};
+  Sink sink;
+  sink.target = target;
   each_root(model, sink);
   if (std::isnan(sink.best)) return Solved::kNoRoot;
   *result = sink.best;
@@ -799,21 +1214,99 @@ Solved nearest_root(const Model &model, bool unique, int sign_far, double target
 // ---- The functions ---------------------------------------------------------
 
 namespace {
-// Horner's scheme in double-double, dividing by the exact 1 + rate: within
-// a few units in the last place of the sum of the terms' magnitudes times
-// 2^-100, so the double nearest the exact value unless the terms cancel to
-// 2^-50 of it.
-template <class Keep>
+// Which flows a present value takes: all, the positive ones or the
+// negative ones (mirr's two sums); one function for the three, not three.
+struct Keep {
+  int sign;  // 0: all
+  bool operator()(double v) const { return sign == 0 || (sign > 0 ? v > 0.0 : v < 0.0); }
+};
+
+// sum of the kept values[k] / y^k in wide balls of `limbs` limbs: Horner's
+// scheme on sum v_k y^(n-1-k) (no division), then one division by y^(n-1)
+// (by squaring).
+Ball present_value_ball(double rate, const double *values, std::size_t n, Keep keep, int limbs) {
+  const Ball y = wide::add(wide::from_int(1, limbs), wide::from_double(rate, limbs));
+  Ball p = wide::from_int(0, limbs);
+  for (std::size_t k = 0; k < n; ++k)
+    p = wide::add(wide::mul(p, y), wide::from_double(keep(values[k]) ? values[k] : 0.0, limbs));
+  Ball t = wide::from_int(1, limbs);
+  Ball square = y;
+  for (std::size_t k = n - 1; k > 0; k >>= 1) {
+    if ((k & 1u) != 0) t = wide::mul(t, square);
+    if (k > 1) square = wide::mul(square, square);
+  }
+  return wide::div(p, t);
+}
+
+// sum of the kept values[t] / (1 + rate)^t, correctly rounded (ties to
+// even, overflow to +-inf, subnormal results too): Horner's scheme in
+// double-double on the flows scaled by a power of two (so that nothing
+// overflows), dividing by the exact 1 + rate, with its error bound (each
+// step within 18 u^2 of the running sum of magnitudes, 2^-1070 for what
+// underflow loses); the double is returned when the bound keeps the sum
+// strictly between the midpoints around it, else those midpoints are
+// compared with the exact sum in wide arithmetic. NaN and infinite
+// arguments, and rate == -1, go through the double-double arithmetic as
+// IEEE defines it.
 double present_value(double rate, const double *values, std::size_t n, Keep keep) {
-  const dd::Value y = dd::two_sum(1.0, rate);
-  dd::Value sum{keep(values[n - 1]) ? values[n - 1] : 0.0, 0.0};
-  for (std::size_t t = n - 1; t-- > 0;) sum = dd::add(dd::div(sum, y), keep(values[t]) ? values[t] : 0.0);
-  return sum.hi + sum.lo;
+  const dd::Value y = ddo::two_sum(1.0, rate);
+  auto plain = [&] {
+    dd::Value sum{keep(values[n - 1]) ? values[n - 1] : 0.0, 0.0};
+    for (std::size_t t = n - 1; t-- > 0;) sum = ddo::add(ddo::div(sum, y), keep(values[t]) ? values[t] : 0.0);
+    return sum.hi + sum.lo;
+  };
+  double largest = 0.0;
+  bool finite = std::isfinite(rate);
+  for (std::size_t t = 0; t < n; ++t) {
+    const double v = keep(values[t]) ? values[t] : 0.0;
+    if (!std::isfinite(v)) finite = false;
+    if (std::fabs(v) > largest) largest = std::fabs(v);
+  }
+  if (!finite || y.hi == 0.0) return plain();
+  if (largest == 0.0) return 0.0;
+  int e = 0;
+  (void)std::frexp(largest, &e);
+  // By 2^-e in two steps, each a double.
+  const double s1 = std::ldexp(1.0, -e / 2);
+  const double s2 = std::ldexp(1.0, -e - (-e / 2));
+  const double inv_y = 1.0 / std::fabs(y.hi) * (1.0 + 0x1p-50);
+  dd::Value sum{0.0, 0.0};
+  double a = 0.0;      // sum of magnitudes, scaled
+  double floor = 0.0;  // sum of (1 + rate)^-t
+  for (std::size_t t = n; t-- > 0;) {
+    const double v = keep(values[t]) ? values[t] * s1 * s2 : 0.0;
+    sum = t + 1 == n ? dd::Value{v, 0.0} : ddo::add(ddo::div(sum, y), v);
+    a = a * inv_y + std::fabs(v);
+    floor = floor * inv_y + 1.0;
+  }
+  const double bound = ((18.0 * static_cast<double>(n) + 8.0) * kU2 * a + floor * 0x1p-1068) * (1.0 + 0x1p-20);
+  double c = std::ldexp(sum.hi + sum.lo, e);
+  // The rounding test, in scaled units (exact: c is within a factor of 2^53
+  // of the scaled sum, or the test is left to the wide arithmetic).
+  const double cs = std::ldexp(c, -e);
+  if (std::isfinite(c) && std::fabs(cs) >= 0x1p-1021 && std::fabs(c) >= 0x1p-1021) {
+    const dd::Value d = ddo::add(sum, -cs);
+    const double gap_up = std::ldexp(std::fabs(next_up(std::fabs(c)) - std::fabs(c)), -e);
+    const double gap_down = std::ldexp(std::fabs(std::fabs(c) - next_down(std::fabs(c))), -e);
+    const double above = c > 0.0 ? gap_up : gap_down;  // toward +inf
+    const double below = c > 0.0 ? gap_down : gap_up;
+    const double slack = bound + std::fabs(d.lo) + 4.0 * kU2 * std::fabs(sum.hi);
+    if (d.hi + slack < 0.5 * above && -d.hi + slack < 0.5 * below) return c;
+  }
+  // Undecided: the sum in wide balls, at twice the precision until its
+  // rounding is decided.
+  for (int limbs = 4; limbs <= wide::kMaxLimbs; limbs *= 2) {
+    const wide::Rounded rounded = wide::round_to_double(present_value_ball(rate, values, n, keep, limbs), 0);
+    if (rounded.decided) return rounded.value;
+    if (limbs == wide::kMaxLimbs) return wide::midpoint_to_double(present_value_ball(rate, values, n, keep, limbs));
+  }
+  return c;
 }
 }  // namespace
 
 double npv(double rate, const double *values, std::size_t n) noexcept {
-  return present_value(rate, values, n, [](double) { return true; });
+  if (n == 0) return 0.0;
+  return present_value(rate, values, n, Keep{0});
 }
 
 double mirr(const double *values, std::size_t n, double finance_rate, double reinvest_rate) noexcept {
@@ -823,26 +1316,89 @@ double mirr(const double *values, std::size_t n, double finance_rate, double rei
       !signs.negative) {
     return kNaN;
   }
-  const double gains = std::fabs(present_value(reinvest_rate, values, n, [](double v) { return v > 0.0; }));
-  const double costs = std::fabs(present_value(finance_rate, values, n, [](double v) { return v < 0.0; }));
+  const double gains = std::fabs(present_value(reinvest_rate, values, n, Keep{1}));
+  const double costs = std::fabs(present_value(finance_rate, values, n, Keep{-1}));
   // The growth factor's rounding is amplified by (1 + mirr) / mirr in the
   // last subtraction; the product and the subtraction add none.
   const double growth = power(gains / costs, 1.0 / static_cast<double>(n - 1));
-  const dd::Value result = dd::add(dd::mul(dd::two_sum(1.0, reinvest_rate), growth), -1.0);
+  const dd::Value result = ddo::add(ddo::mul(ddo::two_sum(1.0, reinvest_rate), growth), -1.0);
   return result.hi + result.lo;
 }
 
+namespace {
+// Whether c is the double nearest x, x within `bound` of the double-double
+// s: s lies strictly between c's midpoints by more than the bound.
+bool rounds_to(double c, dd::Value s, double bound) {
+  if (!std::isfinite(c) || std::fabs(c) < 0x1p-1021) return false;
+  const dd::Value d = ddo::add(s, -c);
+  const double up = std::fabs(next_up(std::fabs(c)) - std::fabs(c));
+  const double down = std::fabs(std::fabs(c) - next_down(std::fabs(c)));
+  const double above = c > 0.0 ? up : down;
+  const double below = c > 0.0 ? down : up;
+  const double slack = bound + std::fabs(d.lo) + 4.0 * kU2 * std::fabs(s.hi);
+  return d.hi + slack < 0.5 * above && -d.hi + slack < 0.5 * below;
+}
+
+// sum v_i e^(-(d_i / 365) log(1 + rate)) in wide balls.
+Ball dated_value_ball(double rate, const double *values, const long long *days, std::size_t n, int limbs) {
+  const Ball l = wide::log1p(wide::from_double(rate, limbs));
+  Ball f = wide::from_int(0, limbs);
+  for (std::size_t i = 0; i < n; ++i) {
+    if (values[i] == 0.0) continue;
+    const Ball e = wide::div_small(wide::from_int(days[i] - days[0], limbs), 365);
+    f = wide::add(f, wide::mul(wide::from_double(values[i], limbs), wide::exp(wide::negate(wide::mul(e, l)))));
+  }
+  return f;
+}
+}  // namespace
+
+// Correctly rounded as npv is: the terms e^(-(d / 365) log1p(rate)) in
+// double-double (each within 2^-100 (1 + |exponent|) of itself, from
+// elementary.hpp's bounds: log1p 2^-101.9, exp 2^-104.1, the products and
+// the division by 365 2^-104 each), summed with 3 u^2 a step, and the
+// rounding test; else the sum in wide balls until its rounding is decided.
 double xnpv(double rate, const double *values, const long long *days, std::size_t n) noexcept {
-  const double y = 1.0 + rate;
-  dd::Value sum{0.0, 0.0};  // each term rounded once, their sum exact to 2^-100
   for (std::size_t i = 0; i < n; ++i) {
     if (days[i] < days[0] || static_cast<std::uint64_t>(days[i]) - static_cast<std::uint64_t>(days[0]) >
                                  static_cast<std::uint64_t>(kMaxDaySpan)) {
       return kNaN;
     }
-    sum = dd::add(sum, values[i] / power(y, static_cast<double>(days[i] - days[0]) / 365.0));
   }
-  return sum.hi + sum.lo;
+  bool finite = std::isfinite(rate) && rate > -1.0;
+  for (std::size_t i = 0; i < n; ++i) finite = finite && std::isfinite(values[i]);
+  if (!finite) {
+    // NaN, infinities and rates at or below -1 as IEEE arithmetic has them.
+    const double y = 1.0 + rate;
+    dd::Value sum{0.0, 0.0};
+    for (std::size_t i = 0; i < n; ++i) {
+      sum = ddo::add(sum, values[i] / power(y, static_cast<double>(days[i] - days[0]) / 365.0));
+    }
+    return sum.hi + sum.lo;
+  }
+  const dd::Value l = log1p_of(dd::Value{rate, 0.0});
+  dd::Value sum{0.0, 0.0};
+  double size = 0.0;
+  double floor = 0.0;
+  for (std::size_t i = 0; i < n; ++i) {
+    if (values[i] == 0.0) continue;
+    const dd::Value z = ddo::div(ddo::mul(l, -static_cast<double>(days[i] - days[0])), 365.0);
+    const dd::Value t = exp_precise(z);
+    const dd::Value term = ddo::mul(t, values[i]);
+    sum = ddo::add(sum, term);
+    size += std::fabs(term.hi) * (1.0 + std::fabs(z.hi));
+    floor += std::fabs(values[i]);
+  }
+  const double bound =
+      (0x1p-100 * size + 3.0 * kU2 * static_cast<double>(n) * size + floor * 0x1p-1072) * (1.0 + 0x1p-20);
+  const double c = sum.hi + sum.lo;
+  if (std::isfinite(size) && rounds_to(c, sum, bound)) return c;
+  for (int limbs = 4; limbs <= wide::kMaxLimbs; limbs *= 2) {
+    const Ball f = dated_value_ball(rate, values, days, n, limbs);
+    const wide::Rounded rounded = wide::round_to_double(f, 0);
+    if (rounded.decided) return rounded.value;
+    if (limbs == wide::kMaxLimbs) return wide::midpoint_to_double(f);
+  }
+  return c;
 }
 
 namespace {
@@ -852,7 +1408,6 @@ Solved check_flows(const double *values, std::size_t n, Signs *signs) {
   for (std::size_t i = 0; i < n; ++i) signs->add(i, values[i]);
   if (!signs->finite) return Solved::kNotFinite;
   if (!signs->positive || !signs->negative) return Solved::kOneSign;
-  if (!signs->in_range()) return Solved::kBadArgument;
   return Solved::kOk;
 }
 }  // namespace
@@ -872,7 +1427,10 @@ Solved irr_all(const double *values, std::size_t n, double *roots, std::size_t c
   const Solved checked = check_flows(values, n, &signs);
   if (checked != Solved::kOk) return checked;
   const Polynomial model(Flows{values + signs.first, scale_for(signs.largest)}, signs.last - signs.first + 1);
-  All sink{roots, capacity};
+  Sink sink;
+  sink.all = true;
+  sink.roots = roots;
+  sink.capacity = capacity;
   if (signs.changes == 1) {
     double r = kNaN;
     if (unique_root(model, sign_of(values[signs.first]), 0.1, &r) == Solved::kOk) sink.take(r);
@@ -884,34 +1442,96 @@ Solved irr_all(const double *values, std::size_t n, double *roots, std::size_t c
   return sink.count == 0 ? Solved::kNoRoot : Solved::kOk;
 }
 
+namespace {
+// The roots of a model with at most two, f of sign -inner at both ends of
+// (-1, inf) and of sign inner somewhere between: the point where the
+// slope's sign changes (bisection over the doubles' bit patterns, from
+// double evaluations: it need only find where f has sign inner), then
+// each root on its side; the one nearest guess (the lower of two as near).
+template <class Model>
+Solved two_roots(const Model &model, int inner, double guess, double *result) {
+  double a = kLowest;
+  double b = kRatesAbove[std::size(kRatesAbove) - 1];
+  // -inner f falls from the left end to the least point, then rises.
+  for (int step = 0; step < 70 && doubles_between(a, b) > 1; ++step) {
+    const double m = split_point(a, b);
+    const Estimate e = model.estimate(m);
+    if (inner * e.f > e.bound) {
+      a = b = m;
+      break;
+    }
+    if (-inner * e.df < 0.0) {
+      a = m;
+    } else {
+      b = m;
+    }
+  }
+  const double middle = a;
+  const Probe pm = probe(model, middle);
+  if (pm.sign == 0) {
+    *result = middle;  // f touches zero there, as far as can be told
+    return Solved::kOk;
+  }
+  if (pm.sign != inner) return Solved::kNoRoot;
+  double roots[2];
+  std::size_t count = 0;
+  // Below: between -1 and middle.
+  const Probe lo = probe(model, kLowest);
+  if (lo.sign == 0) {
+    roots[count++] = kLowest;
+  } else if (lo.sign != pm.sign) {
+    roots[count++] = refine(model, kLowest, lo, middle, pm, split_point(kLowest, middle)).r;
+  } else {
+    const int sign_end = model.sign_near_minus_one();
+    if (sign_end != 0 && sign_end != lo.sign) roots[count++] = nearest_of(model, -1.0, sign_end, kLowest);
+  }
+  // Above: between middle and the largest rate searched.
+  const Probe hi = probe(model, b < middle ? middle : kRatesAbove[std::size(kRatesAbove) - 1]);
+  const double top = kRatesAbove[std::size(kRatesAbove) - 1];
+  if (hi.sign == 0) {
+    roots[count++] = top;
+  } else if (hi.sign != pm.sign) {
+    roots[count++] = refine(model, middle, pm, top, hi, split_point(middle, top)).r;
+  }
+  if (count == 0) return Solved::kNoRoot;
+  double best = roots[0];
+  for (std::size_t i = 1; i < count; ++i) {
+    const double d = std::fabs(roots[i] - guess);
+    const double d_best = std::fabs(best - guess);
+    if (d < d_best || (d == d_best && roots[i] < best)) best = roots[i];
+  }
+  *result = best;
+  return Solved::kOk;
+}
+}  // namespace
+
 Solved rate(double nper, double pmt, double pv, double fv, int when, double guess, double *result) noexcept {
   *result = kNaN;
   if (!std::isfinite(nper) || !std::isfinite(pmt) || !std::isfinite(pv) || !std::isfinite(fv) ||
       !std::isfinite(guess)) {
     return Solved::kNotFinite;
   }
-  if ((when != 0 && when != 1) || nper != std::floor(nper) || nper > 1000000.0) return Solved::kBadArgument;
-  if (nper < 1.0) return Solved::kTooFewFlows;
-  const auto periods = static_cast<std::size_t>(nper);
-  const dd::Value first = when == 1 ? dd::two_sum(pv, pmt) : dd::Value{pv, 0.0};
-  const dd::Value last = when == 1 ? dd::Value{fv, 0.0} : dd::two_sum(fv, pmt);
+  if (when != 0 && when != 1) return Solved::kBadArgument;
+  if (!(nper > 0.0)) return Solved::kTooFewFlows;
+  // As flows: pv (+ pmt at the beginning), pmt at each period between,
+  // fv (+ pmt at the end) last.
+  const dd::Value first = when == 1 ? ddo::two_sum(pv, pmt) : dd::Value{pv, 0.0};
+  const dd::Value last = when == 1 ? dd::Value{fv, 0.0} : ddo::two_sum(fv, pmt);
   Signs signs;
   signs.add(0, first.hi);
-  if (periods > 1) signs.add(1, pmt);
-  signs.add(periods, last.hi);
+  if (nper > 1.0) signs.add(1, pmt);
+  signs.add(2, last.hi);
   if (!signs.positive || !signs.negative) return Solved::kOneSign;
-  if (!signs.in_range()) return Solved::kBadArgument;
-  // The flows at times 1 .. N - 1 are all pmt: the first and last nonzero
-  // ones are those Signs saw, with time 1 standing for the first of them and
-  // N - 1 for the last.
-  const std::size_t begin = signs.first;
-  std::size_t end = signs.last;
-  if (end == 1 && periods > 1) end = periods - 1;
-  const double scale = scale_for(signs.largest);
-  const Annuity c{
-      {first.hi * scale, first.lo * scale}, {last.hi * scale, last.lo * scale}, pmt * scale, begin, periods};
-  const Polynomial model(c, end - begin + 1);
-  return nearest_root(model, signs.changes == 1, sign_of(c(0)), guess, result);
+  if (signs.changes == 1) {
+    // At most one root: the closed form.
+    const Level model(nper, pmt, pv, fv, when);
+    return unique_root(model, sign_of(first.hi != 0.0 ? first.hi : pmt), guess, result);
+  }
+  // Two sign changes (pv and fv against pmt): up to two roots, on either
+  // side of the one rate where f is least in magnitude (for a whole nper,
+  // f's derivative in 1 / (1 + r) changes sign once, by Descartes' rule).
+  const Level model(nper, pmt, pv, fv, when);
+  return two_roots(model, sign_of(pmt), guess, result);
 }
 
 Solved xirr(const double *values, const long long *days, std::size_t n, double guess, double *result) noexcept {
@@ -938,11 +1558,42 @@ Solved xirr(const double *values, const long long *days, std::size_t n, double g
     }
   }
   if (!signs.positive || !signs.negative) return Solved::kOneSign;
-  if (!signs.in_range()) return Solved::kBadArgument;
+  // Flows a whole number of years apart, up to kTaylorTerms years, are
+  // irr's polynomial (summed by year): solved as irr solves it.
+  constexpr std::size_t kYears = Polynomial<Flows>::kTaylorTerms;
+  if (last_day - first_day <= 365LL * static_cast<long long>(kYears - 1)) {
+    double by_year[kYears] = {};
+    bool whole = true;
+    for (std::size_t i = 0; i < n && whole; ++i) {
+      if (values[i] == 0.0) continue;
+      const long long d = days[i] - first_day;
+      whole = d % 365 == 0;
+      if (whole) by_year[d / 365] += values[i];
+    }
+    // Summing flows of one year must not round (or the polynomial is not
+    // the dated flows'): only when each year has one nonzero flow.
+    std::size_t nonzero = 0;
+    for (std::size_t i = 0; i < n; ++i) nonzero += values[i] != 0.0;
+    std::size_t years_used = 0;
+    for (const double v : by_year) years_used += v != 0.0;
+    if (whole && nonzero == years_used) {
+      const std::size_t m = static_cast<std::size_t>((last_day - first_day) / 365) + 1;
+      Signs yearly;
+      for (std::size_t k = 0; k < m; ++k) yearly.add(k, by_year[k]);
+      const Polynomial model(Flows{by_year, scale_for(yearly.largest)}, m);
+      return nearest_root(model, yearly.changes == 1, sign_of(by_year[0]), guess, result);
+    }
+  }
+  // With several sign changes the roots of dated flows are isolated from
+  // bounds on their terms' magnitudes, which for flows beyond 2^600 of each
+  // other in size reach rates where the powers of 1 + r underflow and every
+  // probe needs the wide balls: such flows are refused.
+  const bool unique = in_order && signs.changes == 1;
+  if (!unique && !signs.in_range()) return Solved::kBadArgument;
   const Dated model(values, days, n, scale_for(signs.largest), first_day, last_day);
   // Laguerre's rule counts sign changes in time order: only when the days
   // are in order is one change a proof of at most one root.
-  return nearest_root(model, in_order && signs.changes == 1, sign_of(values[signs.first]), guess, result);
+  return nearest_root(model, unique, sign_of(values[signs.first]), guess, result);
 }
 
 }  // namespace zelkora::finance

@@ -147,7 +147,9 @@ double neighbour(double r, bool up) { return std::nextafter(r, up ? INFINITY : -
 // r must be next to a root of f, as the header promises.
 template <class F>
 void check_root(F &&f, double r) {
-  if (!(r > -1.0) || !std::isfinite(r)) finding("a root outside (-1, inf)", r);
+  // -1 is the nearest double to a root with 1 + r below 2^-54.
+  if (r == -1.0) return;
+  if (!(r > -1.0) || !std::isfinite(r)) finding("a root outside [-1, inf)", r);
   Exact e;
   f(e, r);
   const int s = e.sign();

@@ -55,7 +55,7 @@ const char *zf_status_text(zf_status status) {
 }
 
 double zf_npv(double rate, const double *values, size_t n) {
-  if (n == 0 || !flows_given(values, values, n)) return kNaN;
+  if (!flows_given(values, values, n)) return kNaN;
   return finance::npv(rate, values, n);
 }
 

@@ -1,6 +1,7 @@
 // The UTF-8 line path, exported for hosts that want the reply's kind and value.
 #include <ZelkoraCalculatorFinance/line.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -14,7 +15,8 @@ namespace zelkora {
 namespace {
 
 // The text path's own types, mapped to line.h's: the same values, so that a
-// kind is converted by a cast and a note field by field.
+// kind is converted by a cast, and the same layout, so that the text path
+// writes its notes into a zf_line_reply's as they are.
 static_assert(kReplyTextBytes <= ZF_REPLY_BYTES, "a zf_line_reply holds every reply");
 static_assert(kValueSlotCount == ZF_LINE_NUMBERS, "a zf_line_reply has a note for every number");
 static_assert(static_cast<int>(ReplyKind::kResult) == ZF_REPLY_RESULT &&
@@ -25,6 +27,12 @@ static_assert(static_cast<int>(ReplyKind::kResult) == ZF_REPLY_RESULT &&
               "line.h's reply kinds are the text path's");
 static_assert(kNoteNotANumber == ZF_NOTE_NOT_A_NUMBER && kNoteRatePercent == ZF_NOTE_RATE_PERCENT,
               "line.h's note flags are the text path's");
+static_assert(sizeof(TokenNote) == sizeof(zf_token_note) &&
+                  offsetof(TokenNote, offset) == offsetof(zf_token_note, offset) &&
+                  offsetof(TokenNote, length) == offsetof(zf_token_note, length) &&
+                  offsetof(TokenNote, value) == offsetof(zf_token_note, value) &&
+                  offsetof(TokenNote, flags) == offsetof(zf_token_note, flags),
+              "a zf_token_note is laid out as the text path's TokenNote");
 
 // The line's length up to its first zero byte, looking at no more than n
 // bytes, and whether those are all ASCII: eight bytes at a time while no
@@ -68,9 +76,8 @@ std::size_t answer_utf8(const char *line, std::size_t length, zf_line_reply &rep
   if (n > ZELKORA_FINANCE_LINE_MAX) {
     return refuse(reply);
   }
-  TokenNote notes[kValueSlotCount];
   LineAnswer answer;
-  answer.notes = notes;
+  answer.notes = reply.notes;
   std::size_t written = 0;
   if (ascii) {
     written = answer_line(line, n, answer, reply.text);
@@ -86,14 +93,11 @@ std::size_t answer_utf8(const char *line, std::size_t length, zf_line_reply &rep
     }
     written = answer_line(repaired, m, answer, reply.text);
     for (std::size_t i = 0; i < answer.note_count; ++i) {
-      TokenNote &note = notes[i];
+      zf_token_note &note = reply.notes[i];
       const std::size_t end = source[note.offset + note.length];
       note.offset = source[note.offset];
       note.length = end - note.offset;
     }
-  }
-  for (std::size_t i = 0; i < answer.note_count; ++i) {
-    reply.notes[i] = zf_token_note{notes[i].offset, notes[i].length, notes[i].value, notes[i].flags};
   }
   if (answer.kind == ReplyKind::kUnknown) {
     written = utf8::prefix_of_units(reply.text, written, ZELKORA_FINANCE_LINE_MAX);

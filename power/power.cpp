@@ -42,6 +42,10 @@
 
 #include "power_detail.hpp"
 
+#if ZELKORA_POWER_FMA_KERNEL && defined(__x86_64__)
+#include <cpuid.h>
+#endif
+
 namespace zelkora {
 namespace power_detail {
 namespace {
@@ -648,12 +652,37 @@ double log_identity_units(double x) noexcept {
   return units;
 }
 
+#if ZELKORA_POWER_FMA_KERNEL && defined(__x86_64__)
+namespace {
+// What the processor and the system offer, from cpuid and xgetbv: the fused
+// multiply-add, and AVX2, each only where the system keeps the AVX
+// registers' state (OSXSAVE, and XCR0's SSE and AVX bits). Asked directly
+// rather than through __builtin_cpu_supports, whose table of every feature
+// would be 4.5 KB of the library's 64 KiB of code.
+struct Features {
+  bool fma;
+  bool avx2;
+};
+
+Features processor_features() noexcept {
+  unsigned a = 0, b = 0, c = 0, d = 0;
+  Features f{false, false};
+  if (__get_cpuid(1, &a, &b, &c, &d) == 0) return f;
+  constexpr unsigned kFma = 1u << 12, kOsxsave = 1u << 27, kAvx = 1u << 28;
+  if ((c & (kOsxsave | kAvx)) != (kOsxsave | kAvx)) return f;
+  unsigned xcr0_lo = 0, xcr0_hi = 0;
+  __asm__("xgetbv" : "=a"(xcr0_lo), "=d"(xcr0_hi) : "c"(0));
+  if ((xcr0_lo & 6u) != 6u) return f;  // XMM and YMM state
+  f.fma = (c & kFma) != 0;
+  if (__get_cpuid_count(7, 0, &a, &b, &c, &d) != 0) f.avx2 = f.fma && (b & (1u << 5)) != 0;
+  return f;
+}
+}  // namespace
+#endif
+
 bool kernel_available(KernelKind kind) noexcept {
 #if ZELKORA_POWER_FMA_KERNEL && defined(__x86_64__)
-  if (kind == KernelKind::kFma) {
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("fma") != 0;
-  }
+  if (kind == KernelKind::kFma) return processor_features().fma;
   return true;
 #else
   return kind == KernelKind::kPlain || ZELKORA_POWER_FMA_KERNEL != 0;
@@ -680,8 +709,7 @@ bool avx2_available() noexcept {
   static std::atomic<int> known{0};
   int state = known.load(std::memory_order_relaxed);
   if (state == 0) {
-    __builtin_cpu_init();
-    state = __builtin_cpu_supports("avx2") != 0 && __builtin_cpu_supports("fma") != 0 ? 2 : 1;
+    state = processor_features().avx2 ? 2 : 1;
     known.store(state, std::memory_order_relaxed);
   }
   return state == 2;

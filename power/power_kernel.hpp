@@ -19,13 +19,16 @@ namespace {
 // Double-double arithmetic (precise/double_double.hpp), its exact products
 // by the fused multiply-add in the fused kernel.
 using Pair = dd::Value;
+constexpr bool kFused = ZELKORA_POWER_USE_FMA != 0;
+
 using dd::fast_two_sum;
 using dd::two_sum;
-constexpr bool kFused = ZELKORA_POWER_USE_FMA != 0;
 
 // a b = p + e exactly, barring underflow of e; every product here is of
 // operands far below 2^995, and the two kernels give the same (p, e).
-ZELKORA_POWER_TARGET Pair two_prod(double a, double b) { return dd::two_prod_in_range<kFused>(a, b); }
+[[gnu::always_inline]] inline ZELKORA_POWER_TARGET Pair two_prod(double a, double b) {
+  return dd::two_prod_in_range<kFused>(a, b);
+}
 
 #if ZELKORA_POWER_USE_FMA
 // a b + c, rounded once.

@@ -89,7 +89,8 @@ ZELKORA_DD_INLINE Value two_prod(double a, double b) {
   }
 }
 
-// x + y, within 3 u^2 of it (u = 2^-53): the accurate sum.
+// x + y, within 3 u^2 + 13 u^3 of it (u = 2^-53): the accurate sum (the
+// bound as Muller and Rideau 2022 corrected it).
 ZELKORA_DD_INLINE Value add(Value x, Value y) {
   const Value s = two_sum(x.hi, y.hi);
   const Value t = two_sum(x.lo, y.lo);
@@ -139,3 +140,5 @@ ZELKORA_DD_INLINE Value div(Value x, Value y) {
 ZELKORA_DD_INLINE Value negate(Value x) { return {-x.hi, -x.lo}; }
 
 }  // namespace zelkora::dd
+
+#undef ZELKORA_DD_INLINE

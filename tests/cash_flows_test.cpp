@@ -120,7 +120,7 @@ const Example kExamples[] = {
      },
      0.12609413036590514, 16},
     {"RATE(48, -200, 8000)", [] { return rate_of(48, -200, 8000, 0, ZF_WHEN_END, 0.1); }, 0.007701472488202044, 0},
-    {"XNPV(0.09, ...)", [] { return zf_xnpv(0.09, kDatedFlows.data(), kDays.data(), 5); }, 2086.6476020315367, 4},
+    {"XNPV(0.09, ...)", [] { return zf_xnpv(0.09, kDatedFlows.data(), kDays.data(), 5); }, 2086.6476020315367, 0},
     {"XIRR(...)", [] { return xirr_of(kDatedFlows, kDays, 0.1); }, 0.37336253351883153, 0},
     // payments at the beginning of each period
     {"rate(12, -100, 1000, 0, begin)", [] { return rate_of(12, -100, 1000, 0, ZF_WHEN_BEGIN, 0.1); },
@@ -183,7 +183,7 @@ const StatusCase kStatuses[] = {
      },
      ZF_BAD_ARGUMENT},
     {"rate, when 2", [](double *r) { return zf_rate(10, -1, 5, 0, 2, 0.1, r); }, ZF_BAD_ARGUMENT},
-    {"rate, nper 10.5", [](double *r) { return zf_rate(10.5, -1, 5, 0, 0, 0.1, r); }, ZF_BAD_ARGUMENT},
+    {"rate, nper -2.5", [](double *r) { return zf_rate(-2.5, -1, 5, 0, 0, 0.1, r); }, ZF_TOO_FEW_FLOWS},
     {"rate, nper 0", [](double *r) { return zf_rate(0, -1, 5, 0, 0, 0.1, r); }, ZF_TOO_FEW_FLOWS},
     {"rate, all of one sign", [](double *r) { return zf_rate(10, 1, 5, 3, 0, 0.1, r); }, ZF_ONE_SIGN},
     {"rate, NaN pmt", [](double *r) { return zf_rate(10, kNaN, 5, 0, 0, 0.1, r); }, ZF_NOT_FINITE},
@@ -242,11 +242,45 @@ TEST(CashFlows, StatusTextsAreDistinct) {
   EXPECT_STREQ(zf_status_text(ZF_NO_ROOT), "no root");
 }
 
+// npv is the double nearest the exact sum (Python's fractions: the exact
+// rational sum, rounded by float()), however its terms cancel, in the
+// subnormal range too, and +-inf only where the exact sum overflows.
+struct NpvCase {
+  const char *what;
+  double rate;
+  std::vector<double> flows;
+  double expected;
+};
+
+const NpvCase kNpv[] = {
+    {"no flows", 0.1, {}, 0.0},
+    {"1 - 1.1 / 1.1, the rounding of 1.1 left", 0.1, {1, -1.1}, -7.569702440626067e-17},
+    {"terms of 1e20 that cancel", 0.05, {-1e20, 1.05e20, 3.0}, -261.6177269515679},
+    {"a tiny rate", 1e-300, {-1, 1}, -1e-300},
+    {"subnormal", -0.5, {1e-310, 1e-310}, 3e-310},
+    {"the least subnormal, rounded", 3.0, {5e-324, 5e-324}, 5e-324},
+    {"1e308 - 1e308 + 1e-300", 0.0, {1e308, -1e308, 1e-300}, 1e-300},
+    {"an annuity",
+     0.07,
+     {-1000, 100, 100, 100, 100, 100, 100, 100, 100, 100, 100, 100, 100, 100, 100, 100, 100, 100, 100, 100, 100},
+     59.40142455161605},
+    {"overflow", 0.0, {1e308, 1e308}, kInf},
+    {"negative overflow", -0.5, {0, -1e308}, -kInf},
+};
+
+class Npv : public testing::TestWithParam<NpvCase> {};
+
+TEST_P(Npv, IsTheDoubleNearestTheExactSum) {
+  const NpvCase &c = GetParam();
+  EXPECT_EQ(zf_npv(c.rate, c.flows.data(), c.flows.size()), c.expected) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(CashFlows, Npv, testing::ValuesIn(kNpv));
+
 TEST(CashFlows, ClosedFormsAnswerNaNForBadArguments) {
   const double v[] = {1, -2};
   const long long late[] = {5, 4};
   EXPECT_TRUE(std::isnan(zf_npv(0.1, nullptr, 2)));
-  EXPECT_TRUE(std::isnan(zf_npv(0.1, v, 0)));
   EXPECT_TRUE(std::isnan(zf_npv(0.1, v, ZF_MAX_FLOWS + 1)));
   EXPECT_TRUE(std::isnan(zf_mirr(v, 0, 0.1, 0.1)));
   EXPECT_TRUE(std::isnan(zf_mirr(v, 1, 0.1, 0.1)));  // one sign
@@ -261,9 +295,7 @@ struct RootsCase {
   std::vector<double> flows;
   std::vector<double> roots;  // every root, exactly (each is a double)
   double irr;                 // the one nearest zero
-  // How many doubles off a root may be: where npv only touches zero, or
-  // crosses it as a cube, double-double cannot tell it from zero within
-  // (2^-100)^(1/2) or (2^-100)^(1/3) of the root.
+  // How many doubles off a root may be (0: the double nearest it).
   std::int64_t ulps = 1;
 };
 
@@ -271,10 +303,29 @@ const RootsCase kRoots[] = {
     {"-(x - 1)(2x - 1)", {-1, 3, -2}, {0.0, 1.0}, 0.0},
     {"-(x - 1)(2x - 1)(3x - 1)", {1, -6, 11, -6}, {0.0, 1.0, 2.0}, 0.0},
     {"(1 - x)^2: npv touches zero at 0", {1, -2, 1}, {0.0}, 0.0},
-    {"(1 - 2x)^2: touches zero at 1", {1, -4, 4}, {1.0}, 1.0, 4},
-    {"(1 - 2x)^3: a triple root at 1", {1, -6, 12, -8}, {1.0}, 1.0, 1 << 20},
+    {"(1 - 2x)^2: touches zero at 1", {1, -4, 4}, {1.0}, 1.0, 0},
+    {"(1 - 2x)^3: a triple root at 1", {1, -6, 12, -8}, {1.0}, 1.0, 0},
     {"(1 - 2x)(1 - (2 + 2^-20)x): two roots 2^-20 apart", {1, -(4 + 0x1p-20), 4 + 0x1p-19}, {1.0, 1.0 + 0x1p-20}, 1.0},
     {"(1 - x / 2)(1 - 2x): a negative and a positive root", {1, -2.5, 1}, {-0.5, 1.0}, -0.5},
+    // Once short of roots or off by ulps; the expected doubles are the
+    // nearest to the exact roots, by exact rational arithmetic (Sturm
+    // sequences in tests/numbers_reference/solvers_nearest.py).
+    {"six roots 1.4 .. 2.0, npv(2.0) exactly 0",
+     {1e6, -1.64e7, 1.1195e8, -4.0714e8, 8.319924e8, -9.0577296e8, 4.1041728e8},
+     {1.4, 1.6, 1.7, 1.8, 1.9, 2.0},
+     1.4,
+     0},
+    {"(1 - 1.5x)^2: the double root 0.5 exactly", {1, -3, 2.25}, {0.5}, 0.5, 0},
+    {"roots 0 and 2^-50", {1, -(2 + 0x1p-50), 1 + 0x1p-50}, {0.0, 0x1p-50}, 0.0, 0},
+    {"a root below 2^-52: (1 + 2^-52)^(1/10) - 1",
+     {-1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1 + 0x1p-52},
+     {2.2204460492503129e-17},
+     2.2204460492503129e-17,
+     0},
+    {"1 + r = 1e-30: the nearest double is -1", {-1, 1e-30}, {-1.0}, -1.0, 0},
+    {"1 + r = 1.3 2^-53: the least double above -1", {-1, 1.3 * 0x1p-53}, {-1.0 + 0x1p-53}, -1.0 + 0x1p-53, 0},
+    {"flows 2^1050 apart, a subnormal one", {-3000, 1.3e-313}, {-1.0}, -1.0, 0},
+    {"flows 1e300 apart, a root at 1e150", {-1e-150, 0, 1e150}, {9.9999999999999998e+149}, 9.9999999999999998e+149, 0},
     {"leading and trailing zeros", {0, 0, -1, 3, -2, 0}, {0.0, 1.0}, 0.0},
 };
 
@@ -295,6 +346,41 @@ TEST_P(SeveralRoots, AreAllListedInIncreasingOrder) {
 }
 
 INSTANTIATE_TEST_SUITE_P(CashFlows, SeveralRoots, testing::ValuesIn(kRoots));
+
+// Rates the closed form gives for any positive nper, each the double
+// nearest the exact root (mpmath at 3,000 bits: the exact function changes
+// sign between the midpoints around it).
+struct RateCase {
+  double nper, pmt, pv, fv;
+  int when;
+  double expected;
+};
+
+const RateCase kRates[] = {
+    {10.5, -100, 1000, 0, ZF_WHEN_END, 0.008579616135586571},
+    {360.25, -1000, 150000, 0, ZF_WHEN_BEGIN, 0.0059006339826475221},
+    {3.6e6, -1, 1e5, 0, ZF_WHEN_END, 9.9999999999999974e-06},
+    {1e15, -1, 1e14, 0, ZF_WHEN_END, 9.9995457944465357e-15},
+    {10, -100, 1000, 1e-300, ZF_WHEN_END, -1.8181818181818182e-304},  // a tiny fv, once refused
+};
+
+class Rate : public testing::TestWithParam<RateCase> {};
+
+TEST_P(Rate, IsTheNearestDoubleForAnyPositiveNper) {
+  const RateCase &c = GetParam();
+  EXPECT_EQ(rate_of(c.nper, c.pmt, c.pv, c.fv, c.when, 0.1), c.expected) << c.nper;
+}
+
+INSTANTIATE_TEST_SUITE_P(CashFlows, Rate, testing::ValuesIn(kRates));
+
+TEST(CashFlows, XirrOnWholeYearsFindsEveryRoot) {
+  // The six roots of the polynomial case a year apart: the guess picks one.
+  const std::vector<double> v = {1e6, -1.64e7, 1.1195e8, -4.0714e8, 8.319924e8, -9.0577296e8, 4.1041728e8};
+  const std::vector<long long> years = {0, 365, 730, 1095, 1460, 1825, 2190};
+  EXPECT_EQ(xirr_of(v, years, 2.0), 2.0);
+  EXPECT_EQ(xirr_of(v, years, 1.88), 1.9);
+  EXPECT_EQ(xirr_of(v, years, 1.0), 1.4);
+}
 
 TEST(CashFlows, IrrAllSaysWhenTheArrayIsTooSmall) {
   const double v[] = {1, -6, 11, -6};

@@ -64,6 +64,7 @@ numbers_development_files() {
   cat <<EOF
 $1/include/ZelkoraCalculatorFinance/line.h
 $1/include/ZelkoraCalculatorFinance/numbers.h
+$1/include/ZelkoraCalculatorFinance/sheet.h
 $1/$libdir/cmake/ZelkoraCalculatorFinance/ZelkoraFinanceNumbersTargets-release.cmake
 $1/$libdir/cmake/ZelkoraCalculatorFinance/ZelkoraFinanceNumbersTargets.cmake
 $1/$libdir/libZelkoraFinanceNumbers.so -> libZelkoraFinanceNumbers.so.1

@@ -58,8 +58,9 @@ typedef enum zf_status {
   ZF_ONE_SIGN = 3,           /* every flow has the same sign, or all are zero: no rate can balance them */
   ZF_NOT_FINITE = 4,         /* a NaN or an infinity among the inputs */
   ZF_DATES_OUT_OF_ORDER = 5, /* a day before the first flow's day */
-  ZF_BAD_ARGUMENT = 6,       /* `when` neither 0 nor 1, a null pointer, more than ZF_MAX_FLOWS flows,
-                                flows whose magnitudes differ by more than 2^600 (about 1e180) */
+  ZF_BAD_ARGUMENT = 6,       /* `when` neither 0 nor 1, a null pointer, more than ZF_MAX_FLOWS flows;
+                                xirr: flows of several sign changes whose magnitudes differ by more
+                                than 2^600 (about 1e180) */
   ZF_TOO_SMALL = 7           /* irr_all: more roots than the caller's array holds; the first ones are set */
 } zf_status;
 
@@ -149,11 +150,12 @@ ZF_API double zf_ppmt(double rate, double per, double nper, double pv, double fv
  * Net present value of flows at times 0, 1, ..., n - 1 (the first flow is
  * not discounted, as in numpy-financial; spreadsheets discount it once).
  *   sum of values[t] / (1 + rate) ^ t
- * computed as (((values[n-1] / (1 + rate) + values[n-2]) / (1 + rate) + ...)
- * + values[0] in double-double and rounded once: the double nearest the
- * exact sum unless its terms cancel to about 2^-50 of their size.
+ * The double nearest the exact sum, ties to even, however its terms cancel:
+ * +-inf only where the exact sum overflows, +-0 or a subnormal only where it
+ * is that small. 0 for n == 0 (numpy-financial's value). NaN and infinite
+ * flows or rate, and rate == -1, go through the arithmetic as IEEE defines
+ * it (NaN, +-inf); NaN for a null pointer with n > 0 or n > ZF_MAX_FLOWS.
  * zf_npv(0.08, {-40000, 5000, 8000, 12000, 30000}, 5) == 3065.222668179534
- * NaN for n == 0, a null pointer or n > ZF_MAX_FLOWS.
  */
 ZF_API double zf_npv(double rate, const double *values, size_t n);
 
@@ -162,8 +164,9 @@ ZF_API double zf_npv(double rate, const double *values, size_t n);
  *   (|npv(reinvest_rate, positive flows)| / |npv(finance_rate, negative flows)|)
  *     ^ (1 / (n - 1)) * (1 + reinvest_rate) - 1
  * NaN when the flows are not of both signs, or with a NaN or an infinity
- * among the arguments. The rounding of the power is amplified by
- * (1 + mirr) / mirr in the last subtraction.
+ * among the arguments. The two present values are correctly rounded (as
+ * npv's), the power too; its rounding is amplified by (1 + mirr) / mirr in
+ * the last subtraction, so the result is not always the nearest double.
  * zf_mirr({-4500, -800, 800, 800, 600, 600, 800, 800, 700, 3000}, 10, 0.08, 0.055)
  *   == 0.06659717503155366 (exactly 0.0665971750315535489...)
  */
@@ -172,11 +175,12 @@ ZF_API double zf_mirr(const double *values, size_t n, double finance_rate, doubl
 /*
  * Net present value of dated flows, as spreadsheets define XNPV (actual/365):
  *   sum of values[i] / (1 + rate) ^ ((days[i] - days[0]) / 365)
- * days are day numbers (any epoch: only differences count). Each term is
- * rounded once, their sum is exact to 2^-100.
+ * days are day numbers (any epoch: only differences count). The double
+ * nearest the exact sum, ties to even, as npv's; NaN and infinite flows or
+ * rate, and rates at or below -1, go through IEEE arithmetic.
  * With the flows -10000, 2750, 4250, 3250, 2750 on 2008-01-01, 2008-03-01,
  * 2008-10-30, 2009-02-15 and 2009-04-01 (days 0, 60, 303, 411, 456),
- * zf_xnpv(0.09, ...) == 2086.6476020315354 (exactly 2086.64760203153662...).
+ * zf_xnpv(0.09, ...) == 2086.6476020315367 (exactly 2086.64760203153665...).
  * NaN for n == 0, a null pointer, n > ZF_MAX_FLOWS, a day before days[0] or
  * more than 10^9 days after it.
  */
@@ -184,42 +188,46 @@ ZF_API double zf_xnpv(double rate, const double *values, const long long *days, 
 
 /* ---- Solvers ------------------------------------------------------------ */
 /*
- * Each brackets its root first, then narrows it with safeguarded Newton and
- * bisection steps, the function evaluated in double-double near the end, and
- * stops only when the root is pinned: the result is a double next to the exact
- * root (the exact function changes sign between it and one neighbour), the
- * one of the two where the function is nearer zero. None loops without bound
- * (narrowing a bracket to one root takes at most 320 evaluations of the
- * function; isolating several roots, at most 32,768 pieces on either side of
- * zero), none returns a guess that is not a root. The result is written through `result` (NaN with any status
- * but ZF_OK; a null `result` gives ZF_BAD_ARGUMENT).
+ * Every root a solver returns is the double nearest an exact root of its
+ * equation for the given doubles (ties to even), roots near zero (below
+ * 2^-52), close together (2^-50 apart and closer), double and triple roots
+ * included; a root with 1 + r below 2^-54 is returned as -1, the double
+ * nearest it. Each brackets its roots first, narrows a bracket by
+ * safeguarded Newton and bisection steps to a candidate, and proves the
+ * candidate the nearest double by the exact function's signs at the two
+ * midpoints around it, decided in double-double when its error bound
+ * tells, else in wide ball arithmetic (384, then 2,048 bits). None loops
+ * without bound; none returns a guess that is not a root. The result is
+ * written through `result` (NaN with any status but ZF_OK; a null `result`
+ * gives ZF_BAD_ARGUMENT).
  *
  * Where the flows change sign once (in time order) there is at most one
- * root, found directly. Otherwise the roots are isolated first: a piece of
- * rates where the function cannot vanish, or is monotonic, is settled, any
- * other is halved. Where the function only touches zero (a double root), the
- * point where it is smallest is the root. A double where the function is
- * within double-double's error bound of zero (about 2^-88 of the sum of the
- * terms' magnitudes for dated flows, (24 n + 32) 2^-106 of it for n flows at
- * whole periods) counts as a root: only a root conditioned beyond about
- * 2^100, or flows that cancel to that (+1e7 and -1e7 on one day), get there.
- * Roots no double can hold (1 + r below 2^-53, r above 2^1000) are not
- * reported. The method, its bounds and its limits are stated in
- * finance/cash_flows.cpp.
+ * root, found directly. Otherwise the roots are isolated: on a piece of
+ * rates the whole Taylor expansion (flows at whole periods, up to 65 of
+ * them between the first and last nonzero one) or bounds from the terms'
+ * magnitudes (more flows, dated flows) either rule a root out or prove f
+ * monotonic; other pieces are halved, down to 16 doubles, whose signs are
+ * then all taken. Where f touches zero without changing sign (a double root;
+ * f within double-double's bound of zero at a run of doubles, of one sign),
+ * the root is the double nearest where |f| is least, found from the exact
+ * sign of f' at the midpoints. Roots above 2^1000 are not reported. The
+ * method, its bounds and its limits are stated in finance/cash_flows.cpp.
  */
 
 /*
  * Rate per period at which nper payments of pmt repay pv to fv: the root in
  * (-1, inf) of numpy-financial's equation
  *   fv + pv (1 + r)^nper + pmt (1 + r when) ((1 + r)^nper - 1) / r = 0
- * (at r = 0: fv + pv + pmt nper = 0). nper is a whole number of periods,
- * 1 .. ZF_MAX_FLOWS. guess (numpy-financial's default 0.1): the root nearest
- * to it is returned when there are several (at most two).
+ * (at r = 0: fv + pv + pmt nper = 0), for any nper > 0, whole or not, up
+ * to 1e15 and beyond, by its closed form: the cost does not grow with nper.
+ * guess (numpy-financial's default 0.1): the root nearest to it is returned
+ * when there are two (pv and fv of one sign, pmt of the other).
  * zf_rate(10, 0, -3500, 10000, ZF_WHEN_END, 0.1, &r): r == 0.11069085371075281
  * zf_rate(48, -200, 8000, 0, ZF_WHEN_END, 0.1, &r): r == 0.007701472488202044
- * Statuses: ZF_NOT_FINITE, ZF_BAD_ARGUMENT (when not 0 or 1, nper not a
- * whole number or above ZF_MAX_FLOWS), ZF_TOO_FEW_FLOWS (nper < 1),
- * ZF_ONE_SIGN (pv, pmt and fv do not balance: no sign change), ZF_NO_ROOT.
+ * zf_rate(10.5, -100, 1000, 0, ZF_WHEN_END, 0.1, &r): r == 0.008579616135586571
+ * Statuses: ZF_NOT_FINITE, ZF_BAD_ARGUMENT (when not 0 or 1),
+ * ZF_TOO_FEW_FLOWS (nper <= 0), ZF_ONE_SIGN (pv, pmt and fv do not
+ * balance: no sign change), ZF_NO_ROOT.
  */
 ZF_API zf_status zf_rate(double nper, double pmt, double pv, double fv, int when, double guess, double *result);
 
@@ -241,9 +249,18 @@ ZF_API zf_status zf_irr(const double *values, size_t n, double *result);
  * roots[0 .. *count - 1]; capacity is the size of roots. ZF_TOO_SMALL when
  * there are more roots than capacity (the smallest capacity of them are set,
  * *count is capacity). ZF_NO_ROOT with *count == 0 when there is none. A
- * double root (npv touches zero) is listed once.
+ * double root (npv touches zero) is listed once; so are roots whose nearest
+ * double is the same. With flows at up to 65 whole periods between the
+ * first and last nonzero one, none is missed (the isolation is certified:
+ * Taylor expansions and exact signs); with more, the isolation by the
+ * terms' magnitudes may stop after 32,768 pieces of rates on either side
+ * of zero and then samples the pieces left.
  * zf_irr_all({-5, 10.5, 1, -8, 1}, 5, roots, 4, &count): count == 3, roots
  * -0.8702012474847411, 0.08859833852775535, 0.7095595276861836.
+ * zf_irr_all({1e6, -1.64e7, 1.1195e8, -4.0714e8, 8.319924e8, -9.0577296e8,
+ * 4.1041728e8}, 7, roots, 8, &count): count == 6, roots 1.4, 1.6, 1.7, 1.8,
+ * 1.9, 2.0 (as doubles). zf_irr_all({1, -3, 2.25}, ...): the double root
+ * 0.5.
  * Other statuses as zf_irr's (a null count: ZF_BAD_ARGUMENT).
  */
 ZF_API zf_status zf_irr_all(const double *values, size_t n, double *roots, size_t capacity, size_t *count);

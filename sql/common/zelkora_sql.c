@@ -2,6 +2,7 @@
 #include "zelkora_sql.h"
 
 #include <ZelkoraCalculatorFinance/numbers.h>
+#include <ZelkoraCalculatorFinance/sheet.h>
 #include <math.h>
 #include <stdint.h>
 #include <stdlib.h>
@@ -9,36 +10,144 @@
 
 /* ---- Scalars -------------------------------------------------------------- */
 
-/* The spreadsheet's type argument: 0 for payments at the end of each period,
- * any other number for payments at the beginning, as spreadsheets read it; a
- * NaN matches neither, and the typed library answers it with NaN. */
-static int when_of(double type) {
-  if (isnan(type)) return -1;
-  return type == 0 ? ZF_WHEN_END : ZF_WHEN_BEGIN;
-}
+/* The spreadsheet's functions (sheet.h): its error value, or a result that
+ * is not finite, is NULL. A truth value (ACCRINT's calc_method, VDB's
+ * no_switch) arrives as 1 or 0. */
+#define SHEET(fn, ...)                                              \
+  static double sql_##fn(const double *a) {                         \
+    double r = NAN;                                                 \
+    return zf_sheet_##fn(__VA_ARGS__, &r) == ZF_SHEET_OK ? r : NAN; \
+  }
+#define A2 a[0], a[1]
+#define A3 A2, a[2]
+#define A4 A3, a[3]
+#define A5 A4, a[4]
+#define A6 A5, a[5]
+#define A7 A6, a[6]
+#define A8 A7, a[7]
+#define A9 A8, a[8]
+SHEET(pv, A5)
+SHEET(fv, A5)
+SHEET(pmt, A5)
+SHEET(nper, A5)
+SHEET(ipmt, A6)
+SHEET(ppmt, A6)
+SHEET(rate, A6)
+SHEET(yearfrac, A3)
+SHEET(coupdaybs, A4)
+SHEET(coupdays, A4)
+SHEET(coupdaysnc, A4)
+SHEET(coupncd, A4)
+SHEET(coupnum, A4)
+SHEET(couppcd, A4)
+SHEET(price, A7)
+SHEET(yield, A7)
+SHEET(duration, A6)
+SHEET(mduration, A6)
+SHEET(accrint, A7, a[7] != 0)
+SHEET(accrintm, A5)
+SHEET(oddfprice, A9)
+SHEET(oddfyield, A9)
+SHEET(oddlprice, A8)
+SHEET(oddlyield, A8)
+SHEET(disc, A5)
+SHEET(intrate, A5)
+SHEET(received, A5)
+SHEET(pricedisc, A5)
+SHEET(yielddisc, A5)
+SHEET(pricemat, A6)
+SHEET(yieldmat, A6)
+SHEET(tbilleq, A3)
+SHEET(tbillprice, A3)
+SHEET(tbillyield, A3)
+SHEET(sln, A3)
+SHEET(syd, A4)
+SHEET(db, A5)
+SHEET(ddb, A5)
+SHEET(vdb, A6, a[6] != 0)
+SHEET(amorlinc, A7)
+SHEET(amordegrc, A7)
+SHEET(cumipmt, A6)
+SHEET(cumprinc, A6)
+SHEET(ispmt, A4)
+SHEET(pduration, A3)
+SHEET(rri, A3)
+SHEET(effect, A2)
+SHEET(nominal, A2)
+SHEET(dollarde, A2)
+SHEET(dollarfr, A2)
 
-static double sql_pv(const double *a) { return zf_pv(a[0], a[1], a[2], a[3], when_of(a[4])); }
-static double sql_fv(const double *a) { return zf_fv(a[0], a[1], a[2], a[3], when_of(a[4])); }
-static double sql_pmt(const double *a) { return zf_pmt(a[0], a[1], a[2], a[3], when_of(a[4])); }
-static double sql_nper(const double *a) { return zf_nper(a[0], a[1], a[2], a[3], when_of(a[4])); }
-static double sql_ipmt(const double *a) { return zf_ipmt(a[0], a[1], a[2], a[3], a[4], when_of(a[5])); }
-static double sql_ppmt(const double *a) { return zf_ppmt(a[0], a[1], a[2], a[3], a[4], when_of(a[5])); }
-static double sql_rate(const double *a) {
-  double r;
-  if (zf_rate(a[0], a[1], a[2], a[3], when_of(a[4]), a[5], &r) != ZF_OK) return NAN;
-  return r;
-}
+/* A row: name, argument counts, defaults, evaluator, kinds, whether it gives a date. */
+#define ROW(name, min, max, kinds, ...) \
+  { #name, min, max, {__VA_ARGS__ }, sql_##name, kinds, 0 }
+#define DATE_ROW(name, min, max, kinds, ...) \
+  { #name, min, max, {__VA_ARGS__ }, sql_##name, kinds, 1 }
 
-/* The spreadsheet's names, argument orders and defaults (fv and type 0, the
- * rate's guess 0.1). */
+/* The spreadsheet's names, argument orders and defaults: fv and type 0, the
+ * rate's guess 0.1, basis 0, DB's month 12, DDB's and VDB's factor 2,
+ * VDB's no_switch false, ACCRINT's calc_method true. */
 const zfsql_scalar zfsql_scalars[] = {
-    {"pv", 3, 5, {0, 0, 0, 0, 0, 0}, sql_pv, NULL},       /* pv(rate, nper, pmt [, fv [, type]]) */
-    {"fv", 3, 5, {0, 0, 0, 0, 0, 0}, sql_fv, NULL},       /* fv(rate, nper, pmt [, pv [, type]]) */
-    {"pmt", 3, 5, {0, 0, 0, 0, 0, 0}, sql_pmt, NULL},     /* pmt(rate, nper, pv [, fv [, type]]) */
-    {"nper", 3, 5, {0, 0, 0, 0, 0, 0}, sql_nper, NULL},   /* nper(rate, pmt, pv [, fv [, type]]) */
-    {"ipmt", 4, 6, {0, 0, 0, 0, 0, 0}, sql_ipmt, NULL},   /* ipmt(rate, per, nper, pv [, fv [, type]]) */
-    {"ppmt", 4, 6, {0, 0, 0, 0, 0, 0}, sql_ppmt, NULL},   /* ppmt(rate, per, nper, pv [, fv [, type]]) */
-    {"rate", 3, 6, {0, 0, 0, 0, 0, 0.1}, sql_rate, NULL}, /* rate(nper, pmt, pv [, fv [, type [, guess]]]) */
+    ROW(pv, 3, 5, NULL, 0),                    /* pv(rate, nper, pmt [, fv [, type]]) */
+    ROW(fv, 3, 5, NULL, 0),                    /* fv(rate, nper, pmt [, pv [, type]]) */
+    ROW(pmt, 3, 5, NULL, 0),                   /* pmt(rate, nper, pv [, fv [, type]]) */
+    ROW(nper, 3, 5, NULL, 0),                  /* nper(rate, pmt, pv [, fv [, type]]) */
+    ROW(ipmt, 4, 6, NULL, 0),                  /* ipmt(rate, per, nper, pv [, fv [, type]]) */
+    ROW(ppmt, 4, 6, NULL, 0),                  /* ppmt(rate, per, nper, pv [, fv [, type]]) */
+    ROW(rate, 3, 6, NULL, 0, 0, 0, 0, 0, 0.1), /* rate(nper, pmt, pv [, fv [, type [, guess]]]) */
+    /* Day counts and coupon dates */
+    ROW(yearfrac, 2, 3, "dd", 0),     /* yearfrac(start_date, end_date [, basis]) */
+    ROW(coupdaybs, 3, 4, "dd", 0),    /* coupdaybs(settlement, maturity, frequency [, basis]) */
+    ROW(coupdays, 3, 4, "dd", 0),     /* coupdays(settlement, maturity, frequency [, basis]) */
+    ROW(coupdaysnc, 3, 4, "dd", 0),   /* coupdaysnc(settlement, maturity, frequency [, basis]) */
+    DATE_ROW(coupncd, 3, 4, "dd", 0), /* coupncd(settlement, maturity, frequency [, basis]): a date */
+    ROW(coupnum, 3, 4, "dd", 0),      /* coupnum(settlement, maturity, frequency [, basis]) */
+    DATE_ROW(couppcd, 3, 4, "dd", 0), /* couppcd(settlement, maturity, frequency [, basis]): a date */
+    /* Coupon bonds */
+    ROW(price, 6, 7, "dd", 0),     /* price(settlement, maturity, rate, yld, redemption, frequency [, basis]) */
+    ROW(yield, 6, 7, "dd", 0),     /* yield(settlement, maturity, rate, pr, redemption, frequency [, basis]) */
+    ROW(duration, 5, 6, "dd", 0),  /* duration(settlement, maturity, coupon, yld, frequency [, basis]) */
+    ROW(mduration, 5, 6, "dd", 0), /* mduration(settlement, maturity, coupon, yld, frequency [, basis]) */
+    /* accrint(issue, first_interest, settlement, rate, par, frequency [, basis [, calc_method]]) */
+    ROW(accrint, 6, 8, "dddnnnnb", 0, 0, 0, 0, 0, 0, 0, 1),
+    ROW(accrintm, 4, 5, "dd", 0), /* accrintm(issue, settlement, rate, par [, basis]) */
+    /* oddfprice(settlement, maturity, issue, first_coupon, rate, yld, redemption, frequency [, basis]) */
+    ROW(oddfprice, 8, 9, "dddd", 0),
+    /* oddfyield(settlement, maturity, issue, first_coupon, rate, pr, redemption, frequency [, basis]) */
+    ROW(oddfyield, 8, 9, "dddd", 0),
+    /* oddlprice(settlement, maturity, last_interest, rate, yld, redemption, frequency [, basis]) */
+    ROW(oddlprice, 7, 8, "ddd", 0),
+    /* oddlyield(settlement, maturity, last_interest, rate, pr, redemption, frequency [, basis]) */
+    ROW(oddlyield, 7, 8, "ddd", 0),
+    /* Discount securities and Treasury bills */
+    ROW(disc, 4, 5, "dd", 0),       /* disc(settlement, maturity, pr, redemption [, basis]) */
+    ROW(intrate, 4, 5, "dd", 0),    /* intrate(settlement, maturity, investment, redemption [, basis]) */
+    ROW(received, 4, 5, "dd", 0),   /* received(settlement, maturity, investment, discount [, basis]) */
+    ROW(pricedisc, 4, 5, "dd", 0),  /* pricedisc(settlement, maturity, discount, redemption [, basis]) */
+    ROW(yielddisc, 4, 5, "dd", 0),  /* yielddisc(settlement, maturity, pr, redemption [, basis]) */
+    ROW(pricemat, 5, 6, "ddd", 0),  /* pricemat(settlement, maturity, issue, rate, yld [, basis]) */
+    ROW(yieldmat, 5, 6, "ddd", 0),  /* yieldmat(settlement, maturity, issue, rate, pr [, basis]) */
+    ROW(tbilleq, 3, 3, "dd", 0),    /* tbilleq(settlement, maturity, discount) */
+    ROW(tbillprice, 3, 3, "dd", 0), /* tbillprice(settlement, maturity, discount) */
+    ROW(tbillyield, 3, 3, "dd", 0), /* tbillyield(settlement, maturity, pr) */
+    /* Depreciation */
+    ROW(sln, 3, 3, NULL, 0),             /* sln(cost, salvage, life) */
+    ROW(syd, 4, 4, NULL, 0),             /* syd(cost, salvage, life, per) */
+    ROW(db, 4, 5, NULL, 0, 0, 0, 0, 12), /* db(cost, salvage, life, period [, month]) */
+    ROW(ddb, 4, 5, NULL, 0, 0, 0, 0, 2), /* ddb(cost, salvage, life, period [, factor]) */
+    ROW(vdb, 5, 7, "nnnnnnb", 0, 0, 0, 0, 0, 2,
+        0), /* vdb(cost, salvage, life, start_period, end_period [, factor [, no_switch]]) */
+    /* amorlinc(cost, date_purchased, first_period, salvage, period, rate [, basis]) */
+    ROW(amorlinc, 6, 7, "ndd", 0), ROW(amordegrc, 6, 7, "ndd", 0), /* amordegrc: amorlinc's arguments */
+    /* Time value */
+    ROW(cumipmt, 6, 6, NULL, 0),   /* cumipmt(rate, nper, pv, start_period, end_period, type) */
+    ROW(cumprinc, 6, 6, NULL, 0),  /* cumprinc(rate, nper, pv, start_period, end_period, type) */
+    ROW(ispmt, 4, 4, NULL, 0),     /* ispmt(rate, per, nper, pv) */
+    ROW(pduration, 3, 3, NULL, 0), /* pduration(rate, pv, fv) */
+    ROW(rri, 3, 3, NULL, 0),       /* rri(nper, pv, fv) */
+    ROW(effect, 2, 2, NULL, 0),    /* effect(nominal_rate, npery) */
+    ROW(nominal, 2, 2, NULL, 0),   /* nominal(effect_rate, npery) */
+    ROW(dollarde, 2, 2, NULL, 0),  /* dollarde(fractional_dollar, fraction) */
+    ROW(dollarfr, 2, 2, NULL, 0),  /* dollarfr(decimal_dollar, fraction) */
 };
 const size_t zfsql_scalar_count = sizeof zfsql_scalars / sizeof zfsql_scalars[0];
 
@@ -58,25 +167,37 @@ const zfsql_scalar *zfsql_scalar_find(const char *name) {
   return NULL;
 }
 
-int zfsql_scalar_takes_date(const zfsql_scalar *f, int i) {
-  if (f->dates == NULL || i < 0) return 0;
+static int kind_of(const zfsql_scalar *f, int i) {
+  if (f->kinds == NULL || i < 0) return 'n';
   for (int k = 0; k < i; k++) {
-    if (f->dates[k] == '\0') return 0;
+    if (f->kinds[k] == '\0') return 'n';
   }
-  return f->dates[i] == 'd';
+  return f->kinds[i] == '\0' ? 'n' : f->kinds[i];
 }
+
+int zfsql_scalar_takes_date(const zfsql_scalar *f, int i) { return kind_of(f, i) == 'd'; }
+int zfsql_scalar_takes_logical(const zfsql_scalar *f, int i) { return kind_of(f, i) == 'b'; }
 
 double zfsql_scalar_call(const zfsql_scalar *f, const double *args, int n) {
   double all[ZFSQL_MAX_ARGS];
   if (n < f->min_args || n > f->max_args) return NAN;
-  for (int i = 0; i < f->max_args; i++) all[i] = i < n ? args[i] : f->defaults[i];
+  for (int i = 0; i < f->max_args; i++) {
+    all[i] = i < n ? args[i] : f->defaults[i];
+    /* Exact: a Julian day number an engine passes is below 2^53. */
+    if (i < n && zfsql_scalar_takes_date(f, i)) all[i] -= ZFSQL_JULIAN_SERIAL_0;
+    if (zfsql_scalar_takes_logical(f, i)) {
+      if (isnan(all[i])) return NAN;
+      all[i] = all[i] != 0;
+    }
+  }
   double r = f->evaluate(all);
-  return isfinite(r) ? r : NAN;
+  if (!isfinite(r)) return NAN;
+  return f->returns_date ? r + ZFSQL_JULIAN_SERIAL_0 : r;
 }
 
 /* ---- Aggregates ------------------------------------------------------------ */
 
-enum { AGG_NPV, AGG_IRR, AGG_MIRR, AGG_XNPV, AGG_XIRR };
+enum { AGG_NPV, AGG_IRR, AGG_MIRR, AGG_XNPV, AGG_XIRR, AGG_FVSCHEDULE };
 
 /* In the order of the enumeration above. */
 const zfsql_aggregate zfsql_aggregates[] = {
@@ -85,6 +206,8 @@ const zfsql_aggregate zfsql_aggregates[] = {
     {"mirr", "vpp", 0, 0}, /* mirr(value, finance_rate, reinvest_rate) */
     {"xnpv", "pvd", 1, 1}, /* xnpv(rate, value, date) */
     {"xirr", "vdo", 1, 0}, /* xirr(value, date [, guess]) */
+    /* fvschedule(principal, rate): the rows' rates in the aggregate's input order */
+    {"fvschedule", "pv", 0, 0},
 };
 const size_t zfsql_aggregate_count = sizeof zfsql_aggregates / sizeof zfsql_aggregates[0];
 
@@ -439,7 +562,8 @@ double zfsql_aggregate_result(const zfsql_aggregate *a, const zfsql_state *s, co
       }
       break;
     case AGG_MIRR:
-      r = zf_mirr(values, n, s->params[0], s->params[1]);
+      /* The spreadsheet's MIRR (sheet.h), its powers in double-double. */
+      if (zf_sheet_mirr(values, n, s->params[0], s->params[1], &r) != ZF_SHEET_OK) r = NAN;
       break;
     case AGG_XNPV:
       r = zf_xnpv(s->params[0], values, days, n);
@@ -447,6 +571,9 @@ double zfsql_aggregate_result(const zfsql_aggregate *a, const zfsql_state *s, co
     case AGG_XIRR:
       /* The spreadsheet's guess when none is given. */
       if (zf_xirr(values, days, n, s->params_set > 0 ? s->params[0] : 0.1, &r) != ZF_OK) r = NAN;
+      break;
+    case AGG_FVSCHEDULE:
+      if (zf_sheet_fvschedule(s->params[0], values, n, &r) != ZF_SHEET_OK) r = NAN;
       break;
     default:
       break;
@@ -457,8 +584,10 @@ double zfsql_aggregate_result(const zfsql_aggregate *a, const zfsql_state *s, co
 
 /* ---- Days ------------------------------------------------------------------- */
 
-/* The Julian day number of 1970-01-01. */
+/* The Julian day numbers of 1970-01-01, 0000-01-01 and 9999-12-31. */
 #define JULIAN_1970 2440588
+#define JULIAN_0000 1721060
+#define JULIAN_9999 5373484
 
 /* Days from 1970-01-01 to a proleptic Gregorian date (the era arithmetic of
  * the civil calendar: 400-year cycles of 146097 days). */
@@ -488,6 +617,35 @@ int zfsql_day_of_text(const char *text, size_t length, long long *day) {
   int leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
   if (d > kDays[m - 1] + (m == 2 && leap)) return -1;
   *day = days_from_civil(y, m, d) + JULIAN_1970;
+  return 0;
+}
+
+int zfsql_text_of_day(long long day, char *text) {
+  /* The civil date of a day count from 1970-01-01 (the inverse of
+   * days_from_civil). */
+  if (day < JULIAN_0000 || day > JULIAN_9999) return -1;
+  long long z = day - JULIAN_1970 + 719468;
+  long long era = (z >= 0 ? z : z - 146096) / 146097;
+  long long doe = z - era * 146097;
+  long long yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+  long long doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+  long long mp = (5 * doy + 2) / 153;
+  long long d = doy - (153 * mp + 2) / 5 + 1;
+  long long m = mp < 10 ? mp + 3 : mp - 9;
+  long long y = yoe + era * 400 + (m <= 2);
+  const long long parts[3] = {y, m, d};
+  const int widths[3] = {4, 2, 2};
+  char *out = text;
+  for (int p = 0; p < 3; p++) {
+    long long v = parts[p];
+    for (int k = widths[p] - 1; k >= 0; k--) {
+      out[k] = (char)('0' + v % 10);
+      v /= 10;
+    }
+    out += widths[p];
+    if (p < 2) *out++ = '-';
+  }
+  *out = '\0';
   return 0;
 }
 

@@ -1,6 +1,6 @@
 /*
  * What the SQLite extension and the PostgreSQL module share: the table of
- * SQL functions over the typed library (numbers.h), and the state of an
+ * SQL functions over the typed library (numbers.h, sheet.h), and the state of an
  * aggregate over cash flows. Nothing here knows an engine; each engine
  * passes its own allocator and reads its own argument types.
  *
@@ -18,30 +18,39 @@
 extern "C" {
 #endif
 
-/* The most SQL arguments a scalar takes. */
-#define ZFSQL_MAX_ARGS 6
+/* The most SQL arguments a scalar takes (ODDFPRICE's nine). */
+#define ZFSQL_MAX_ARGS 9
 
 /* A scalar over doubles: `evaluate` gets all max_args arguments (the missing
  * ones set to their defaults) and returns the result, or NaN where the SQL
  * function returns NULL (the spreadsheet's error values, and any result
- * that is not finite). `dates` says which arguments are dates, one letter a
- * position, 'd' for a date and anything else for a number (null: none): an
- * engine passes a date as its Julian day number (2000-01-01 is 2451545),
- * which a double holds exactly. */
+ * that is not finite). `kinds` says what each argument is in SQL, one letter
+ * a position (null: all numbers):
+ *   d  a date: an engine passes its Julian day number (2000-01-01 is
+ *      2451545, which a double holds exactly), and zfsql_scalar_call hands
+ *      evaluate the spreadsheet's serial day number (days since 1899-12-30);
+ *   b  a truth value (PostgreSQL boolean, SQLite a number): 1 or 0;
+ *   anything else a number.
+ * A row with returns_date gives a serial day number from evaluate, and
+ * zfsql_scalar_call turns it into a Julian day number for the engine. */
 typedef struct zfsql_scalar {
   const char *name;
   int min_args;
   int max_args;
   double defaults[ZFSQL_MAX_ARGS]; /* by argument position; only those from min_args on are read */
   double (*evaluate)(const double *args);
-  const char *dates;
+  const char *kinds;
+  int returns_date;
 } zfsql_scalar;
 
-/* Whether argument i (from 0) of f is a date. */
+/* Whether argument i (from 0) of f is a date, or a truth value. */
 int zfsql_scalar_takes_date(const zfsql_scalar *f, int i);
+int zfsql_scalar_takes_logical(const zfsql_scalar *f, int i);
 
 /* The Julian day number of 2000-01-01, PostgreSQL's day 0. */
 #define ZFSQL_JULIAN_2000 2451545
+/* The Julian day number of 1899-12-30, the spreadsheet's serial day 0. */
+#define ZFSQL_JULIAN_SERIAL_0 2415019
 
 extern const zfsql_scalar zfsql_scalars[];
 extern const size_t zfsql_scalar_count;
@@ -50,7 +59,8 @@ extern const size_t zfsql_scalar_count;
 const zfsql_scalar *zfsql_scalar_find(const char *name);
 
 /* f's result for n arguments (min_args <= n <= max_args), the rest set to
- * their defaults: a finite double, or NaN for NULL. */
+ * their defaults, dates as Julian day numbers: a finite double (a Julian day
+ * number for a row that returns a date), or NaN for NULL. */
 double zfsql_scalar_call(const zfsql_scalar *f, const double *args, int n);
 
 /* ---- Aggregates over cash flows ----------------------------------------- */
@@ -161,6 +171,11 @@ int zfsql_day_of_text(const char *text, size_t length, long long *day);
  * 2454466.5, midnight, and is day 2454467): the day the instant falls on.
  * -1 for a NaN, an infinity or a magnitude beyond 10^15. */
 int zfsql_day_of_julian(double julian, long long *day);
+
+/* A Julian day number as YYYY-MM-DD and a terminating zero in text (11
+ * bytes): the inverse of zfsql_day_of_text. Returns 0, or -1 for a day
+ * outside the years 0000 .. 9999. */
+int zfsql_text_of_day(long long day, char *text);
 
 #ifdef __cplusplus
 }

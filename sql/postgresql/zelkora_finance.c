@@ -13,15 +13,19 @@
  * combine, serialize and deserialize functions let a parallel plan build
  * partial states in workers and merge them in the leader, and the result
  * does not depend on how the rows were split (see zfsql_aggregate_result).
+ * Each aggregate also takes its list as arrays (call_over_arrays).
  */
 /* The server's headers need postgres.h first. */
 // clang-format off
 #include "postgres.h"
 #include "fmgr.h"
+#include "catalog/pg_type_d.h"
+#include "utils/array.h"
 #include "utils/date.h"
 // clang-format on
 
 #include <math.h>
+#include <string.h>
 
 #include "zelkora_sql.h"
 
@@ -48,12 +52,16 @@ static Datum call_scalar(FunctionCallInfo fcinfo, const char *name) {
       DateADT date = PG_GETARG_DATEADT(i);
       if (DATE_NOT_FINITE(date)) PG_RETURN_NULL();
       args[i] = (double)date + ZFSQL_JULIAN_2000;
+    } else if (zfsql_scalar_takes_logical(f, i)) {
+      args[i] = PG_GETARG_BOOL(i) ? 1 : 0;
     } else {
       args[i] = PG_GETARG_FLOAT8(i);
     }
   }
   double r = zfsql_scalar_call(f, args, n);
   if (isnan(r)) PG_RETURN_NULL();
+  /* A date's Julian day number is a serial of 0 .. 2958465 moved: it fits. */
+  if (f->returns_date) PG_RETURN_DATEADT((DateADT)(r - ZFSQL_JULIAN_2000));
   PG_RETURN_FLOAT8(r);
 }
 
@@ -68,6 +76,49 @@ ZFSQL_SCALAR(nper)
 ZFSQL_SCALAR(ipmt)
 ZFSQL_SCALAR(ppmt)
 ZFSQL_SCALAR(rate)
+ZFSQL_SCALAR(yearfrac)
+ZFSQL_SCALAR(coupdaybs)
+ZFSQL_SCALAR(coupdays)
+ZFSQL_SCALAR(coupdaysnc)
+ZFSQL_SCALAR(coupncd)
+ZFSQL_SCALAR(coupnum)
+ZFSQL_SCALAR(couppcd)
+ZFSQL_SCALAR(price)
+ZFSQL_SCALAR(yield)
+ZFSQL_SCALAR(duration)
+ZFSQL_SCALAR(mduration)
+ZFSQL_SCALAR(accrint)
+ZFSQL_SCALAR(accrintm)
+ZFSQL_SCALAR(oddfprice)
+ZFSQL_SCALAR(oddfyield)
+ZFSQL_SCALAR(oddlprice)
+ZFSQL_SCALAR(oddlyield)
+ZFSQL_SCALAR(disc)
+ZFSQL_SCALAR(intrate)
+ZFSQL_SCALAR(received)
+ZFSQL_SCALAR(pricedisc)
+ZFSQL_SCALAR(yielddisc)
+ZFSQL_SCALAR(pricemat)
+ZFSQL_SCALAR(yieldmat)
+ZFSQL_SCALAR(tbilleq)
+ZFSQL_SCALAR(tbillprice)
+ZFSQL_SCALAR(tbillyield)
+ZFSQL_SCALAR(sln)
+ZFSQL_SCALAR(syd)
+ZFSQL_SCALAR(db)
+ZFSQL_SCALAR(ddb)
+ZFSQL_SCALAR(vdb)
+ZFSQL_SCALAR(amorlinc)
+ZFSQL_SCALAR(amordegrc)
+ZFSQL_SCALAR(cumipmt)
+ZFSQL_SCALAR(cumprinc)
+ZFSQL_SCALAR(ispmt)
+ZFSQL_SCALAR(pduration)
+ZFSQL_SCALAR(rri)
+ZFSQL_SCALAR(effect)
+ZFSQL_SCALAR(nominal)
+ZFSQL_SCALAR(dollarde)
+ZFSQL_SCALAR(dollarfr)
 
 /* ---- Aggregates ------------------------------------------------------------ */
 
@@ -164,6 +215,68 @@ ZFSQL_AGGREGATE(irr)
 ZFSQL_AGGREGATE(mirr)
 ZFSQL_AGGREGATE(xnpv)
 ZFSQL_AGGREGATE(xirr)
+ZFSQL_AGGREGATE(fvschedule)
+
+/* The aggregates over arrays: npv(rate, values float8[]), xirr(values,
+ * dates date[]), fvschedule(principal, schedule float8[]) ...: the arrays'
+ * elements, in their order, as the aggregate's rows, through the same state
+ * and result, so an array gives what the same rows give. A NULL element is a
+ * row skipped; arrays of different lengths are an error. STRICT. */
+static Datum call_over_arrays(FunctionCallInfo fcinfo, const char *name) {
+  const zfsql_aggregate *a = aggregate_of(fcinfo, name);
+  int argc = PG_NARGS();
+  Datum *values = NULL, *days = NULL;
+  bool *value_nulls = NULL, *day_nulls = NULL;
+  int n_values = 0, n_days = -1;
+  double params[2];
+  int n_params = 0;
+  for (int i = 0; i < argc && a->roles[i] != '\0'; i++) {
+    switch (a->roles[i]) {
+      case 'v':
+        deconstruct_array(PG_GETARG_ARRAYTYPE_P(i), FLOAT8OID, sizeof(float8), FLOAT8PASSBYVAL, TYPALIGN_DOUBLE,
+                          &values, &value_nulls, &n_values);
+        break;
+      case 'd':
+        deconstruct_array(PG_GETARG_ARRAYTYPE_P(i), DATEOID, sizeof(DateADT), true, TYPALIGN_INT, &days, &day_nulls,
+                          &n_days);
+        break;
+      default:
+        if (n_params < 2) params[n_params++] = PG_GETARG_FLOAT8(i);
+        break;
+    }
+  }
+  if (n_days >= 0 && n_days != n_values)
+    ereport(ERROR, (errcode(ERRCODE_ARRAY_SUBSCRIPT_ERROR),
+                    errmsg("zelkora_finance: %s: %d values and %d dates", name, n_values, n_days)));
+  zfsql_state s;
+  memset(&s, 0, sizeof s);
+  const zfsql_memory memory = {grow, release, CurrentMemoryContext};
+  for (int k = 0; k < n_values; k++) {
+    if (value_nulls[k] || (days != NULL && day_nulls[k])) continue;
+    long long day = 0;
+    if (days != NULL) {
+      DateADT date = DatumGetDateADT(days[k]);
+      if (DATE_NOT_FINITE(date)) s.overflow = 1;
+      day = (long long)date + ZFSQL_JULIAN_2000;
+    }
+    if (zfsql_state_add(&s, a, DatumGetFloat8(values[k]), day, params, n_params, &memory) != 0)
+      ereport(ERROR, (errcode(ERRCODE_OUT_OF_MEMORY), errmsg("out of memory")));
+  }
+  double r = zfsql_aggregate_result(a, &s, &memory);
+  if (isnan(r)) PG_RETURN_NULL();
+  PG_RETURN_FLOAT8(r);
+}
+
+#define ZFSQL_OVER_ARRAYS(name)                 \
+  PG_FUNCTION_INFO_V1(zelkora_##name##_arrays); \
+  Datum zelkora_##name##_arrays(PG_FUNCTION_ARGS) { return call_over_arrays(fcinfo, #name); }
+
+ZFSQL_OVER_ARRAYS(npv)
+ZFSQL_OVER_ARRAYS(irr)
+ZFSQL_OVER_ARRAYS(mirr)
+ZFSQL_OVER_ARRAYS(xnpv)
+ZFSQL_OVER_ARRAYS(xirr)
+ZFSQL_OVER_ARRAYS(fvschedule)
 
 /* Two partial states into the first (in the aggregate's context), the
  * second's rows after the first's. Not STRICT: either may be NULL. */

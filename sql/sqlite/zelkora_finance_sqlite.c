@@ -13,7 +13,10 @@
  *
  * Arguments: NULL gives NULL (an aggregate skips the row, as sum() does);
  * text or a blob where a number goes is an error; a date is text written
- * YYYY-MM-DD or a Julian day number (julianday()'s, the day it falls on).
+ * YYYY-MM-DD or a Julian day number (julianday()'s, the day it falls on); a
+ * truth value (ACCRINT's calc_method, VDB's no_switch) a number, 0 for
+ * false (TRUE and FALSE are 1 and 0). A function that gives a date (COUPNCD,
+ * COUPPCD) gives it as YYYY-MM-DD text.
  */
 #include <sqlite3ext.h>
 SQLITE_EXTENSION_INIT1
@@ -92,10 +95,16 @@ static void scalar(sqlite3_context *ctx, int argc, sqlite3_value **argv) {
     }
   }
   double r = zfsql_scalar_call(f, args, argc);
+  char text[11];
   if (r != r) {
     sqlite3_result_null(ctx);
-  } else {
+  } else if (!f->returns_date) {
     sqlite3_result_double(ctx, r);
+  } else if (zfsql_text_of_day((long long)r, text) == 0) {
+    /* A date as SQLite's date() writes it. */
+    sqlite3_result_text(ctx, text, 10, SQLITE_TRANSIENT);
+  } else {
+    sqlite3_result_null(ctx);
   }
 }
 

@@ -3,13 +3,16 @@
 // from it, package.json with the version, the README with the commands table
 // of the library's README, the declarations for both entries.
 //
-//   node make-package.mjs WASM SOURCE_DIR LIBRARY_README VERSION OUT_DIR
+//   node make-package.mjs WASM SOURCE_DIR LIBRARY_README VERSION OUT_DIR SHEET_WASM
+//
+// The spreadsheet functions' module (SHEET_WASM) goes into the entry
+// zelkora-calculator-finance/sheet the same way, ES module and CommonJS.
 import { copyFileSync, mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 
-const [wasmPath, sourceDir, libraryReadme, version, outDir] = process.argv.slice(2);
-if (!outDir) {
-  console.error('usage: node make-package.mjs WASM SOURCE_DIR LIBRARY_README VERSION OUT_DIR');
+const [wasmPath, sourceDir, libraryReadme, version, outDir, sheetWasmPath] = process.argv.slice(2);
+if (!sheetWasmPath) {
+  console.error('usage: node make-package.mjs WASM SOURCE_DIR LIBRARY_README VERSION OUT_DIR SHEET_WASM');
   process.exit(2);
 }
 mkdirSync(outDir, { recursive: true });
@@ -51,8 +54,13 @@ function commonJs(module) {
 const esModule = fill('zelkora-calculator-finance.js', '@ZELKORA_WASM_BASE64@', readFileSync(wasmPath).toString('base64'));
 writeFileSync(join(outDir, 'zelkora-calculator-finance.cjs'), commonJs(esModule));
 copyFileSync(join(sourceDir, 'zelkora-calculator-finance.d.ts'), join(outDir, 'zelkora-calculator-finance.d.cts'));
+const sheetModule = fill('zelkora-calculator-finance-sheet.js', '@ZELKORA_SHEET_WASM_BASE64@',
+  readFileSync(sheetWasmPath).toString('base64'));
+writeFileSync(join(outDir, 'zelkora-calculator-finance-sheet.cjs'), commonJs(sheetModule));
+copyFileSync(join(sourceDir, 'zelkora-calculator-finance-sheet.d.ts'),
+  join(outDir, 'zelkora-calculator-finance-sheet.d.cts'));
 fill('package.json', '@ZELKORA_NPM_VERSION@', version);
 fill('README.md', '@ZELKORA_COMMANDS_TABLE@', commandsTable());
-for (const name of ['zelkora-calculator-finance.d.ts', 'LICENSE']) {
+for (const name of ['zelkora-calculator-finance.d.ts', 'zelkora-calculator-finance-sheet.d.ts', 'LICENSE']) {
   copyFileSync(join(sourceDir, name), join(outDir, name));
 }

@@ -1,0 +1,387 @@
+#include "annuities.hpp"
+
+#include <cmath>
+
+#include "annuity_forms.hpp"
+#include "arguments.hpp"
+#include "cash_flows.hpp"
+#include "precise_math.hpp"
+#include "solve.hpp"
+
+namespace zelkora::finance::sheet {
+namespace {
+
+using precise::Value;
+namespace annuity = zelkora::finance::annuity;
+
+constexpr double kMostPeriods = 1e6;
+
+int when_of(Arguments &in, double type) { return in.number(type) != 0.0 ? 1 : 0; }
+
+// A solver's status as the spreadsheet's error value.
+Result solved(Solved s, double r) {
+  if (s == Solved::kOk) return finite_or_num(r);
+  return num_error();
+}
+
+bool all_finite(const double *values, std::size_t n, Arguments &in) {
+  for (std::size_t i = 0; i < n; ++i) in.number(values[i]);
+  return !in.failed();
+}
+
+// RATE for a fractional nper, which finance::rate (whole periods) does not
+// take: the equation's sign is sampled at 1 + r = 2^-52 .. 2^20 (r = 0 among
+// them), each change of sign narrowed to adjacent doubles, and of the roots
+// found the one nearest guess returned. A root where the function only
+// touches zero without crossing it is not found.
+Result fractional_rate(double nper, double pmt, double pv, double fv, int when, double guess) {
+  const Value n = precise::of(nper);
+  // fv + pv g + pmt (1 + r when) (g - 1) / r, g = (1 + r)^nper.
+  const auto f = [&](double r) {
+    const Value x = precise::of(r);
+    const Value gm1 = precise::growth_minus_one(x, n);
+    const Value annuity = r == 0.0 ? n : dd::div(gm1, r);
+    const Value paid = dd::mul(dd::mul(annuity, dd::add(precise::times(r, when), 1.0)), pmt);
+    return dd::add(dd::add(dd::mul(dd::add(gm1, 1.0), pv), paid), fv);
+  };
+  double best = 0.0;
+  bool found = false;
+  bool started = false;
+  double r0 = 0.0;
+  Value f0{};
+  // 1 + r = 2^(k/2), k = -104 .. 40: from the least r above -1 a double
+  // holds (2^-52 - 1) to 2^20 - 1, r = 0 among them; points where the powers
+  // overflow are left out.
+  for (int k = -104; k <= 40; ++k) {
+    const double r1 = std::ldexp(k % 2 == 0 ? 1.0 : 1.4142135623730951, k >= 0 ? k / 2 : -((1 - k) / 2)) - 1.0;
+    const Value f1 = f(r1);
+    if (!std::isfinite(f1.hi) || !std::isfinite(f1.lo) || !(r1 > -1.0)) continue;
+    const int s1 = solve_detail::sign_of(f1);
+    if (s1 == 0 && (!found || std::fabs(r1 - guess) < std::fabs(best - guess))) {
+      best = r1;
+      found = true;
+    }
+    if (started) {
+      const int s0 = solve_detail::sign_of(f0);
+      if (s0 != 0 && s1 != 0 && s0 != s1) {
+        // decreasing_root wants g(a) > 0 > g(b): f turned over where it rises.
+        const double root = s0 > 0 ? decreasing_root(f, r0, f0, r1, f1)
+                                   : decreasing_root([&](double r) { return dd::negate(f(r)); }, r0, dd::negate(f0), r1,
+                                                     dd::negate(f1));
+        if (!found || std::fabs(root - guess) < std::fabs(best - guess)) best = root;
+        found = true;
+      }
+    }
+    started = true;
+    r0 = r1;
+    f0 = f1;
+  }
+  return found ? ok(best) : num_error();
+}
+
+}  // namespace
+
+Result fv(double rate, double nper, double pmt, double pv, double type) {
+  Arguments in;
+  rate = in.number(rate);
+  nper = in.number(nper);
+  pmt = in.number(pmt);
+  pv = in.number(pv);
+  const int when = when_of(in, type);
+  if (in.failed()) return fail(in.error());
+  return finite_or_num(annuity::fv(rate, nper, pmt, pv, when));
+}
+
+Result pv(double rate, double nper, double pmt, double fv, double type) {
+  Arguments in;
+  rate = in.number(rate);
+  nper = in.number(nper);
+  pmt = in.number(pmt);
+  fv = in.number(fv);
+  const int when = when_of(in, type);
+  if (in.failed()) return fail(in.error());
+  return finite_or_num(annuity::pv(rate, nper, pmt, fv, when));
+}
+
+Result pmt(double rate, double nper, double pv, double fv, double type) {
+  Arguments in;
+  rate = in.number(rate);
+  nper = in.number(nper);
+  pv = in.number(pv);
+  fv = in.number(fv);
+  const int when = when_of(in, type);
+  in.require(nper != 0.0);
+  if (in.failed()) return fail(in.error());
+  return finite_or_num(annuity::pmt(rate, nper, pv, fv, when));
+}
+
+Result nper(double rate, double pmt, double pv, double fv, double type) {
+  Arguments in;
+  rate = in.number(rate);
+  pmt = in.number(pmt);
+  pv = in.number(pv);
+  fv = in.number(fv);
+  const int when = when_of(in, type);
+  if (in.failed()) return fail(in.error());
+  if (rate == 0.0 && pmt == 0.0) return fail(Error::kDivZero);
+  return finite_or_num(annuity::nper(rate, pmt, pv, fv, when));
+}
+
+Result ipmt(double rate, double per, double nper, double pv, double fv, double type) {
+  Arguments in;
+  rate = in.number(rate);
+  per = in.number(per);
+  nper = in.number(nper);
+  pv = in.number(pv);
+  fv = in.number(fv);
+  const int when = when_of(in, type);
+  in.require(per >= 1.0 && per <= nper);
+  if (in.failed()) return fail(in.error());
+  return finite_or_num(annuity::ipmt(rate, per, nper, pv, fv, when));
+}
+
+Result ppmt(double rate, double per, double nper, double pv, double fv, double type) {
+  Arguments in;
+  rate = in.number(rate);
+  per = in.number(per);
+  nper = in.number(nper);
+  pv = in.number(pv);
+  fv = in.number(fv);
+  const int when = when_of(in, type);
+  in.require(per >= 1.0 && per <= nper);
+  if (in.failed()) return fail(in.error());
+  return finite_or_num(annuity::ppmt(rate, per, nper, pv, fv, when));
+}
+
+Result rate(double nper, double pmt, double pv, double fv, double type, double guess) {
+  Arguments in;
+  nper = in.number(nper);
+  pmt = in.number(pmt);
+  pv = in.number(pv);
+  fv = in.number(fv);
+  const int when = when_of(in, type);
+  guess = in.number(guess);
+  in.require(nper > 0.0 && nper <= kMostPeriods);
+  if (in.failed()) return fail(in.error());
+  if (nper != std::trunc(nper)) return fractional_rate(nper, pmt, pv, fv, when, guess);
+  double r = 0.0;
+  const Solved s = finance::rate(nper, pmt, pv, fv, when, guess, &r);
+  return solved(s, r);
+}
+
+Result npv(double rate, const double *values, std::size_t n) {
+  Arguments in;
+  rate = in.number(rate);
+  in.require(n >= 1);
+  if (!all_finite(values, n, in)) return fail(in.error());
+  if (rate == -1.0) return fail(Error::kDivZero);
+  // Horner's scheme in double-double, dividing by the exact 1 + rate:
+  // (((v[n-1] / g + v[n-2]) / g + ...) + v[0]) / g.
+  const Value growth = dd::two_sum(1.0, rate);
+  Value sum = precise::of(0.0);
+  for (std::size_t i = n; i-- > 0;) sum = dd::div(dd::add(sum, values[i]), growth);
+  return finite_or_num(precise::rounded(sum));
+}
+
+Result irr(const double *values, std::size_t n, double guess) {
+  Arguments in;
+  guess = in.number(guess);
+  in.require(n >= 2 && n <= 1000000);
+  if (!all_finite(values, n, in)) return fail(in.error());
+  double roots[64];
+  std::size_t count = 0;
+  const Solved s = finance::irr_all(values, n, roots, 64, &count);
+  if ((s != Solved::kOk && s != Solved::kTooSmall) || count == 0) return num_error();
+  double best = roots[0];
+  for (std::size_t i = 1; i < count; ++i) {
+    if (std::fabs(roots[i] - guess) < std::fabs(best - guess)) best = roots[i];
+  }
+  return finite_or_num(best);
+}
+
+Result mirr(const double *values, std::size_t n, double finance_rate, double reinvest_rate) {
+  Arguments in;
+  finance_rate = in.number(finance_rate);
+  reinvest_rate = in.number(reinvest_rate);
+  in.require(n >= 1 && n <= 1000000);
+  if (!all_finite(values, n, in)) return fail(in.error());
+  in.require(finance_rate > -1.0 && reinvest_rate > -1.0 && n >= 2);
+  if (in.failed()) return fail(in.error());
+  // The positive flows carried forward to period n - 1 at reinvest_rate,
+  // the negative ones back to period 0 at finance_rate, by Horner's scheme
+  // in double-double:
+  //   gained = sum of positive values[t] (1 + reinvest_rate)^(n - 1 - t)
+  //   paid = sum of negative values[t] / (1 + finance_rate)^t
+  // mirr = (gained / -paid)^(1 / (n - 1)) - 1, as
+  // e^(log(gained / -paid) / (n - 1)) - 1 with the logarithm of the
+  // ratio taken as log1p(ratio - 1), so that a rate near 0 keeps its digits.
+  const Value reinvest = dd::two_sum(1.0, reinvest_rate);
+  const Value finance = dd::two_sum(1.0, finance_rate);
+  Value gained = precise::of(0.0);
+  Value paid = precise::of(0.0);
+  for (std::size_t t = 0; t < n; ++t) gained = dd::add(dd::mul(gained, reinvest), values[t] > 0 ? values[t] : 0.0);
+  for (std::size_t t = n; t-- > 0;) paid = dd::add(dd::div(paid, finance), values[t] < 0 ? values[t] : 0.0);
+  if (gained.hi == 0.0 || paid.hi == 0.0) return fail(Error::kDivZero);
+  const Value ratio = dd::div(gained, dd::negate(paid));
+  const Value log_ratio = precise::log1p(dd::add(ratio, -1.0));
+  return finite_or_num(precise::rounded(precise::expm1(dd::div(log_ratio, static_cast<double>(n - 1)))));
+}
+
+namespace {
+
+bool dates_valid(const long long *dates, std::size_t n, Arguments &in) {
+  for (std::size_t i = 0; i < n; ++i) {
+    in.require(dates[i] >= 0 && dates[i] <= kLastSerial && dates[i] >= dates[0]);
+  }
+  return !in.failed();
+}
+
+}  // namespace
+
+Result xnpv(double rate, const double *values, const long long *dates, std::size_t n) {
+  Arguments in;
+  rate = in.number(rate);
+  in.require(n >= 1 && n <= 1000000 && rate > -1.0);
+  if (!all_finite(values, n, in) || !dates_valid(dates, n, in)) return fail(in.error());
+  // Each term values[i] e^(-(days / 365) log(1 + rate)) in double-double.
+  const Value log_growth = precise::log1p(precise::of(rate));
+  Value sum = precise::of(0.0);
+  for (std::size_t i = 0; i < n; ++i) {
+    const Value years = precise::over(static_cast<double>(dates[i] - dates[0]), 365.0);
+    sum = dd::add(sum, dd::mul(precise::exp(dd::negate(dd::mul(years, log_growth))), values[i]));
+  }
+  return finite_or_num(precise::rounded(sum));
+}
+
+Result xirr(const double *values, const long long *dates, std::size_t n, double guess) {
+  Arguments in;
+  guess = in.number(guess);
+  in.require(n >= 2 && n <= 1000000);
+  if (!all_finite(values, n, in) || !dates_valid(dates, n, in)) return fail(in.error());
+  double r = 0.0;
+  const Solved s = finance::xirr(values, dates, n, guess, &r);
+  return solved(s, r);
+}
+
+namespace {
+
+Result cumulative(bool interest, double rate, double nper, double pv, double start_period, double end_period,
+                  double type) {
+  Arguments in;
+  rate = in.number(rate);
+  nper = in.number(nper);
+  pv = in.number(pv);
+  start_period = in.whole(start_period);
+  end_period = in.whole(end_period);
+  type = in.number(type);
+  in.require(rate > 0.0 && nper > 0.0 && pv > 0.0 && start_period >= 1.0 && end_period >= start_period &&
+             end_period <= nper && (type == 0.0 || type == 1.0) && end_period - start_period < kMostPeriods);
+  if (in.failed()) return fail(in.error());
+  const int when = static_cast<int>(type);
+  Value sum = precise::of(0.0);
+  for (double per = start_period; per <= end_period; per += 1.0) {
+    sum = dd::add(
+        sum, interest ? annuity::ipmt(rate, per, nper, pv, 0.0, when) : annuity::ppmt(rate, per, nper, pv, 0.0, when));
+  }
+  return finite_or_num(precise::rounded(sum));
+}
+
+}  // namespace
+
+Result cumipmt(double rate, double nper, double pv, double start_period, double end_period, double type) {
+  return cumulative(true, rate, nper, pv, start_period, end_period, type);
+}
+
+Result cumprinc(double rate, double nper, double pv, double start_period, double end_period, double type) {
+  return cumulative(false, rate, nper, pv, start_period, end_period, type);
+}
+
+Result ispmt(double rate, double per, double nper, double pv) {
+  Arguments in;
+  rate = in.number(rate);
+  per = in.number(per);
+  nper = in.number(nper);
+  pv = in.number(pv);
+  if (in.failed()) return fail(in.error());
+  if (nper == 0.0) return fail(Error::kDivZero);
+  const Value part = dd::add(precise::over(per, nper), -1.0);
+  return finite_or_num(precise::rounded(dd::mul(dd::mul(part, pv), rate)));
+}
+
+Result pduration(double rate, double pv, double fv) {
+  Arguments in;
+  rate = in.number(rate);
+  pv = in.number(pv);
+  fv = in.number(fv);
+  in.require(rate > 0.0 && pv > 0.0 && fv > 0.0);
+  if (in.failed()) return fail(in.error());
+  const Value top = precise::log1p(dd::div(dd::two_sum(fv, -pv), pv));
+  return finite_or_num(precise::rounded(dd::div(top, precise::log1p(precise::of(rate)))));
+}
+
+Result rri(double nper, double pv, double fv) {
+  Arguments in;
+  nper = in.number(nper);
+  pv = in.number(pv);
+  fv = in.number(fv);
+  in.require(nper > 0.0 && pv != 0.0);
+  if (in.failed()) return fail(in.error());
+  const Value change = dd::div(dd::two_sum(fv, -pv), pv);  // fv / pv - 1
+  if (change.hi < -1.0) return num_error();
+  if (change.hi == -1.0 && change.lo == 0.0) return ok(-1.0);
+  return finite_or_num(precise::rounded(precise::growth_minus_one(change, precise::over(1.0, nper))));
+}
+
+Result fvschedule(double principal, const double *schedule, std::size_t n) {
+  Arguments in;
+  principal = in.number(principal);
+  if (!all_finite(schedule, n, in)) return fail(in.error());
+  Value v = precise::of(principal);
+  for (std::size_t i = 0; i < n; ++i) v = dd::mul(v, dd::two_sum(1.0, schedule[i]));
+  return finite_or_num(precise::rounded(v));
+}
+
+Result effect(double nominal_rate, double npery) {
+  Arguments in;
+  nominal_rate = in.number(nominal_rate);
+  npery = in.whole(npery);
+  in.require(nominal_rate > 0.0 && npery >= 1.0);
+  if (in.failed()) return fail(in.error());
+  return finite_or_num(
+      precise::rounded(precise::growth_minus_one(precise::over(nominal_rate, npery), precise::of(npery))));
+}
+
+Result nominal(double effect_rate, double npery) {
+  Arguments in;
+  effect_rate = in.number(effect_rate);
+  npery = in.whole(npery);
+  in.require(effect_rate > 0.0 && npery >= 1.0);
+  if (in.failed()) return fail(in.error());
+  const Value per_period = precise::growth_minus_one(precise::of(effect_rate), precise::over(1.0, npery));
+  return finite_or_num(precise::rounded(dd::mul(per_period, npery)));
+}
+
+namespace {
+
+Result dollar(bool to_decimal, double x, double fraction) {
+  Arguments in;
+  x = in.number(x);
+  fraction = in.whole(fraction);
+  in.require(fraction >= 0.0);
+  if (in.failed()) return fail(in.error());
+  if (fraction < 1.0) return fail(Error::kDivZero);
+  double scale = 1.0;
+  while (scale < fraction) scale *= 10.0;
+  const double whole = std::trunc(x);
+  const double part = x - whole;  // exact
+  const Value converted =
+      to_decimal ? dd::div(precise::times(part, scale), fraction) : dd::div(precise::times(part, fraction), scale);
+  return finite_or_num(precise::rounded(dd::add(converted, whole)));
+}
+
+}  // namespace
+
+Result dollarde(double fractional_dollar, double fraction) { return dollar(true, fractional_dollar, fraction); }
+Result dollarfr(double decimal_dollar, double fraction) { return dollar(false, decimal_dollar, fraction); }
+
+}  // namespace zelkora::finance::sheet

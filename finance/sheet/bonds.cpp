@@ -1,0 +1,418 @@
+#include "bonds.hpp"
+
+#include <cmath>
+
+#include "arguments.hpp"
+#include "day_count.hpp"
+#include "power.hpp"
+#include "precise_math.hpp"
+#include "solve.hpp"
+
+namespace zelkora::finance::sheet {
+namespace {
+
+using precise::Value;
+
+// C = 100 rate / f, exact to double-double (1 / f is a power of two).
+Value coupon_of(double rate, int f) { return dd::mul(precise::times(100.0, rate), 1.0 / f); }
+
+// The periodic yield y / f (exact) and log(1 + y / f).
+struct Discount {
+  double yf;
+  Value log_growth;
+};
+Discount discount_of(double yld, int f) {
+  const double yf = yld * (1.0 / f);
+  return {yf, precise::log1p(precise::of(yf))};
+}
+
+// v^x = e^(-x log(1 + y/f)).
+Value discounted(const Discount &d, Value x) { return precise::exp(dd::negate(dd::mul(x, d.log_growth))); }
+
+// The N regular coupons C and the redemption at t1 + 1 .. t1 + N periods:
+//   v^t1 (C (v + ... + v^N) + redemption v^N), with v + ... + v^N =
+//   (1 - v^N) / (y/f) = -expm1(-N log(1 + y/f)) / (y/f) (N when y = 0).
+Value regular_flows(const Discount &d, Value t1, long n, Value c, double redemption) {
+  const Value nl = dd::mul(d.log_growth, static_cast<double>(n));
+  const Value vn_minus_one = precise::expm1(dd::negate(nl));
+  const Value vn = dd::add(vn_minus_one, 1.0);
+  const Value annuity = d.yf == 0.0 ? precise::of(static_cast<double>(n)) : dd::div(dd::negate(vn_minus_one), d.yf);
+  const Value inside = dd::add(dd::mul(c, annuity), dd::mul(vn, redemption));
+  return dd::mul(discounted(d, t1), inside);
+}
+
+// A regular bond's coupon period at settlement.
+struct Regular {
+  Coupons coupons;
+  PeriodDays days;
+};
+Regular regular(long s, long m, int f, int b) {
+  const Coupons c = coupons(s, m, f);
+  return {c, period_days(c.previous, s, c.next, f, b)};
+}
+
+// PRICE in double-double.
+Value price_value(const Regular &r, Value c, double yld, double redemption, int f) {
+  const Value accrued = dd::mul(c, precise::over(r.days.before, r.days.period));
+  const Value w = precise::over(r.days.after, r.days.period);
+  if (r.coupons.count == 1) {
+    const Value denominator = dd::add(dd::mul(w, yld * (1.0 / f)), 1.0);
+    return precise::difference(dd::div(dd::add(c, redemption), denominator), accrued);
+  }
+  const Discount d = discount_of(yld, f);
+  return precise::difference(regular_flows(d, dd::add(w, -1.0), r.coupons.count, c, redemption), accrued);
+}
+
+// The regular flows of regular_flows() in plain doubles (power() for the
+// powers): only to find where a yield lies, never a result.
+double rough_flows(double yld, int f, double t1, long n, double c, double redemption) {
+  const double yf = yld * (1.0 / f);
+  const double b = 1.0 + yf;
+  const double vn = power(b, -static_cast<double>(n));
+  const double annuity = yf == 0.0 ? static_cast<double>(n) : (1.0 - vn) / yf;
+  return power(b, -t1) * (c * annuity + redemption * vn);
+}
+
+// The root of g, decreasing, from a bracket [low, high] of g's signs.
+template <class G>
+Result bracket_and_pin(G g, double low, dd::Value g_low, double high, dd::Value g_high) {
+  return ok(decreasing_root(g, low, g_low, high, g_high));
+}
+
+// A bracket of the yield where price(y) = pr, price decreasing in y on
+// (-f, inf), from 0 outward (doubling above, toward -f below, where the
+// price grows without bound and at last overflows); false when there is
+// none.
+template <class G>
+bool bracket(G g, int f, double *low, dd::Value *g_low, double *high, dd::Value *g_high) {
+  *low = 0.0;
+  *g_low = g(0.0);
+  const int at_zero = solve_detail::sign_of(*g_low);
+  *high = 0.0;
+  *g_high = *g_low;
+  if (at_zero == 0) return true;
+  if (at_zero > 0) {
+    *high = 0.125;
+    for (*g_high = g(*high); solve_detail::sign_of(*g_high) > 0; *g_high = g(*high)) {
+      if (*high > 0x1p60) return false;
+      *low = *high;
+      *g_low = *g_high;
+      *high *= 2.0;
+    }
+    return true;
+  }
+  for (int k = 1;; ++k) {
+    *low = -f * (1.0 - std::ldexp(1.0, -k));
+    *g_low = g(*low);
+    if (solve_detail::sign_of(*g_low) > 0) return true;
+    if (k == 10) return false;
+    *high = *low;
+    *g_high = *g_low;
+  }
+}
+
+// The yield at which price(y) = pr: first where the rough price (plain
+// doubles) says, then, in a bracket of 2^-36 of it around that which the
+// double-double price confirms, pinned to adjacent doubles by the
+// double-double price; where the rough price misleads (it cancels near a
+// zero yield), the whole search in double-double. The result is the same
+// either way: the one double next to the root of the double-double price.
+template <class Price, class Rough>
+Result yield_of(Price price_at, Rough rough_at, double pr, int f) {
+  const auto g = [&](double y) { return dd::add(price_at(y), -pr); };
+  const auto rough = [&](double y) { return dd::Value{rough_at(y) - pr, 0.0}; };
+  double low = 0.0;
+  double high = 0.0;
+  dd::Value g_low{};
+  dd::Value g_high{};
+  if (bracket(rough, f, &low, &g_low, &high, &g_high) && low != high) {
+    const double guess = decreasing_root(rough, low, g_low, high, g_high);
+    const double d = std::fmax(std::fabs(guess), 0x1p-10) * 0x1p-36;
+    const double a = guess - d;
+    const double b = guess + d;
+    const dd::Value ga = g(a);
+    const dd::Value gb = g(b);
+    if (solve_detail::sign_of(ga) > 0 && solve_detail::sign_of(gb) < 0) return bracket_and_pin(g, a, ga, b, gb);
+  }
+  if (!bracket(g, f, &low, &g_low, &high, &g_high)) return num_error();
+  if (low == high) return ok(low);
+  return bracket_and_pin(g, low, g_low, high, g_high);
+}
+
+// Days from lo to hi within the quasi-period [q0, q1], over its length: a
+// whole period counts 1.
+Value share(long lo, long hi, long q0, long q1, int f, int b) {
+  if (lo <= q0 && hi >= q1) return precise::of(1.0);
+  if (lo < q0) lo = q0;
+  if (hi > q1) hi = q1;
+  if (hi <= lo) return precise::of(0.0);
+  return precise::over(static_cast<double>(basis_days(lo, hi, b)), period_length(q0, q1, f, b));
+}
+
+// The pieces of an odd first period that do not depend on the yield.
+struct OddFirst {
+  Value odd_coupon;  // sum DC_i / NL_i
+  Value accrued;     // sum A_i / NL_i
+  Value t1;          // periods from settlement to first_coupon
+  long n;            // regular coupons after first_coupon
+};
+OddFirst odd_first(long s, long m, long issue, long fc, int f, int b) {
+  OddFirst o{precise::of(0.0), precise::of(0.0), precise::of(0.0), 0};
+  const long quasi = -period_index(fc, issue, f);
+  for (long i = 1; i <= quasi; ++i) {
+    const long q0 = coupon_date(fc, -i, f);
+    const long q1 = coupon_date(fc, -i + 1, f);
+    o.odd_coupon = dd::add(o.odd_coupon, share(issue, q1, q0, q1, f, b));
+    o.accrued = dd::add(o.accrued, share(issue, s, q0, q1, f, b));
+  }
+  const long js = -period_index(fc, s, f);
+  const long q0 = coupon_date(fc, -js, f);
+  const long q1 = coupon_date(fc, -js + 1, f);
+  const PeriodDays d = period_days(q0, s, q1, f, b);
+  o.t1 = dd::add(precise::over(d.after, d.period), static_cast<double>(js - 1));
+  o.n = coupons(fc, m, f).count;
+  return o;
+}
+
+Value oddf_value(const OddFirst &o, Value c, double yld, double redemption, int f) {
+  const Discount d = discount_of(yld, f);
+  const Value first = dd::mul(dd::mul(c, o.odd_coupon), discounted(d, o.t1));
+  const Value rest = regular_flows(d, o.t1, o.n, c, redemption);
+  return precise::difference(dd::add(first, rest), dd::mul(c, o.accrued));
+}
+
+// The sums of an odd last period.
+struct OddLast {
+  Value dc;
+  Value a;
+  Value dsc;
+};
+OddLast odd_last(long s, long m, long last, int f, int b) {
+  OddLast o{precise::of(0.0), precise::of(0.0), precise::of(0.0)};
+  for (long i = 1;; ++i) {
+    const long q0 = coupon_date(last, i - 1, f);
+    const long q1 = coupon_date(last, i, f);
+    o.dc = dd::add(o.dc, share(q0, m, q0, q1, f, b));
+    o.a = dd::add(o.a, share(q0, s, q0, q1, f, b));
+    o.dsc = dd::add(o.dsc, share(s, m, q0, q1, f, b));
+    if (q1 >= m) break;
+  }
+  return o;
+}
+
+}  // namespace
+
+Result price(double settlement, double maturity, double rate, double yld, double redemption, double frequency,
+             double basis) {
+  Arguments in;
+  const long s = in.date(settlement);
+  const long m = in.date(maturity);
+  rate = in.number(rate);
+  yld = in.number(yld);
+  redemption = in.number(redemption);
+  const int f = in.frequency(frequency);
+  const int b = in.basis(basis);
+  in.require(s < m && rate >= 0.0 && yld >= 0.0 && redemption > 0.0);
+  if (in.failed()) return fail(in.error());
+  return finite_or_num(precise::rounded(price_value(regular(s, m, f, b), coupon_of(rate, f), yld, redemption, f)));
+}
+
+Result yield(double settlement, double maturity, double rate, double pr, double redemption, double frequency,
+             double basis) {
+  Arguments in;
+  const long s = in.date(settlement);
+  const long m = in.date(maturity);
+  rate = in.number(rate);
+  pr = in.number(pr);
+  redemption = in.number(redemption);
+  const int f = in.frequency(frequency);
+  const int b = in.basis(basis);
+  in.require(s < m && rate >= 0.0 && pr > 0.0 && redemption > 0.0);
+  if (in.failed()) return fail(in.error());
+  const Regular r = regular(s, m, f, b);
+  const Value c = coupon_of(rate, f);
+  if (r.coupons.count == 1) {
+    // (redemption + C) / (1 + DSC/E y/f) = pr + C A/E, solved for y; 30/360
+    // can leave no days after settlement (DSC = 0), where it divides by zero.
+    if (r.days.after == 0.0) return fail(Error::kDivZero);
+    const Value paid = dd::add(dd::mul(c, precise::over(r.days.before, r.days.period)), pr);
+    const Value gain = precise::difference(dd::add(c, redemption), paid);
+    const Value y = dd::div(dd::mul(dd::div(gain, paid), static_cast<double>(f) * r.days.period), r.days.after);
+    return finite_or_num(precise::rounded(y));
+  }
+  const double accrued = precise::rounded(dd::mul(c, precise::over(r.days.before, r.days.period)));
+  const double w = r.days.after / r.days.period;
+  const double coupon = precise::rounded(c);
+  return yield_of([&](double y) { return price_value(r, c, y, redemption, f); },
+                  [&](double y) { return rough_flows(y, f, w - 1.0, r.coupons.count, coupon, redemption) - accrued; },
+                  pr, f);
+}
+
+// Macaulay's duration, divided by 1 + yld/f when modified.
+static Result duration_of(double settlement, double maturity, double coupon, double yld, double frequency, double basis,
+                          bool modified) {
+  Arguments in;
+  const long s = in.date(settlement);
+  const long m = in.date(maturity);
+  coupon = in.number(coupon);
+  yld = in.number(yld);
+  const int f = in.frequency(frequency);
+  const int b = in.basis(basis);
+  in.require(s < m && coupon >= 0.0 && yld >= 0.0);
+  if (in.failed()) return fail(in.error());
+  const Regular r = regular(s, m, f, b);
+  const Value w = precise::over(r.days.after, r.days.period);
+  const Value v = dd::div(precise::of(1.0), dd::add(precise::of(yld * (1.0 / f)), 1.0));
+  // S0 = sum of v^j, S1 = sum of j v^j, j = 0 .. N - 1; p ends as v^(N-1).
+  Value s0 = precise::of(0.0);
+  Value s1 = precise::of(0.0);
+  Value p = precise::of(1.0);
+  for (long j = 0; j < r.coupons.count; ++j) {
+    if (j > 0) p = dd::mul(p, v);
+    s0 = dd::add(s0, p);
+    s1 = dd::add(s1, dd::mul(p, static_cast<double>(j)));
+  }
+  const Value cf = precise::over(coupon, f);  // coupon per period per unit of face
+  const Value last_time = dd::add(w, static_cast<double>(r.coupons.count - 1));
+  const Value top = dd::add(dd::mul(cf, dd::add(dd::mul(w, s0), s1)), dd::mul(last_time, p));
+  const Value bottom = dd::add(dd::mul(cf, s0), p);
+  Value years = dd::div(dd::div(top, bottom), static_cast<double>(f));
+  if (modified) years = dd::div(years, dd::add(precise::of(yld * (1.0 / f)), 1.0));
+  return finite_or_num(precise::rounded(years));
+}
+
+Result duration(double settlement, double maturity, double coupon, double yld, double frequency, double basis) {
+  return duration_of(settlement, maturity, coupon, yld, frequency, basis, false);
+}
+
+Result mduration(double settlement, double maturity, double coupon, double yld, double frequency, double basis) {
+  return duration_of(settlement, maturity, coupon, yld, frequency, basis, true);
+}
+
+Result accrint(double issue, double first_interest, double settlement, double rate, double par, double frequency,
+               double basis, int calc_method) {
+  Arguments in;
+  const long i = in.date(issue);
+  const long fi = in.date(first_interest);
+  const long s = in.date(settlement);
+  rate = in.number(rate);
+  par = in.number(par);
+  const int f = in.frequency(frequency);
+  const int b = in.basis(basis);
+  in.require(i < s && rate > 0.0 && par > 0.0);
+  if (in.failed()) return fail(in.error());
+  long start = i;
+  if (calc_method == 0 && s > fi) {
+    const long last_coupon = coupon_date(fi, period_index(fi, s, f), f);
+    if (last_coupon > start) start = last_coupon;
+  }
+  Value periods = precise::of(0.0);
+  const long k1 = period_index(fi, s, f);
+  for (long k = period_index(fi, start, f); k <= k1; ++k) {
+    periods = dd::add(periods, share(start, s, coupon_date(fi, k, f), coupon_date(fi, k + 1, f), f, b));
+  }
+  const Value interest = dd::mul(dd::mul(precise::times(par, rate), 1.0 / f), periods);
+  return finite_or_num(precise::rounded(interest));
+}
+
+Result accrintm(double issue, double settlement, double rate, double par, double basis) {
+  Arguments in;
+  const long i = in.date(issue);
+  const long s = in.date(settlement);
+  rate = in.number(rate);
+  par = in.number(par);
+  const int b = in.basis(basis);
+  in.require(i < s && rate > 0.0 && par > 0.0);
+  if (in.failed()) return fail(in.error());
+  const Fraction y = year_fraction(i, s, b);
+  return finite_or_num(precise::rounded(dd::div(dd::mul(precise::times(par, rate), y.numerator), y.denominator)));
+}
+
+Result oddfprice(double settlement, double maturity, double issue, double first_coupon, double rate, double yld,
+                 double redemption, double frequency, double basis) {
+  Arguments in;
+  const long s = in.date(settlement);
+  const long m = in.date(maturity);
+  const long i = in.date(issue);
+  const long fc = in.date(first_coupon);
+  rate = in.number(rate);
+  yld = in.number(yld);
+  redemption = in.number(redemption);
+  const int f = in.frequency(frequency);
+  const int b = in.basis(basis);
+  in.require(m > fc && fc > s && s > i && rate >= 0.0 && yld >= 0.0 && redemption > 0.0);
+  if (in.failed()) return fail(in.error());
+  const OddFirst o = odd_first(s, m, i, fc, f, b);
+  return finite_or_num(precise::rounded(oddf_value(o, coupon_of(rate, f), yld, redemption, f)));
+}
+
+Result oddfyield(double settlement, double maturity, double issue, double first_coupon, double rate, double pr,
+                 double redemption, double frequency, double basis) {
+  Arguments in;
+  const long s = in.date(settlement);
+  const long m = in.date(maturity);
+  const long i = in.date(issue);
+  const long fc = in.date(first_coupon);
+  rate = in.number(rate);
+  pr = in.number(pr);
+  redemption = in.number(redemption);
+  const int f = in.frequency(frequency);
+  const int b = in.basis(basis);
+  in.require(m > fc && fc > s && s > i && rate >= 0.0 && pr > 0.0 && redemption > 0.0);
+  if (in.failed()) return fail(in.error());
+  const OddFirst o = odd_first(s, m, i, fc, f, b);
+  const Value c = coupon_of(rate, f);
+  const double coupon = precise::rounded(c);
+  const double t1 = precise::rounded(o.t1);
+  const double odd = precise::rounded(dd::mul(c, o.odd_coupon));
+  const double accrued = precise::rounded(dd::mul(c, o.accrued));
+  return yield_of([&](double y) { return oddf_value(o, c, y, redemption, f); },
+                  [&](double y) {
+                    return odd * power(1.0 + y * (1.0 / f), -t1) + rough_flows(y, f, t1, o.n, coupon, redemption) -
+                           accrued;
+                  },
+                  pr, f);
+}
+
+Result oddlprice(double settlement, double maturity, double last_interest, double rate, double yld, double redemption,
+                 double frequency, double basis) {
+  Arguments in;
+  const long s = in.date(settlement);
+  const long m = in.date(maturity);
+  const long last = in.date(last_interest);
+  rate = in.number(rate);
+  yld = in.number(yld);
+  redemption = in.number(redemption);
+  const int f = in.frequency(frequency);
+  const int b = in.basis(basis);
+  in.require(m > s && s > last && rate >= 0.0 && yld >= 0.0 && redemption > 0.0);
+  if (in.failed()) return fail(in.error());
+  const OddLast o = odd_last(s, m, last, f, b);
+  const Value c = coupon_of(rate, f);
+  const Value top = dd::add(dd::mul(c, o.dc), redemption);
+  const Value bottom = dd::add(dd::mul(o.dsc, yld * (1.0 / f)), 1.0);
+  return finite_or_num(precise::rounded(precise::difference(dd::div(top, bottom), dd::mul(c, o.a))));
+}
+
+Result oddlyield(double settlement, double maturity, double last_interest, double rate, double pr, double redemption,
+                 double frequency, double basis) {
+  Arguments in;
+  const long s = in.date(settlement);
+  const long m = in.date(maturity);
+  const long last = in.date(last_interest);
+  rate = in.number(rate);
+  pr = in.number(pr);
+  redemption = in.number(redemption);
+  const int f = in.frequency(frequency);
+  const int b = in.basis(basis);
+  in.require(m > s && s > last && rate >= 0.0 && pr > 0.0 && redemption > 0.0);
+  if (in.failed()) return fail(in.error());
+  const OddLast o = odd_last(s, m, last, f, b);
+  const Value c = coupon_of(rate, f);
+  const Value paid = dd::add(dd::mul(c, o.a), pr);
+  const Value gain = precise::difference(dd::add(dd::mul(c, o.dc), redemption), paid);
+  const Value y = dd::div(dd::mul(dd::div(gain, paid), static_cast<double>(f)), o.dsc);
+  return finite_or_num(precise::rounded(y));
+}
+
+}  // namespace zelkora::finance::sheet

@@ -1,0 +1,177 @@
+#include "discount.hpp"
+
+#include "arguments.hpp"
+#include "day_count.hpp"
+#include "precise_math.hpp"
+
+namespace zelkora::finance::sheet {
+namespace {
+
+using precise::Value;
+
+// The dates and basis of every discount function, and Y = n / d.
+struct Term {
+  long s;
+  long m;
+  int basis;
+  Fraction y;
+};
+Term term(Arguments &in, double settlement, double maturity, double basis) {
+  Term t{in.date(settlement), in.date(maturity), in.basis(basis), {0.0, 1.0}};
+  in.require(t.s < t.m);
+  if (!in.failed()) t.y = year_fraction(t.s, t.m, t.basis);
+  return t;
+}
+
+// x Y and x / Y in double-double.
+Value times_y(Value x, Fraction y) { return dd::div(dd::mul(x, y.numerator), y.denominator); }
+Value over_y(Value x, Fraction y) { return dd::div(dd::mul(x, y.denominator), y.numerator); }
+
+// (a - b) / c / Y, the shape of disc, intrate and yielddisc.
+Result gain_rate(double a, double b, double c, Fraction y) {
+  if (y.numerator == 0.0) return fail(Error::kDivZero);
+  return finite_or_num(precise::rounded(over_y(dd::div(dd::two_sum(a, -b), c), y)));
+}
+
+// The Treasury bills' dates: DSM actual days, at most a year.
+long bill_days(Arguments &in, double settlement, double maturity) {
+  const long s = in.date(settlement);
+  const long m = in.date(maturity);
+  in.require(s < m);
+  if (in.failed()) return 0;
+  in.require(m <= add_months(s, 12, false));
+  return m - s;
+}
+
+}  // namespace
+
+Result disc(double settlement, double maturity, double pr, double redemption, double basis) {
+  Arguments in;
+  const Term t = term(in, settlement, maturity, basis);
+  pr = in.number(pr);
+  redemption = in.number(redemption);
+  in.require(pr > 0.0 && redemption > 0.0);
+  if (in.failed()) return fail(in.error());
+  return gain_rate(redemption, pr, redemption, t.y);
+}
+
+Result intrate(double settlement, double maturity, double investment, double redemption, double basis) {
+  Arguments in;
+  const Term t = term(in, settlement, maturity, basis);
+  investment = in.number(investment);
+  redemption = in.number(redemption);
+  in.require(investment > 0.0 && redemption > 0.0);
+  if (in.failed()) return fail(in.error());
+  return gain_rate(redemption, investment, investment, t.y);
+}
+
+Result yielddisc(double settlement, double maturity, double pr, double redemption, double basis) {
+  Arguments in;
+  const Term t = term(in, settlement, maturity, basis);
+  pr = in.number(pr);
+  redemption = in.number(redemption);
+  in.require(pr > 0.0 && redemption > 0.0);
+  if (in.failed()) return fail(in.error());
+  return gain_rate(redemption, pr, pr, t.y);
+}
+
+Result received(double settlement, double maturity, double investment, double discount, double basis) {
+  Arguments in;
+  const Term t = term(in, settlement, maturity, basis);
+  investment = in.number(investment);
+  discount = in.number(discount);
+  in.require(investment > 0.0 && discount > 0.0);
+  if (in.failed()) return fail(in.error());
+  const Value rest = dd::add(dd::negate(times_y(precise::of(discount), t.y)), 1.0);
+  if (!(rest.hi > 0.0)) return num_error();
+  return finite_or_num(precise::rounded(dd::div(precise::of(investment), rest)));
+}
+
+Result pricedisc(double settlement, double maturity, double discount, double redemption, double basis) {
+  Arguments in;
+  const Term t = term(in, settlement, maturity, basis);
+  discount = in.number(discount);
+  redemption = in.number(redemption);
+  in.require(discount > 0.0 && redemption > 0.0);
+  if (in.failed()) return fail(in.error());
+  const Value rest = dd::add(dd::negate(times_y(precise::of(discount), t.y)), 1.0);
+  return finite_or_num(precise::rounded(dd::mul(rest, redemption)));
+}
+
+namespace {
+
+// 100 rate Yim and 100 rate Yis of pricemat and yieldmat.
+struct AtIssue {
+  Value to_maturity;
+  Value to_settlement;
+};
+AtIssue at_issue(long issue, const Term &t, double rate) {
+  const Value r = precise::times(100.0, rate);
+  return {times_y(r, year_fraction(issue, t.m, t.basis)), times_y(r, year_fraction(issue, t.s, t.basis))};
+}
+
+}  // namespace
+
+Result pricemat(double settlement, double maturity, double issue, double rate, double yld, double basis) {
+  Arguments in;
+  const Term t = term(in, settlement, maturity, basis);
+  const long i = in.date(issue);
+  rate = in.number(rate);
+  yld = in.number(yld);
+  in.require(i <= t.s && rate >= 0.0 && yld >= 0.0);
+  if (in.failed()) return fail(in.error());
+  const AtIssue a = at_issue(i, t, rate);
+  const Value bottom = dd::add(times_y(precise::of(yld), t.y), 1.0);
+  const Value p = precise::difference(dd::div(dd::add(a.to_maturity, 100.0), bottom), a.to_settlement);
+  return finite_or_num(precise::rounded(p));
+}
+
+Result yieldmat(double settlement, double maturity, double issue, double rate, double pr, double basis) {
+  Arguments in;
+  const Term t = term(in, settlement, maturity, basis);
+  const long i = in.date(issue);
+  rate = in.number(rate);
+  pr = in.number(pr);
+  in.require(i <= t.s && rate >= 0.0 && pr > 0.0);
+  if (in.failed()) return fail(in.error());
+  if (t.y.numerator == 0.0) return fail(Error::kDivZero);
+  const AtIssue a = at_issue(i, t, rate);
+  const Value paid = dd::add(a.to_settlement, pr);
+  const Value gain = precise::difference(dd::add(a.to_maturity, 100.0), paid);
+  return finite_or_num(precise::rounded(over_y(dd::div(gain, paid), t.y)));
+}
+
+Result tbilleq(double settlement, double maturity, double discount) {
+  Arguments in;
+  const long dsm = bill_days(in, settlement, maturity);
+  discount = in.number(discount);
+  in.require(discount > 0.0);
+  if (in.failed()) return fail(in.error());
+  const Value bottom = dd::add(dd::negate(precise::times(discount, static_cast<double>(dsm))), 360.0);
+  if (!(bottom.hi > 0.0)) return num_error();
+  return finite_or_num(precise::rounded(dd::div(precise::times(365.0, discount), bottom)));
+}
+
+Result tbillprice(double settlement, double maturity, double discount) {
+  Arguments in;
+  const long dsm = bill_days(in, settlement, maturity);
+  discount = in.number(discount);
+  in.require(discount > 0.0);
+  if (in.failed()) return fail(in.error());
+  const Value rest = dd::add(dd::negate(dd::div(precise::times(discount, static_cast<double>(dsm)), 360.0)), 1.0);
+  const double p = precise::rounded(dd::mul(rest, 100.0));
+  if (!(p > 0.0)) return num_error();
+  return finite_or_num(p);
+}
+
+Result tbillyield(double settlement, double maturity, double pr) {
+  Arguments in;
+  const long dsm = bill_days(in, settlement, maturity);
+  pr = in.number(pr);
+  in.require(pr > 0.0);
+  if (in.failed()) return fail(in.error());
+  const Value gain = dd::div(dd::two_sum(100.0, -pr), pr);
+  return finite_or_num(precise::rounded(dd::div(dd::mul(gain, 360.0), static_cast<double>(dsm))));
+}
+
+}  // namespace zelkora::finance::sheet
