@@ -401,8 +401,15 @@ Root refine(const Model &model, double a, Probe pa, double b, Probe pb, double s
       f = p.f;
       pr = {sign_of(p.f), std::fabs(p.f), true, p.bound, false};
       if (!(std::fabs(p.f) > p.bound)) {
-        // Double-double cannot tell: the wide sign decides, and a double
-        // where even that sees zero is the root.
+        // Double-double cannot tell: r is within far less than a double of
+        // the root, most often nearest it, which f's signs at the midpoints
+        // around r, opposite, prove (two double-double evaluations where
+        // the wide ones can take a thousand times as long). Else the wide
+        // sign decides, and a double where even that sees zero is the root.
+        if (next_down(r) >= a && next_up(r) <= b && midpoint_sign(model, next_down(r), r) == sign_a &&
+            midpoint_sign(model, r, next_up(r)) == -sign_a) {
+          return {r, 0.0};
+        }
         pr.sign = wide_sign(model, r, r);
         pr.near_zero = true;
         if (pr.sign == 0) return {r, 0.0};
