@@ -359,6 +359,29 @@ int midpoint_sign(const Model &model, double a, double b) {
   return std::fabs(p.f) > p.bound ? sign_of(p.f) : 0;
 }
 
+// f's signs at the midpoints below and above a double c, as midpoint_sign
+// has each: in one pass where the model evaluates two points of one half
+// at once (precise_two: two independent chains, half the latency).
+template <class Model>
+void midpoint_signs(const Model &model, double c, int *below, int *above) {
+  const double down = next_down(c);
+  const double up = next_up(c);
+  if constexpr (requires { model.precise_two(0.0, 0.0, 0.0, 0.0, nullptr); }) {
+    const double half_down = 0.5 * (c - down);
+    const double half_up = 0.5 * (up - c);
+    if ((down >= 0.0) == (c >= 0.0) && half_down != 0.0 && half_down * 2.0 == c - down && half_up != 0.0 &&
+        half_up * 2.0 == up - c) {
+      Precise p[2];
+      model.precise_two(down, half_down, c, half_up, p);
+      *below = std::fabs(p[0].f) > p[0].bound ? sign_of(p[0].f) : 0;
+      *above = std::fabs(p[1].f) > p[1].bound ? sign_of(p[1].f) : 0;
+      return;
+    }
+  }
+  *below = midpoint_sign(model, down, c);
+  *above = *below != 0 ? midpoint_sign(model, c, up) : 0;
+}
+
 // A root and |f| there (double-double).
 struct Root {
   double r;
@@ -421,11 +444,10 @@ Root refine(const Model &model, double a, Probe pa, double b, Probe pb, double s
         tried_shortcut = true;
         const double c = r - p.f / df;
         if (c > a && c < b && next_down(c) >= a && next_up(c) <= b) {
-          const int below = midpoint_sign(model, next_down(c), c);
-          if (below != 0) {
-            const int above = midpoint_sign(model, c, next_up(c));
-            if (below == sign_a && above == -sign_a) return {c, 0.0};
-          }
+          int below = 0;
+          int above = 0;
+          midpoint_signs(model, c, &below, &above);
+          if (below == sign_a && above == -sign_a) return {c, 0.0};
         }
       }
     }
@@ -497,7 +519,17 @@ Solved unique_root(const Model &model, int sign_far, double start, double *resul
         return Solved::kOk;
       }
       if (p.sign != p0.sign) {
-        *result = above ? refine(model, last, p_last, r, p, start).r : refine(model, r, p, last, p_last, start).r;
+        // Newton's steps start from the guess where it is inside, else
+        // where the chord between the two signs crosses zero.
+        const double lo = above ? last : r;
+        const double hi = above ? r : last;
+        double from = start;
+        if (!(from > lo && from < hi)) {
+          const Probe &p_lo = above ? p_last : p;
+          const double w = p_lo.size / (p_lo.size + (above ? p : p_last).size);
+          from = lo + (hi - lo) * w;
+        }
+        *result = above ? refine(model, last, p_last, r, p, from).r : refine(model, r, p, last, p_last, from).r;
         return Solved::kOk;
       }
       last = r;
@@ -793,6 +825,55 @@ class Polynomial {
   // is then within 2 u^2 of itself as a double-double, which moves each
   // term c t^k by at most 2 k u^2 of itself more (2 u^2 more with the
   // division for rates above zero).
+#if ZELKORA_CF_FUSED
+  void precise_two(double r0, double lo0, double r1, double lo1, Precise *out) const {
+    if (fused_available()) {
+      precise_two_fused(r0, lo0, r1, lo1, out);
+    } else {
+      precise_two_by<false>(r0, lo0, r1, lo1, out);
+    }
+  }
+  ZELKORA_CF_FMA void precise_two_fused(double r0, double lo0, double r1, double lo1, Precise *out) const {
+    precise_two_by<true>(r0, lo0, r1, lo1, out);
+  }
+#else
+  void precise_two(double r0, double lo0, double r1, double lo1, Precise *out) const {
+    precise_two_by<false>(r0, lo0, r1, lo1, out);
+  }
+#endif
+  // precise(r0, lo0) and precise(r1, lo1), r0 and r1 in one half, in one
+  // pass: each point's steps exactly as precise_by takes them (the same
+  // values), the two chains side by side.
+  template <bool kFused>
+  [[gnu::always_inline]] void precise_two_by(double r0, double lo0, double r1, double lo1, Precise *out) const {
+    const bool above = r0 >= 0.0;
+    const double r[2] = {r0, r1};
+    const double r_lo[2] = {lo0, lo1};
+    dd::Value t[2];
+    dd::Value p[2] = {{0.0, 0.0}, {0.0, 0.0}};
+    double a[2] = {0.0, 0.0};
+    for (int i = 0; i < 2; ++i) {
+      const dd::Value s = ddo::add(ddo::two_sum(1.0, r[i]), r_lo[i]);
+      t[i] = above ? ddo::div<kFused>(dd::Value{1.0, 0.0}, s) : s;
+    }
+    for (std::size_t j = 0; j < m_; ++j) {
+      const std::size_t k = above ? m_ - 1 - j : j;
+      const dd::Value c = c_.precise(k);
+      for (int i = 0; i < 2; ++i) {
+        if constexpr (std::is_same_v<Coefficients, Flows>) {
+          p[i] = ddo::add(ddo::mul<kFused>(p[i], t[i]), c.hi);
+        } else {
+          p[i] = ddo::add(ddo::mul<kFused>(p[i], t[i]), c);
+        }
+        a[i] = a[i] * t[i].hi + std::fabs(c.hi);
+      }
+    }
+    for (int i = 0; i < 2; ++i) {
+      const double shift = r_lo[i] == 0.0 ? 0.0 : (4.0 * static_cast<double>(m_) + 4.0) * kU2;
+      out[i] = {p[i].hi, (gamma_precise_ + shift) * a[i] + floor_};
+    }
+  }
+
   ZELKORA_CF_PRECISE
   template <bool kFused>
   [[gnu::always_inline]] Precise precise_by(double r, double r_lo) const {
