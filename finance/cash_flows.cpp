@@ -363,7 +363,7 @@ int midpoint_sign(const Model &model, double a, double b) {
 // has each: in one pass where the model evaluates two points of one half
 // at once (precise_two: two independent chains, half the latency).
 template <class Model>
-void midpoint_signs(const Model &model, double c, int *below, int *above) {
+[[gnu::always_inline]] inline void midpoint_signs(const Model &model, double c, int *below, int *above) {
   const double down = next_down(c);
   const double up = next_up(c);
   if constexpr (requires { model.precise_two(0.0, 0.0, 0.0, 0.0, nullptr); }) {
@@ -825,6 +825,7 @@ class Polynomial {
   // is then within 2 u^2 of itself as a double-double, which moves each
   // term c t^k by at most 2 k u^2 of itself more (2 u^2 more with the
   // division for rates above zero).
+#if !defined(__EMSCRIPTEN__)  // (the WebAssembly module keeps one evaluation, for its size)
 #if ZELKORA_CF_FUSED
   void precise_two(double r0, double lo0, double r1, double lo1, Precise *out) const {
     if (fused_available()) {
@@ -873,6 +874,7 @@ class Polynomial {
       out[i] = {p[i].hi, (gamma_precise_ + shift) * a[i] + floor_};
     }
   }
+#endif
 
   ZELKORA_CF_PRECISE
   template <bool kFused>
