@@ -5,6 +5,7 @@
 #include "arguments.hpp"
 #include "day_count.hpp"
 #include "power.hpp"
+#include "rounding.hpp"
 #include "terms.hpp"
 
 namespace zelkora::finance::sheet {
@@ -87,6 +88,66 @@ Result db(double cost, double salvage, double life, double period, double month)
   return finite_or_num(terms::rounded(amount));
 }
 
+namespace {
+
+using wide::Ball;
+
+// The smaller of two balls; where their balls cannot tell
+// them apart they are taken as equal (*sure = false), either then serving.
+Ball smaller(const Ball &a, const Ball &b, bool *sure) {
+  const int s = wide::sign(wide::sub(a, b));
+  if (s == 2) *sure = false;
+  return s == -1 ? a : b;
+}
+
+// x^n for a whole n >= 0, by squaring.
+Ball whole_power(Ball x, double n, int limbs) {
+  Ball p = wide::from_int(1, limbs);
+  for (double m = n; m >= 1.0; m = std::floor(m / 2.0)) {
+    if (std::fmod(m, 2.0) == 1.0) p = wide::mul(p, x);
+    if (m >= 2.0) x = wide::mul(x, x);
+  }
+  return p;
+}
+
+// DDB's value in wide balls: V = max(cost (1 - k)^(period - 1), salvage),
+// k = factor / life; min(V k, V - salvage) (k >= 1: V, in the first period
+// alone). Whole periods make it rational, V = num / den with num = cost
+// (life - factor)^(period - 1) and den = life^(period - 1), kept as that
+// pair and divided once at the end, so that the balls hold a tie exactly.
+Ball ddb_ball(double cost, double salvage, double life, double period, double factor, int limbs, bool *sure) {
+  const Ball salv = wide::from_double(salvage, limbs);
+  const Ball l = wide::from_double(life, limbs);
+  const Ball f = wide::from_double(factor, limbs);
+  Ball num;
+  Ball den = wide::from_int(1, limbs);
+  if (factor >= life) {
+    num = wide::from_double(period <= 1.0 ? cost : 0.0, limbs);
+  } else if (period == std::floor(period)) {
+    num = wide::mul(wide::from_double(cost, limbs), whole_power(wide::sub(l, f), period - 1.0, limbs));
+    den = whole_power(l, period - 1.0, limbs);
+  } else {
+    const Ball e = wide::sub(wide::from_double(period, limbs), wide::from_int(1, limbs));
+    const Ball k = wide::div(f, l);
+    num = wide::mul(wide::from_double(cost, limbs), wide::exp(wide::mul(e, wide::log1p(wide::negate(k)))));
+  }
+  const int above = wide::sign(wide::sub(num, wide::mul(salv, den)));
+  if (above == 2) *sure = false;
+  if (above != 1) {
+    num = salv;
+    den = wide::from_int(1, limbs);
+  }
+  // V k = num factor / (den life) against V - salvage = (num - salvage den)
+  // / den: num factor against (num - salvage den) life.
+  const Ball left = wide::sub(num, wide::mul(salv, den));
+  if (factor >= life) return wide::div(smaller(num, left, sure), den);
+  const int s = wide::sign(wide::sub(wide::mul(num, f), wide::mul(left, l)));
+  if (s == 2) *sure = false;
+  return s == -1 ? wide::div(wide::mul(num, f), wide::mul(den, l)) : wide::div(left, den);
+}
+
+}  // namespace
+
 Result ddb(double cost, double salvage, double life, double period, double factor) {
   Arguments in;
   cost = in.number(cost);
@@ -96,19 +157,29 @@ Result ddb(double cost, double salvage, double life, double period, double facto
   factor = in.number(factor);
   in.require(cost >= 0.0 && salvage >= 0.0 && life > 0.0 && period > 0.0 && period <= life && factor > 0.0);
   if (in.failed()) return fail(in.error());
+  if (cost < salvage) return ok(0.0);
   const Value k = terms::over(factor, life);
   Value value;
-  if (k.hi >= 1.0) {
+  // The exponent's size, for the bound: (1 - k)^(period - 1) within about
+  // (|y| + 2) 2^-100 relative, y = (period - 1) ln(1 - k).
+  double size = 0.0;
+  if (factor >= life) {
     value = terms::of(period <= 1.0 ? cost : 0.0);
   } else {
     value = dd::mul(terms::growth(dd::negate(k), dd::two_sum(period, -1.0)), cost);
+    size = std::fabs((period - 1.0) * std::log1p(-k.hi)) * 1.01;
   }
+  const double bound = (size + 4.0) * 0x1p-99 * (std::fabs(value.hi) + salvage);
+  // Below salvage by more than the bound: nothing is left to depreciate.
+  if (terms::difference(value, terms::of(salvage)).hi < -bound) return ok(0.0);
   value = maximum(value, terms::of(salvage));
-  if (cost < salvage) return ok(0.0);
-  const Value by_rate = k.hi >= 1.0 ? value : dd::mul(value, k);
-  Value amount = minimum(by_rate, terms::difference(value, terms::of(salvage)));
-  if (amount.hi < 0.0) amount = terms::of(0.0);
-  return finite_or_num(terms::rounded(amount));
+  const Value by_rate = factor >= life ? value : dd::mul(value, k);
+  const Value amount = minimum(by_rate, terms::difference(value, terms::of(salvage)));
+  // Where the exact value lies so near a midpoint between doubles (or so
+  // near zero) that this cannot tell, the wide balls decide.
+  if (dd::rounds_to_hi(amount, bound)) return finite_or_num(amount.hi);
+  return finite_or_num(dd::nearest_of_balls(
+      [&](int limbs, bool *sure) { return ddb_ball(cost, salvage, life, period, factor, limbs, sure); }));
 }
 
 Result vdb(double cost, double salvage, double life, double start_period, double end_period, double factor,
