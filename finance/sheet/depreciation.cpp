@@ -182,6 +182,96 @@ Result ddb(double cost, double salvage, double life, double period, double facto
       [&](int limbs, bool *sure) { return ddb_ball(cost, salvage, life, period, factor, limbs, sure); }));
 }
 
+namespace {
+
+// VDB's schedule, period by period, in double-double (Value, dd) or in wide
+// balls (Ball): the value v_p after period p, from v_0 = cost; the amount
+// is v k (k = min(factor / life, 1)) or, from the first period where the
+// straight line over the life left gives more (unless no_switch), that
+// straight amount; no more than v - salvage: a period that would take the
+// value below salvage leaves it at salvage exactly. The total over
+// [start_period, end_period] is the sum of w_p (v_(p-1) - v_p), w_p the
+// part of period p inside it; a run of whole periods telescopes to its
+// first value less its last, so that from period 0 to where the value
+// reaches salvage the total is cost - salvage exactly.
+template <class Number, class Ops>
+Number vdb_schedule(const Ops &o, double life, double start_period, double end_period, int no_switch) {
+  const Number floor_value = o.of(o.salvage);
+  Number value = o.of(o.cost);
+  Number total = o.of(0.0);
+  Number run_from = value;
+  bool in_run = false;
+  bool straight = false;
+  Number straight_amount = o.of(0.0);
+  const double last = std::ceil(end_period);
+  for (double p = 1.0; p <= last; p += 1.0) {
+    const bool above = o.less(floor_value, value);
+    const Number left = above ? o.sub(value, floor_value) : o.of(0.0);
+    Number amount;
+    if (straight) {
+      amount = straight_amount;
+    } else {
+      amount = o.mul(value, o.k);
+      const double remaining_life = life - (p - 1.0);
+      const Number even = o.div(left, remaining_life > 1.0 ? remaining_life : 1.0);
+      if (no_switch == 0 && o.less(amount, even)) {
+        straight = true;
+        straight_amount = even;
+        amount = even;
+      }
+    }
+    const Number next = !above ? value : o.less(amount, left) ? o.sub(value, amount) : floor_value;
+    // The part of period p, [p - 1, p], inside [start_period, end_period].
+    const double from = std::fmax(p - 1.0, start_period);
+    const double to = std::fmin(p, end_period);
+    if (to - from == 1.0) {
+      if (!in_run) run_from = value;
+      in_run = true;
+    } else {
+      if (in_run) total = o.add(total, o.sub(run_from, value));
+      in_run = false;
+      if (to > from) total = o.add(total, o.scale(o.sub(value, next), to - from));
+    }
+    value = next;
+  }
+  if (in_run) total = o.add(total, o.sub(run_from, value));
+  return total;
+}
+
+struct VdbDd {
+  double cost, salvage;
+  Value k;
+  Value of(double x) const { return terms::of(x); }
+  Value add(Value a, Value b) const { return dd::add(a, b); }
+  Value sub(Value a, Value b) const { return terms::difference(a, b); }
+  Value mul(Value a, Value b) const { return dd::mul(a, b); }
+  Value div(Value a, double b) const { return dd::div(a, b); }
+  Value scale(Value a, double b) const { return dd::mul(a, b); }
+  bool less(Value a, Value b) const { return below(a, b); }
+};
+
+// Where the balls cannot tell two values apart they are taken as equal
+// (sure = false): the schedule is continuous there, either branch serving.
+struct VdbWide {
+  double cost, salvage;
+  Ball k;
+  int limbs;
+  bool *sure;
+  Ball of(double x) const { return wide::from_double(x, limbs); }
+  Ball add(const Ball &a, const Ball &b) const { return wide::add(a, b); }
+  Ball sub(const Ball &a, const Ball &b) const { return wide::sub(a, b); }
+  Ball mul(const Ball &a, const Ball &b) const { return wide::mul(a, b); }
+  Ball div(const Ball &a, double b) const { return wide::div(a, of(b)); }
+  Ball scale(const Ball &a, double b) const { return wide::mul(a, of(b)); }
+  bool less(const Ball &a, const Ball &b) const {
+    const int s = wide::sign(wide::sub(a, b));
+    if (s == 2) *sure = false;
+    return s == -1;
+  }
+};
+
+}  // namespace
+
 Result vdb(double cost, double salvage, double life, double start_period, double end_period, double factor,
            int no_switch) {
   Arguments in;
@@ -195,47 +285,20 @@ Result vdb(double cost, double salvage, double life, double start_period, double
              end_period <= life && factor > 0.0);
   in.require(end_period <= kMostPeriods);
   if (in.failed()) return fail(in.error());
-  const Value k = minimum(terms::over(factor, life), terms::of(1.0));
-  const Value floor_value = terms::of(salvage);
-  Value value = terms::of(cost);
-  Value total = terms::of(0.0);
-  bool straight = false;
-  Value straight_amount = terms::of(0.0);
-  const double last = std::ceil(end_period);
-  bool reached_salvage = false;
-  for (double p = 1.0; p <= last; p += 1.0) {
-    const Value left = maximum(terms::difference(value, floor_value), terms::of(0.0));
-    Value amount;
-    if (straight) {
-      amount = straight_amount;
-    } else {
-      amount = dd::mul(value, k);
-      const double remaining_life = life - (p - 1.0);
-      const Value even = dd::div(left, remaining_life > 1.0 ? remaining_life : 1.0);
-      if (no_switch == 0 && below(amount, even)) {
-        straight = true;
-        straight_amount = even;
-        amount = even;
-      }
-    }
-    // (within double-double's noise: the straight line's equal amounts add
-    // up to what was left only to about 2^-100 of it)
-    reached_salvage = terms::difference(left, amount).hi <= 0x1p-90 * cost;
-    amount = minimum(amount, left);
-    // The part of period p, [p - 1, p], inside [start_period, end_period].
-    const double from = std::fmax(p - 1.0, start_period);
-    const double to = std::fmin(p, end_period);
-    if (to > from) total = dd::add(total, dd::mul(amount, to - from));
-    value = terms::difference(value, amount);
-  }
-  // From period 0 through a whole last period that brings the value down to
-  // salvage, the total is cost - salvage exactly, which a sum of the
-  // periods' amounts in double-double could round the wrong way where it
-  // lies halfway between two doubles.
-  if (start_period == 0.0 && end_period == last && reached_salvage && cost >= salvage) {
-    return finite_or_num(terms::rounded(dd::two_sum(cost, -salvage)));
-  }
-  return finite_or_num(terms::rounded(total));
+  const VdbDd fast{cost, salvage, minimum(terms::over(factor, life), terms::of(1.0))};
+  const Value total = vdb_schedule<Value>(fast, life, start_period, end_period, no_switch);
+  // Each period's value within about 20 u^2 cost more than the last's, a
+  // branch taken the other way near a tie changing no more than that: the
+  // total within 512 (periods + 2) u^2 cost, with room.
+  const double bound = 512.0 * (std::ceil(end_period) + 2.0) * 0x1p-106 * (cost + salvage);
+  if (total.hi == 0.0 && total.lo == 0.0 && (cost <= salvage || end_period == start_period)) return ok(0.0);
+  if (dd::rounds_to_hi(total, bound)) return finite_or_num(total.hi);
+  return finite_or_num(dd::nearest_of_balls([&](int limbs, bool *sure) {
+    const Ball k = factor >= life ? wide::from_int(1, limbs)
+                                  : wide::div(wide::from_double(factor, limbs), wide::from_double(life, limbs));
+    const VdbWide slow{cost, salvage, k, limbs, sure};
+    return vdb_schedule<Ball>(slow, life, start_period, end_period, no_switch);
+  }));
 }
 
 namespace {
