@@ -825,7 +825,7 @@ double nper(double rate, double pmt, double pv, double fv, int when, Path *path)
           const Value top = dd::log(dd::div(n, d));
           const Value r = dd::div(top, log1p({rate, 0.0}));
           const double bound = 2.0 * (0x1p-100 + (both * 0x1p-102)) * std::fabs(r.hi);
-          if (rounds_to_hi(r, bound)) {
+          if (dd::rounds_to_hi(r, bound)) {
             return r.hi;
           }
         }
