@@ -73,6 +73,7 @@
 #include "elementary.hpp"
 #include "power.hpp"
 #include "power_detail.hpp"
+#include "rounding.hpp"
 #include "wide_float.hpp"
 
 namespace zelkora::finance {
@@ -1593,18 +1594,13 @@ double mirr(const double *values, std::size_t n, double finance_rate, double rei
     const double e_l = e_ratio * 1.01 + 2.0 * kU2 * std::fabs(ratio_minus_1.hi) / ratio.hi + 0x1p-101 * std::fabs(l.hi);
     const double e_z = e_l / span * 1.01 + 3.5 * kU2 * std::fabs(z.hi);
     const double bound = (e_z * (1.0 + std::fabs(m.hi)) * 1.01 + 0x1p-101 * std::fabs(m.hi)) * 2.0;
-    const double c = m.hi + m.lo;
-    if (rounds_to(c, m, bound)) return c;
+    if (dd::rounds_to_hi(m, bound)) return m.hi;
   }
-  for (int limbs = 4; limbs <= wide::kMaxLimbs; limbs *= 2) {
+  return dd::nearest_of_balls([&](int limbs, bool *) {
     bool exact_zero = false;
     const Ball b = mirr_ball(values, n, finance_rate, reinvest_rate, limbs, &exact_zero);
-    if (exact_zero) return 0.0;
-    const wide::Rounded rounded = wide::round_to_double(b, 0);
-    if (rounded.decided) return rounded.value;
-    if (limbs == wide::kMaxLimbs) return wide::midpoint_to_double(b);
-  }
-  return kNaN;
+    return exact_zero ? wide::from_int(0, limbs) : b;
+  });
 }
 
 namespace {

@@ -1,7 +1,10 @@
 #include "discount.hpp"
 
+#include <cmath>
+
 #include "arguments.hpp"
 #include "day_count.hpp"
+#include "rounding.hpp"
 #include "terms.hpp"
 
 namespace zelkora::finance::sheet {
@@ -94,8 +97,20 @@ Result pricedisc(double settlement, double maturity, double discount, double red
   redemption = in.number(redemption);
   in.require(discount > 0.0 && redemption > 0.0);
   if (in.failed()) return fail(in.error());
-  const Value rest = dd::add(dd::negate(times_y(terms::of(discount), t.y)), 1.0);
-  return finite_or_num(terms::rounded(dd::mul(rest, redemption)));
+  // redemption (1 - discount Y): its double-double value within 16 u^2 of
+  // redemption (1 + discount Y) (the product and quotient of Y, the
+  // subtraction, the product), rounded where that decides; else, a rational
+  // function of the doubles, redemption (den - discount num) / den in wide
+  // balls, which hold a tie exactly.
+  const Value d_y = times_y(terms::of(discount), t.y);
+  const Value price = dd::mul(dd::add(dd::negate(d_y), 1.0), redemption);
+  if (dd::rounds_to_hi(price, 0x1p-102 * redemption * (1.0 + std::fabs(d_y.hi)))) return finite_or_num(price.hi);
+  return finite_or_num(dd::nearest_of_balls([&](int limbs, bool *) {
+    const wide::Ball den = wide::from_double(t.y.denominator, limbs);
+    const wide::Ball top =
+        wide::sub(den, wide::mul(wide::from_double(discount, limbs), wide::from_double(t.y.numerator, limbs)));
+    return wide::div(wide::mul(top, wide::from_double(redemption, limbs)), den);
+  }));
 }
 
 namespace {
