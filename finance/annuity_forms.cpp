@@ -56,7 +56,10 @@ void note(Path *path, Path taken) {
 // <= |y| + 1); t = 1 + u where y >= -1/2 (within u's bound: |u / t| <= 1
 // there), else exp(y), within 2^-104.1 + |y| 2^-101.7. So u and t are both
 // within (|y| + 2) 2^-100.5 relative; relative_bound() below states
-// (|y| + 2) 2^-99, twice that.
+// (|y| + 2) 2^-99, twice that. These compositions, and those of each
+// formula below, are checked by finance/proofs/annuity_bounds.sollya
+// (run in CI by finance/proofs/check.sh, which also checks that the
+// constants here are the ones it proves).
 struct Growth {
   Value t;
   Value u;
@@ -99,6 +102,16 @@ bool moderate(double x) {
 }
 
 constexpr double kFastSize = 64.0;
+
+// Whether to try the fast path at all. Not in WebAssembly, whose module
+// must stay within 64 KiB gzipped: the fast path would bring
+// precise/elementary.hpp's code and tables (about 11 KB gzipped), so there
+// every call takes the wide path (the same results, some 40 times slower).
+#if defined(__wasm__)
+constexpr bool kFastPath = false;
+#else
+constexpr bool kFastPath = true;
+#endif
 
 // ==== The slow path: wide balls =========================================
 //
@@ -160,6 +173,7 @@ Powers powers(double rate, const Ball &n, double n_double, int limbs) {
     }
     p.t = t;
     p.u = u;
+    p.sign_t = t.mid.negative ? -1 : 1;
     return p;
   }
   if (base == 0.0 && rate == -1.0) {
@@ -209,11 +223,32 @@ struct Slow {
   int zero_sign;
   bool nan;       // the exact value is not defined
   double direct;  // a result known without the ball (an infinity), or NaN
+  bool split;     // value = main + a rest of sign direction, main exact: a tie of main told by it
+  Ball main;
+  int direction;
 };
 
-Slow ball_result(const Ball &b, int zero_sign = 0) { return {b, zero_sign, false, kNaN}; }
-Slow nan_result(int limbs) { return {w::from_int(0, limbs), 0, true, kNaN}; }
-Slow direct_result(double v, int limbs) { return {w::from_int(0, limbs), 0, false, v}; }
+Slow ball_result(const Ball &b, int zero_sign = 0) { return {b, zero_sign, false, kNaN, false, b, 0}; }
+
+// A result within an infinitesimal (t beyond 2^(2^50) or below 2^-2^50) of
+// main, the infinitesimal of sign direction: a tie of main is told by it.
+Slow near_result(const Ball &value, const Ball &main, int direction, int zero_sign = 0) {
+  Slow s = ball_result(value, zero_sign);
+  s.split = true;
+  s.main = main;
+  s.direction = direction;
+  return s;
+}
+Slow nan_result(int limbs) {
+  const Ball zero = w::from_int(0, limbs);
+  return {zero, 0, true, kNaN, false, zero, 0};
+}
+Slow direct_result(double v, int limbs) {
+  Slow s = nan_result(limbs);
+  s.nan = false;
+  s.direct = v;
+  return s;
+}
 Slow undecided(int limbs) {
   Slow s = nan_result(limbs);
   s.nan = false;
@@ -221,35 +256,21 @@ Slow undecided(int limbs) {
   return s;
 }
 
-// Ziv's loop: evaluate at 4, 8, ... 128 limbs until the ball decides.
-template <class Evaluate>
-double decide(Evaluate evaluate, Path *path) {
-  note(path, Path::kWide);
-  Slow last = undecided(kFirstLimbs);
-  for (int limbs = kFirstLimbs; limbs <= w::kMaxLimbs; limbs *= 2) {
-    last = evaluate(limbs);
-    if (last.nan) {
-      return kNaN;
-    }
-    if (!std::isnan(last.direct)) {
-      return last.direct;
-    }
-    const w::Rounded r = w::round_to_double(last.value, last.zero_sign);
-    if (r.decided) {
-      return r.value;
-    }
-  }
-  // Still undecided at 2,048 bits: within 2^-1990 or so of a tie (or of
-  // zero); the midpoint's own rounding.
-  note(path, Path::kUndecided);
-  return last.value.valid ? w::midpoint_to_double(last.value) : kNaN;
-}
+// t beyond 2^2100 or within 2^-2100 of 0 (around 0 included): there a
+// result is within 2^-2000 or so of a simpler one, farther than the widest
+// ball reaches, and a tie of that one is told by the sign of the rest.
+bool t_huge(const Powers &p) { return p.infinite || (!p.t.mid.zero && p.t.mid.exponent > 2100); }
+bool t_tiny(const Powers &p) { return !p.infinite && (w::sign(p.t) == 2 || p.t.mid.exponent < -2100); }
 
 // pmt (1 + rate when) / rate, the payments' worth at the rate: -fv's and
 // pv's term B in fv = B - (pv + B) t.
-Ball payment_worth(double pmt, int when, const Ball &r, int limbs) {
+Ball payment_by_c(double pmt, int when, const Ball &r, int limbs) {
   const Ball c = when == 1 ? w::add(one(limbs), r) : one(limbs);
-  return w::div(w::mul(w::from_double(pmt, limbs), c), r);
+  return w::mul(w::from_double(pmt, limbs), c);  // pmt (1 + r when), exact where the bits suffice
+}
+
+Ball payment_worth(double pmt, int when, const Ball &r, int limbs) {
+  return w::div(payment_by_c(pmt, when, r, limbs), r);
 }
 
 // pv r + pmt (1 + r when), exact where the bits suffice: zero exactly where
@@ -283,10 +304,26 @@ Slow fv_slow(double rate, double nper, double pmt, double pv, int when, int limb
     }
     return direct_result(-s * sign_of(rate) * p.sign_t > 0 ? kInf : -kInf, limbs);
   }
-  const Ball value = w::negate(w::add(w::mul(w::from_double(pv, limbs), p.t), w::mul(b, p.u)));
+  // Where t is far from 1, B - (pv + B) t: pv t and B u may cancel far
+  // beyond the bits of the ball (t = 1.5^7000, pv + B = 0: fv = B), while
+  // (pv + B) r is exact and the two terms here cancel only as fv does.
+  const Ball a = interest_balance(rate, pmt, pv, when, limbs);
+  if (w::is_exact_zero(a)) {
+    return ball_result(b);
+  }
+  const bool far = !p.t.mid.zero && (p.t.mid.exponent >= 2 || p.t.mid.exponent <= -1);
+  // Each with one division, by the rate, last: where the exact value is a
+  // double or a tie (whole periods powered exactly), the quotient is exact.
+  const Ball pc = payment_by_c(pmt, when, r, limbs);
+  const Ball value = far ? w::div(w::sub(pc, w::mul(a, p.t)), r)
+                         : w::negate(w::add(w::mul(w::from_double(pv, limbs), p.t), w::mul(pc, w::div(p.u, r))));
   // Only a t around zero (below 2^-2^50) leaves the sign to be told apart:
   // then fv is B's, or -pv t's where B is 0.
   const int zero_sign = pmt == 0.0 ? -sign_of(pv) * p.sign_t : 0;
+  if (t_tiny(p)) {
+    // fv = B - (pv + B) t: B and the rest, of the sign of -(a / r) t.
+    return near_result(value, b, -w::sign(a) * sign_of(rate) * p.sign_t, zero_sign);
+  }
   return ball_result(value, zero_sign);
 }
 
@@ -304,22 +341,38 @@ Slow pv_slow(double rate, double nper, double pmt, double fv, int when, int limb
   if (p.infinite) {
     Ball tiny = w::from_int(0, limbs);
     tiny.rad = {0.5, -(static_cast<std::int64_t>(1) << 50) + 1};
-    // B is 0 only with pmt 0: then -fv / t, of the sign of -fv t.
-    return ball_result(w::sub(w::negate(b), w::mul(w::sub(f, b), tiny)), pmt == 0.0 ? -sign_of(fv) * p.sign_t : 0);
+    // B is 0 only with pmt 0: then -fv / t, of the sign of -fv t. Else -B
+    // and an infinitesimal, -(fv - B) / t, (fv - B) r = fv r - pmt c.
+    const int s = w::sign(w::negate(interest_balance(rate, pmt, -fv, when, limbs)));
+    const Ball value = w::sub(w::negate(b), w::mul(w::sub(f, b), tiny));
+    return near_result(value, w::negate(b), s == 2 ? 0 : -s * sign_of(rate) * p.sign_t,
+                       pmt == 0.0 ? -sign_of(fv) * p.sign_t : 0);
+  }
+  // (fv - B) r = fv r - pmt (1 + r when): pv = -B where it is 0, whatever t.
+  const Ball a = w::negate(interest_balance(rate, pmt, -fv, when, limbs));
+  if (w::is_exact_zero(a)) {
+    return ball_result(w::negate(b));
   }
   if (w::sign(p.t) == 2) {
-    // (fv - B) r = fv r - pmt (1 + r when)
-    const Ball a = w::negate(interest_balance(rate, pmt, -fv, when, limbs));
     const int s = w::sign(a);
-    if (s == 0) {
-      return ball_result(w::negate(b));
-    }
     if (s == 2) {
       return undecided(limbs);
     }
     return direct_result(-s * sign_of(rate) * p.sign_t > 0 ? kInf : -kInf, limbs);
   }
-  return ball_result(w::negate(w::div(w::add(f, w::mul(b, p.u)), p.t)));
+  // Where t is far from 1, -B - (fv - B) / t (see fv_slow); past 2^2100,
+  // -B and the rest, of the sign of -(a / r) / t.
+  if (p.t.mid.exponent >= 2 || p.t.mid.exponent <= -1) {
+    // -(pmt c t + (fv - B) r) / (r t), one division
+    const Ball pc = payment_by_c(pmt, when, r, limbs);
+    const Ball value = w::negate(w::div(w::add(w::mul(pc, p.t), a), w::mul(r, p.t)));
+    if (t_huge(p)) {
+      return near_result(value, w::negate(b), -w::sign(a) * sign_of(rate) * p.sign_t);
+    }
+    return ball_result(value);
+  }
+  const Ball pc = payment_by_c(pmt, when, r, limbs);
+  return ball_result(w::negate(w::div(w::add(f, w::mul(pc, w::div(p.u, r))), p.t)));
 }
 
 // pmt = -(fv + pv t) r / ((1 + r when) u); past t = 2^(2^50),
@@ -340,7 +393,10 @@ Slow pmt_slow(double rate, double nper, double pv, double fv, int when, int limb
     const Ball value = w::negate(w::div(numerator, w::mul(c, w::sub(one(limbs), tiny))));
     // pv = 0: -fv r / (c u), u of t's sign.
     const int zero_sign = -sign_of(fv) * sign_of(rate) * w::sign(c) * p.sign_t;
-    return ball_result(value, pv == 0.0 ? zero_sign : 0);
+    // -pv rate / c and an infinitesimal, -(rate / c)(pv + fv) v / (1 - v), v = 1 / t.
+    const Ball main = w::negate(w::div(w::mul(a, r), c));
+    return near_result(value, main, -sign_of(rate) * w::sign(c) * sign_of(pv + fv) * p.sign_t,
+                       pv == 0.0 ? zero_sign : 0);
   }
   if (w::is_exact_zero(p.u)) {
     // nper = 0: a division by zero, as IEEE arithmetic has it.
@@ -348,7 +404,17 @@ Slow pmt_slow(double rate, double nper, double pv, double fv, int when, int limb
     return direct_result(numerator / 0.0, limbs);
   }
   const Ball numerator = w::mul(w::add(f, w::mul(a, p.t)), r);
-  return ball_result(w::negate(w::div(numerator, w::mul(c, p.u))));
+  const Ball value = w::negate(w::div(numerator, w::mul(c, p.u)));
+  if (t_huge(p)) {
+    const Ball main = w::negate(w::div(w::mul(a, r), c));
+    return near_result(value, main, -sign_of(rate) * w::sign(c) * sign_of(pv + fv) * p.sign_t);
+  }
+  if (t_tiny(p)) {
+    // t below 2^-2^50: fv rate / c and an infinitesimal, -(rate / c)(pv + fv) t / (t - 1).
+    const Ball main = w::div(w::mul(f, r), c);
+    return near_result(value, main, sign_of(rate) * w::sign(c) * sign_of(pv + fv) * p.sign_t);
+  }
+  return ball_result(value);
 }
 
 // nper = log((B - fv) / (B + pv)) / log(1 + r) = log1p(q) / log1p(r) with
@@ -407,7 +473,7 @@ Slow nper_slow(double rate, double pmt, double pv, double fv, int when, int limb
 // which never leave the range whatever nper is:
 //   t_k / u_n = -v_m / e_n, u_k / u_n = v_m e_k / e_n, t_k u_m / u_n = e_m / e_n.
 struct Ratios {
-  Ball growth;   // t_k / u_n
+  Ball growth;   // rate t_k / u_n (the product first: rate / u_n is 1 for one period, exactly)
   Ball accrued;  // u_k / u_n
   Ball remains;  // t_k u_m / u_n
   bool defined;
@@ -436,11 +502,11 @@ Ratios ratios(double rate, double per, double nper, int limbs) {
   }
   const Ball un = w::add(w::add(pk.u, pm.u), w::mul(pk.u, pm.u));
   if (inverse) {
-    q.growth = w::negate(w::div(pm.t, un));
+    q.growth = w::negate(w::div(w::mul(pm.t, w::from_double(rate, limbs)), un));
     q.accrued = w::div(w::mul(pm.t, pk.u), un);
     q.remains = w::div(pm.u, un);
   } else {
-    q.growth = w::div(pk.t, un);
+    q.growth = w::div(w::mul(pk.t, w::from_double(rate, limbs)), un);
     q.accrued = w::div(pk.u, un);
     q.remains = w::div(w::mul(pk.t, pm.u), un);
   }
@@ -454,12 +520,27 @@ Slow ipmt_slow(double rate, double per, double nper, double pv, double fv, int w
     return nan_result(limbs);
   }
   if (!q.decided) {
-    return undecided(limbs);
+    return nan_result(limbs);  // rate < -1 past 2^20 whole periods: not handled
   }
+  // t_k u_m / u_n = 1 - u_k / u_n, so ipmt = rate (-pv + (fv + pv) u_k / u_n) / c
+  // = rate (fv - (fv + pv) t_k u_m / u_n) / c: an exact product and a rest
+  // that is often far smaller (u_k / u_n tiny early in a long loan, t_k u_m /
+  // u_n late in one that decays), so that a tie of the product is told by
+  // the rest's sign. The smaller ratio goes to the rest.
   const Ball r = w::from_double(rate, limbs);
-  const Ball owed = w::sub(w::mul(w::from_double(fv, limbs), q.accrued), w::mul(w::from_double(pv, limbs), q.remains));
-  const Ball value = w::mul(owed, r);
-  return ball_result(when == 1 ? w::div(value, w::add(one(limbs), r)) : value);
+  const Ball sum = w::add(w::from_double(fv, limbs), w::from_double(pv, limbs));
+  const bool early = q.accrued.mid.zero || (!q.remains.mid.zero && q.accrued.mid.exponent < q.remains.mid.exponent);
+  Ball main = early ? w::negate(w::mul(w::from_double(pv, limbs), r)) : w::mul(w::from_double(fv, limbs), r);
+  Ball tail = early ? w::mul(w::mul(sum, q.accrued), r) : w::negate(w::mul(w::mul(sum, q.remains), r));
+  if (when == 1) {
+    const Ball c = w::add(one(limbs), r);
+    main = w::div(main, c);
+    tail = w::div(tail, c);
+  }
+  // With main 0 (pv or fv 0), an ipmt that underflows has the rest's sign:
+  // u_k / u_n and t_k u_m / u_n are positive for rate > -1.
+  const int rest_sign = (early ? 1 : -1) * sign_of(rate) * sign_of(fv + pv);
+  return near_result(w::add(main, tail), main, w::sign(tail), w::is_exact_zero(main) && rate > -1.0 ? rest_sign : 0);
 }
 
 // ppmt = -rate (t_k / u_n) (fv + pv) / (1 + rate when)
@@ -469,12 +550,15 @@ Slow ppmt_slow(double rate, double per, double nper, double pv, double fv, int w
     return nan_result(limbs);
   }
   if (!q.decided) {
-    return undecided(limbs);
+    return nan_result(limbs);  // rate < -1 past 2^20 whole periods: not handled
   }
   const Ball r = w::from_double(rate, limbs);
   const Ball sum = w::add(w::from_double(fv, limbs), w::from_double(pv, limbs));
-  const Ball value = w::negate(w::mul(w::mul(q.growth, sum), r));
-  return ball_result(when == 1 ? w::div(value, w::add(one(limbs), r)) : value);
+  const Ball value = w::negate(w::mul(q.growth, sum));
+  // t_k / u_n has the rate's sign (rate > -1), so a ppmt that underflows
+  // (t_k / u_n below 2^-2^50) has -(fv + pv)'s.
+  const int zero_sign = rate > -1.0 ? -sign_of(fv + pv) : 0;
+  return ball_result(when == 1 ? w::div(value, w::add(one(limbs), r)) : value, zero_sign);
 }
 
 // The balance still owed after j of nper payments that repay pv to 0:
@@ -485,7 +569,7 @@ Slow balance_slow(double rate, double j, double nper, double pv, int limbs) {
     return nan_result(limbs);
   }
   if (!q.decided) {
-    return undecided(limbs);
+    return nan_result(limbs);  // rate < -1 past 2^20 whole periods: not handled
   }
   return ball_result(w::mul(w::from_double(pv, limbs), q.remains));
 }
@@ -500,11 +584,94 @@ Slow rate_zero_sum(double a, double b, double c, double d, int limbs) {
   return ball_result(w::negate(w::div(s, w::from_double(d, limbs))));
 }
 
+// Which equation the slow path evaluates, and its arguments in order.
+enum class Form { kFv, kPv, kPmt, kNper, kIpmt, kPpmt, kBalance, kZeroSum, kZeroBalance };
+
+struct Args {
+  Form form;
+  double rate, a, b, c, d;
+  int when;
+};
+
+[[gnu::noinline]] Slow evaluate(const Args &x, int limbs) {
+  switch (x.form) {
+    case Form::kFv:
+      return fv_slow(x.rate, x.a, x.b, x.c, x.when, limbs);
+    case Form::kPv:
+      return pv_slow(x.rate, x.a, x.b, x.c, x.when, limbs);
+    case Form::kPmt:
+      return pmt_slow(x.rate, x.a, x.b, x.c, x.when, limbs);
+    case Form::kNper:
+      return nper_slow(x.rate, x.a, x.b, x.c, x.when, limbs);
+    case Form::kIpmt:
+      return ipmt_slow(x.rate, x.a, x.b, x.c, x.d, x.when, limbs);
+    case Form::kPpmt:
+      return ppmt_slow(x.rate, x.a, x.b, x.c, x.d, x.when, limbs);
+    case Form::kBalance:
+      return balance_slow(x.rate, x.a, x.b, x.c, limbs);
+    case Form::kZeroSum:
+      return rate_zero_sum(x.a, x.b, x.c, x.d, limbs);
+    case Form::kZeroBalance: {
+      // pv (nper - j) / nper
+      const Ball left = w::sub(w::from_double(x.b, limbs), w::from_double(x.a, limbs));
+      return ball_result(w::div(w::mul(w::from_double(x.c, limbs), left), w::from_double(x.b, limbs)));
+    }
+  }
+  return nan_result(limbs);
+}
+
+// Ziv's loop: evaluate at 4, 8, ... 64 limbs until the ball decides.
+// (One function for all the forms, not one per form: the WebAssembly
+// module's size.)
+[[gnu::noinline]] double decide(const Args &x, Path *path) {
+  note(path, Path::kWide);
+  Slow last = undecided(kFirstLimbs);
+  for (int limbs = kFirstLimbs; limbs <= w::kMaxLimbs; limbs *= 2) {
+    last = evaluate(x, limbs);
+    if (last.nan) {
+      return kNaN;
+    }
+    if (!std::isnan(last.direct)) {
+      return last.direct;
+    }
+    const w::Rounded r = w::round_to_double(last.value, last.zero_sign);
+    if (r.decided) {
+      return r.value;
+    }
+    if (last.split) {
+      const w::Rounded tie = w::round_tie_to_double(last.main, last.direction);
+      if (tie.decided) {
+        return tie.value;
+      }
+    }
+  }
+  // Still undecided at 2,048 bits: within 2^-1990 or so of a tie (or of
+  // zero); the midpoint's own rounding.
+  note(path, Path::kUndecided);
+  return last.value.valid ? w::midpoint_to_double(last.value) : kNaN;
+}
+
 // numpy-financial's expressions in plain double arithmetic, one rounded
 // operation at a time, for infinite arguments (IEEE's infinities and NaNs).
 double plain_factor(double rate, double t, int when) { return ((1.0 + (rate * when)) * (t - 1.0)) / rate; }
 
 double plain_power(double rate, double nper) { return power(1.0 + rate, nper); }
+
+// fv's, pv's and pmt's plain expressions (kind 0, 1, 2), for infinite
+// arguments: x is pmt, pmt, pv and y pv, fv, fv.
+[[gnu::noinline]] double plain_closed_form(int kind, double rate, double nper, double x, double y, int when) {
+  if (rate == 0.0) {
+    return kind == 2 ? -(y + x) / nper : -(y + (x * nper));
+  }
+  const double t = plain_power(rate, nper);
+  if (kind == 0) {
+    return -((y * t) + (x * plain_factor(rate, t, when)));
+  }
+  if (kind == 1) {
+    return -(y + (x * plain_factor(rate, t, when))) / t;
+  }
+  return -(y + (x * t)) / plain_factor(rate, t, when);
+}
 
 bool all_finite(double a, double b, double c, double d) {
   return std::isfinite(a) && std::isfinite(b) && std::isfinite(c) && std::isfinite(d);
@@ -524,16 +691,12 @@ double fv(double rate, double nper, double pmt, double pv, int when, Path *path)
     return kNaN;
   }
   if (!all_finite(rate, nper, pmt, pv)) {
-    if (rate == 0.0) {
-      return -(pv + (pmt * nper));
-    }
-    const double t = plain_power(rate, nper);
-    return -((pv * t) + (pmt * plain_factor(rate, t, when)));
+    return plain_closed_form(0, rate, nper, pmt, pv, when);
   }
   if (rate == 0.0) {
-    return decide([&](int limbs) { return rate_zero_sum(pv, pmt, nper, kNaN, limbs); }, path);
+    return decide({Form::kZeroSum, 0.0, pv, pmt, nper, kNaN, 0}, path);
   }
-  if (moderate(rate) && moderate(nper) && moderate(pmt) && moderate(pv) && rate > -1.0) {
+  if (kFastPath && moderate(rate) && moderate(nper) && moderate(pmt) && moderate(pv) && rate > -1.0) {
     const Value log_base = log1p({rate, 0.0});
     if (std::fabs(log_base.hi * nper) <= kFastSize) {
       const Growth g = growth(log_base, {nper, 0.0});
@@ -549,7 +712,7 @@ double fv(double rate, double nper, double pmt, double pv, int when, Path *path)
       }
     }
   }
-  return decide([&](int limbs) { return fv_slow(rate, nper, pmt, pv, when, limbs); }, path);
+  return decide({Form::kFv, rate, nper, pmt, pv, 0.0, when}, path);
 }
 
 double pv(double rate, double nper, double pmt, double fv, int when, Path *path) {
@@ -558,16 +721,12 @@ double pv(double rate, double nper, double pmt, double fv, int when, Path *path)
     return kNaN;
   }
   if (!all_finite(rate, nper, pmt, fv)) {
-    if (rate == 0.0) {
-      return -(fv + (pmt * nper));
-    }
-    const double t = plain_power(rate, nper);
-    return -(fv + (pmt * plain_factor(rate, t, when))) / t;
+    return plain_closed_form(1, rate, nper, pmt, fv, when);
   }
   if (rate == 0.0) {
-    return decide([&](int limbs) { return rate_zero_sum(fv, pmt, nper, kNaN, limbs); }, path);
+    return decide({Form::kZeroSum, 0.0, fv, pmt, nper, kNaN, 0}, path);
   }
-  if (moderate(rate) && moderate(nper) && moderate(pmt) && moderate(fv) && rate > -1.0) {
+  if (kFastPath && moderate(rate) && moderate(nper) && moderate(pmt) && moderate(fv) && rate > -1.0) {
     const Value log_base = log1p({rate, 0.0});
     if (std::fabs(log_base.hi * nper) <= kFastSize) {
       const Growth g = growth(log_base, {nper, 0.0});
@@ -582,7 +741,7 @@ double pv(double rate, double nper, double pmt, double fv, int when, Path *path)
       }
     }
   }
-  return decide([&](int limbs) { return pv_slow(rate, nper, pmt, fv, when, limbs); }, path);
+  return decide({Form::kPv, rate, nper, pmt, fv, 0.0, when}, path);
 }
 
 double pmt(double rate, double nper, double pv, double fv, int when, Path *path) {
@@ -591,19 +750,15 @@ double pmt(double rate, double nper, double pv, double fv, int when, Path *path)
     return kNaN;
   }
   if (!all_finite(rate, nper, pv, fv)) {
-    if (rate == 0.0) {
-      return -(fv + pv) / nper;
-    }
-    const double t = plain_power(rate, nper);
-    return -(fv + (pv * t)) / plain_factor(rate, t, when);
+    return plain_closed_form(2, rate, nper, pv, fv, when);
   }
   if (rate == 0.0) {
     if (nper == 0.0) {
       return -(fv + pv) / nper;  // a division by zero, as IEEE arithmetic has it
     }
-    return decide([&](int limbs) { return rate_zero_sum(fv, pv, 1.0, nper, limbs); }, path);
+    return decide({Form::kZeroSum, 0.0, fv, pv, 1.0, nper, 0}, path);
   }
-  if (moderate(rate) && moderate(nper) && nper != 0.0 && moderate(pv) && moderate(fv) && rate > -1.0) {
+  if (kFastPath && moderate(rate) && moderate(nper) && nper != 0.0 && moderate(pv) && moderate(fv) && rate > -1.0) {
     const Value log_base = log1p({rate, 0.0});
     if (std::fabs(log_base.hi * nper) <= kFastSize) {
       const Growth g = growth(log_base, {nper, 0.0});
@@ -618,7 +773,7 @@ double pmt(double rate, double nper, double pv, double fv, int when, Path *path)
       }
     }
   }
-  return decide([&](int limbs) { return pmt_slow(rate, nper, pv, fv, when, limbs); }, path);
+  return decide({Form::kPmt, rate, nper, pv, fv, 0.0, when}, path);
 }
 
 // ==== nper ===============================================================
@@ -636,12 +791,12 @@ double nper(double rate, double pmt, double pv, double fv, int when, Path *path)
     return natural_log((z - fv) / (z + pv)) / natural_log(1.0 + rate);
   }
   if (rate == 0.0) {
-    return decide([&](int limbs) { return rate_zero_sum(fv, pv, 1.0, pmt, limbs); }, path);
+    return decide({Form::kZeroSum, 0.0, fv, pv, 1.0, pmt, 0}, path);
   }
   if (rate < -1.0) {
     return kNaN;  // log(1 + rate) is not defined
   }
-  if (rate > -1.0 && moderate(rate) && moderate(pmt) && moderate(pv) && moderate(fv)) {
+  if (kFastPath && rate > -1.0 && moderate(rate) && moderate(pmt) && moderate(pv) && moderate(fv)) {
     // D = pmt (1 + r when) + pv r, N = D - (fv + pv) r; q = N / D - 1.
     const Value c = dd::two_sum(1.0, when == 1 ? rate : 0.0);
     const Value pc = dd::mul(c, pmt);
@@ -672,10 +827,27 @@ double nper(double rate, double pmt, double pv, double fv, int when, Path *path)
         if (rounds_to_hi(r, bound)) {
           return r.hi;
         }
+      } else if (q.hi <= -0.5 && q.hi > -1.0) {
+        // The ratio x = N / D itself, N = D - (fv + pv) r, below 1/2 (and
+        // N's terms cancelling by 2^40 at most): x within (cond + cond_N)
+        // 2^-103 + 15 u^2, log x within 2^-101.9 of it plus x's error (an
+        // absolute one, against |log x| >= 0.69), so nper as above with
+        // cond + cond_N in place of cond.
+        const Value n = dd::add(d, dd::negate(sr));
+        const double size_n = std::fabs(pc.hi) + std::fabs(pr.hi) + std::fabs(sr.hi);
+        if (n.hi != 0.0 && std::fabs(n.hi) >= 0x1p-40 * size_n) {
+          const double both = cond + (size_n / std::fabs(n.hi));
+          const Value top = dd::log(dd::div(n, d));
+          const Value r = dd::div(top, log1p({rate, 0.0}));
+          const double bound = 2.0 * (0x1p-100 + (both * 0x1p-102)) * std::fabs(r.hi);
+          if (rounds_to_hi(r, bound)) {
+            return r.hi;
+          }
+        }
       }
     }
   }
-  return decide([&](int limbs) { return nper_slow(rate, pmt, pv, fv, when, limbs); }, path);
+  return decide({Form::kNper, rate, pmt, pv, fv, 0.0, when}, path);
 }
 
 // ==== ipmt, ppmt and the schedule's balance ==============================
@@ -732,12 +904,10 @@ double ipmt(double rate, double per, double nper, double pv, double fv, int when
     return 0.0;
   }
   if (!all_finite(rate, nper, pv, fv)) {
-    const double payment = pmt(rate, nper, pv, fv, when);
-    const double t = plain_power(rate, per - 1.0);
-    const double i = -((pv * t) + (payment * plain_factor(rate, t, when))) * rate;
+    const double i = plain_closed_form(0, rate, per - 1.0, pmt(rate, nper, pv, fv, when), pv, when) * rate;
     return when == 1 ? i / (1.0 + rate) : i;
   }
-  if (moderate(pv) && moderate(fv)) {
+  if (kFastPath && moderate(pv) && moderate(fv)) {
     const Parts p = fast_parts(rate, per, nper);
     if (p.ok) {
       const Value a = dd::mul(p.accrued, fv);
@@ -754,7 +924,7 @@ double ipmt(double rate, double per, double nper, double pv, double fv, int when
       }
     }
   }
-  return decide([&](int limbs) { return ipmt_slow(rate, per, nper, pv, fv, when, limbs); }, path);
+  return decide({Form::kIpmt, rate, per, nper, pv, fv, when}, path);
 }
 
 double ppmt(double rate, double per, double nper, double pv, double fv, int when, Path *path) {
@@ -768,7 +938,7 @@ double ppmt(double rate, double per, double nper, double pv, double fv, int when
   if (!all_finite(rate, nper, pv, fv)) {
     return pmt(rate, nper, pv, fv, when) - ipmt(rate, per, nper, pv, fv, when);
   }
-  if (moderate(pv) && moderate(fv)) {
+  if (kFastPath && moderate(pv) && moderate(fv)) {
     const Parts p = fast_parts(rate, per, nper);
     if (p.ok) {
       Value value = dd::negate(dd::mul(dd::mul(p.growth, dd::two_sum(fv, pv)), rate));
@@ -780,7 +950,7 @@ double ppmt(double rate, double per, double nper, double pv, double fv, int when
       }
     }
   }
-  return decide([&](int limbs) { return ppmt_slow(rate, per, nper, pv, fv, when, limbs); }, path);
+  return decide({Form::kPpmt, rate, per, nper, pv, fv, when}, path);
 }
 
 namespace {
@@ -792,14 +962,9 @@ double balance(double rate, double j, double nper, double pv) {
     return 0.0;
   }
   if (rate == 0.0) {
-    return decide(
-        [&](int limbs) {
-          const Ball left = w::sub(w::from_double(nper, limbs), w::from_double(j, limbs));
-          return ball_result(w::div(w::mul(w::from_double(pv, limbs), left), w::from_double(nper, limbs)));
-        },
-        nullptr);
+    return decide({Form::kZeroBalance, 0.0, j, nper, pv, 0.0, 0}, nullptr);
   }
-  if (moderate(pv)) {
+  if (kFastPath && moderate(pv)) {
     const Parts p = fast_parts(rate, j + 1.0, nper);
     if (p.ok) {
       const Value value = dd::mul(p.remains, pv);
@@ -808,7 +973,7 @@ double balance(double rate, double j, double nper, double pv) {
       }
     }
   }
-  return decide([&](int limbs) { return balance_slow(rate, j, nper, pv, limbs); }, nullptr);
+  return decide({Form::kBalance, rate, j, nper, pv, 0.0, 0}, nullptr);
 }
 
 // The sign of the exact sum of four doubles: the sum is turned into a

@@ -17,9 +17,9 @@ using Scalar = double (*)(double, double, double, double, int, a::Path *);
 
 // out[i] = f(rate[i], nper[i], x[i], y[i], when), element by element: the
 // scalar function's bits.
-void over_elements(Scalar f, size_t n, const double *rate, ptrdiff_t rate_stride, const double *nper,
-                   ptrdiff_t nper_stride, const double *x, ptrdiff_t x_stride, const double *y, ptrdiff_t y_stride,
-                   int when, double *out) {
+[[gnu::noinline]] void over_elements(Scalar f, size_t n, const double *rate, ptrdiff_t rate_stride, const double *nper,
+                                     ptrdiff_t nper_stride, const double *x, ptrdiff_t x_stride, const double *y,
+                                     ptrdiff_t y_stride, int when, double *out) {
   if (n == 0 || out == nullptr) {
     return;
   }

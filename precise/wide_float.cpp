@@ -15,26 +15,6 @@ using i64 = std::int64_t;
 // Scratch integers: a sum of two aligned operands, or a full product.
 constexpr int kBuffer = 2 * kMaxLimbs + 4;
 
-// ln 2 to 4,160 bits, most significant limb first: 0.b17217f7 d1cf79ab ...
-// (base 2^32), from mpmath at 4,400 bits.
-constexpr u32 kLn2[130] = {
-    0xb17217f7U, 0xd1cf79abU, 0xc9e3b398U, 0x03f2f6afU, 0x40f34326U, 0x7298b62dU, 0x8a0d175bU, 0x8baafa2bU, 0xe7b87620U,
-    0x6debac98U, 0x559552fbU, 0x4afa1b10U, 0xed2eae35U, 0xc1382144U, 0x27573b29U, 0x1169b825U, 0x3e96ca16U, 0x224ae8c5U,
-    0x1acbda11U, 0x317c387eU, 0xb9ea9bc3U, 0xb136603bU, 0x256fa0ecU, 0x7657f74bU, 0x72ce87b1U, 0x9d6548caU, 0xf5dfa6bdU,
-    0x38303248U, 0x655fa187U, 0x2f20e3a2U, 0xda2d97c5U, 0x0f3fd5c6U, 0x07f4ca11U, 0xfb5bfb90U, 0x610d30f8U, 0x8fe551a2U,
-    0xee569d6dU, 0xfc1efa15U, 0x7d2e23deU, 0x1400b396U, 0x17460775U, 0xdb8990e5U, 0xc943e732U, 0xb479cd33U, 0xcccc4e65U,
-    0x9393514cU, 0x4c1a1e0bU, 0xd1d6095dU, 0x25669b33U, 0x3564a337U, 0x6a9c7f8aU, 0x5e148e82U, 0x074db601U, 0x5cfe7aa3U,
-    0x0c480a54U, 0x17350d2cU, 0x955d5179U, 0xb1e17b9dU, 0xae313cdbU, 0x6c606cb1U, 0x078f735dU, 0x1b2db31bU, 0x5f50b518U,
-    0x5064c18bU, 0x4d162db3U, 0xb365853dU, 0x7598a195U, 0x1ae273eeU, 0x5570b6c6U, 0x8f969834U, 0x96d4e6d3U, 0x30af889bU,
-    0x44a02554U, 0x731cdc8eU, 0xa17293d1U, 0x228a4ef9U, 0x8d6f5177U, 0xfbcf0755U, 0x268a5c1fU, 0x9538b982U, 0x61affd44U,
-    0x6b1ca3cfU, 0x5e9222b8U, 0x8c66d3c5U, 0x422183edU, 0xc9942109U, 0x0bbb16faU, 0xf3d949f2U, 0x36e02b20U, 0xcee886b9U,
-    0x05c128d5U, 0x3d0bd2f9U, 0x62136319U, 0x6af50302U, 0x0060e499U, 0x08391a0cU, 0x57339ba2U, 0xbeba7d05U, 0x2ac5b61cU,
-    0xc4e9207cU, 0xef2f0ce2U, 0xd7373958U, 0xd7622658U, 0x901e646aU, 0x95184460U, 0xdc4e7487U, 0x156e0c29U, 0x2413d5e3U,
-    0x61c1696dU, 0xd24aaebdU, 0x473826fdU, 0xa0c238b9U, 0x0ab111bbU, 0xbd67c724U, 0x972cd18bU, 0xfbbd9d42U, 0x6c472096U,
-    0xe76115c0U, 0x5f6f7cebU, 0xac9f45aeU, 0xcecb72f1U, 0x9c38339dU, 0x8f682625U, 0x0dea891eU, 0xf07afff3U, 0xa892374eU,
-    0x175eb4afU, 0xc8daadd8U, 0x85db6ab0U, 0x3a49bd0dU,
-};
-
 // ---- Upper bounds -------------------------------------------------------
 // Each double operation below rounds to nearest (relative error at most
 // 2^-53); multiplying its result by 1 + 2^-40 makes it an upper bound with
@@ -387,14 +367,49 @@ double approximate_clamped(const Float &x) {
   return std::ldexp(m, static_cast<int>(e));
 }
 
+// ln 2 = 2 atanh(1/3) = sum of 2 / ((2k + 1) 3^(2k + 1)), each term below a
+// ninth of the one before, so the rest after a term is below that term
+// (computed, not tabled: a table's 512 bytes would weigh on a WebAssembly
+// module more than these lines).
 Ball ln2(int limbs) {
-  Float f = zero_float(limbs);
-  for (int j = 0; j < limbs; ++j) {
-    f.limb[limbs - 1 - j] = kLn2[j];
+  Ball power = div_small(from_int(2, limbs), 3);  // 2 / 3^(2k + 1)
+  Ball sum = from_int(0, limbs);
+  const int bits = (32 * limbs) + 8;
+  for (std::uint32_t k = 0; 3 * k < static_cast<std::uint32_t>(bits) + 3; ++k) {
+    sum = add(sum, div_small(power, (2 * k) + 1));
+    power = div_small(power, 9);
   }
-  f.zero = false;
-  f.exponent = 0;
-  return {f, mag_ulp(f), true};
+  sum.rad = mag_add(sum.rad, upper(power));
+  return sum;
+}
+
+// floor(log2 j) for j >= 1.
+double floor_log2(int j) {
+  int k = -1;
+  for (; j != 0; j >>= 1) {
+    ++k;
+  }
+  return static_cast<double>(k);
+}
+
+// ln x for a positive finite double, to about 2^-40: x = m 2^e with m in
+// [1/sqrt 2, sqrt 2), ln m = 2 atanh(z), z = (m - 1) / (m + 1), |z| <= 0.172,
+// the series to z^13 (the rest below 2^-41). A starting point for Newton's
+// iteration only.
+double rough_log(double x) {
+  int e = 0;
+  double m = std::frexp(x, &e);
+  if (m < 0.7071067811865476) {
+    m *= 2.0;
+    --e;
+  }
+  const double z = (m - 1.0) / (m + 1.0);
+  const double z2 = z * z;
+  double p = 1.0 / 13.0;
+  for (int k = 11; k >= 1; k -= 2) {
+    p = (p * z2) + (1.0 / k);
+  }
+  return (static_cast<double>(e) * 0.6931471805599453) + (2.0 * z * p);
 }
 
 // e^x - 1 for |x| <= 1: x / 2^h, Taylor's series to x^J / J! with its tail
@@ -406,13 +421,17 @@ Ball expm1_small(const Ball &x) {
   const int h = static_cast<int>(std::sqrt(bits) * 0.5) + 1;
   const Ball s = scale(x, -h);
   const Mag size = upper(s);
-  // log2 of |s|, an upper bound (|s| <= 2^-h).
-  const double log_size = size.m == 0.0 ? -1e9 : std::log2(size.m) + static_cast<double>(size.e);
+  // Counted in whole powers of two, from above for |s| (|s| < 2^size.e) and
+  // from below for the factorials (log2 j >= floor(log2 j)), so that the
+  // tail's bound below is an upper bound: no call of the C library's
+  // logarithms (whose tables would weigh on a WebAssembly module).
+  const double log_size = static_cast<double>(size.e);
+  const double target = log_size - bits - 16.0;
   int terms = 2;
-  double log_factorial = 1.0;  // log2 of 2!
-  while (((terms + 1) * log_size) - (log_factorial + std::log2(terms + 1.0)) > log_size - bits - 16.0 && terms < 4000) {
+  double log_factorial = 1.0;  // a lower bound on log2 of 2!
+  while (((terms + 1) * log_size) - (log_factorial + floor_log2(terms + 1)) > target && terms < 4000) {
     ++terms;
-    log_factorial += std::log2(static_cast<double>(terms));
+    log_factorial += floor_log2(terms);
   }
   const Ball one = from_int(1, limbs);
   Ball p = one;
@@ -423,9 +442,9 @@ Ball expm1_small(const Ball &x) {
   if (size.m == 0.0) {
     return e;
   }
-  // 2 |s|^(J+1) / (J+1)!, as an upper bound.
-  const double log_tail = 1.0 + ((terms + 1) * log_size) - (log_factorial + std::log2(terms + 1.0));
-  e.rad = mag_add(e.rad, mag_up(std::exp2(log_tail - std::floor(log_tail)), static_cast<i64>(std::floor(log_tail))));
+  // 2 |s|^(J+1) / (J+1)! <= 2^ceil(1 + (J + 1) size.e - log2 (J+1)!)
+  const double log_tail = 1.0 + ((terms + 1) * log_size) - (log_factorial + floor_log2(terms + 1));
+  e.rad = mag_add(e.rad, Mag{0.5, static_cast<i64>(std::ceil(log_tail)) + 1});
   const Ball two = from_int(2, limbs);
   for (int k = 0; k < h; ++k) {
     e = mul(e, add(e, two));
@@ -465,15 +484,7 @@ Ball add(const Ball &a, const Ball &b) {
   return r;
 }
 
-Ball sub(const Ball &a, const Ball &b) {
-  if (!a.valid || !b.valid) {
-    return invalid(a.mid.limbs);
-  }
-  Mag cut;
-  Ball r{float_add(a.mid, b.mid, true, &cut), {}, true};
-  r.rad = mag_add(mag_add(a.rad, b.rad), cut);
-  return r;
-}
+Ball sub(const Ball &a, const Ball &b) { return add(a, negate(b)); }
 
 Ball mul(const Ball &a, const Ball &b) {
   if (!a.valid || !b.valid) {
@@ -627,18 +638,21 @@ Ball log1p(const Ball &q) {
     return invalid(limbs);
   }
   Ball l;
+  const double qd = e < -1000 || e > 1000 ? 0.0 : std::ldexp(m, static_cast<int>(e));
   if (e < -1000) {
     l = exact(q.mid);
   } else if (e > 1000) {
-    l = from_double((static_cast<double>(e) * 0.6931471805599453) + std::log(m), limbs);
+    l = from_double((static_cast<double>(e) * 0.6931471805599453) + rough_log(std::fabs(m)), limbs);
+  } else if (std::fabs(qd) < 0x1p-20) {
+    l = from_double(qd - (qd * qd * 0.5), limbs);
   } else {
-    l = from_double(std::log1p(std::ldexp(m, static_cast<int>(e))), limbs);
+    l = from_double(rough_log(1.0 + qd), limbs);  // within 2^-32 of log1p(q)
   }
   // Within (-1/2, 1): e^-L - 1 + q (1 + e^-L - 1) keeps the digits of a
   // small q; elsewhere (1 + q) e^-L - 1 loses none that matter.
   const bool small = e <= 0 && !(q.mid.negative && e == 0);
   const Ball qm = exact(q.mid);
-  for (int good = 40; good < (32 * limbs) + 8; good *= 2) {
+  for (int good = 30; good < (32 * limbs) + 8; good *= 2) {
     l = exact(add(l, log_residual(qm, l, small)).mid);
   }
   const Ball d = log_residual(q, l, small);
@@ -761,6 +775,40 @@ Rounded round_to_double(const Ball &x, int zero_sign) {
 double midpoint_to_double(const Ball &x) {
   const double c = nearest_magnitude(x.mid);
   return x.mid.negative ? -c : c;
+}
+
+}  // namespace zelkora::wide
+
+namespace zelkora::wide {
+
+Rounded round_tie_to_double(const Ball &main, int direction) {
+  const int limbs = main.mid.limbs;
+  if (!main.valid || main.rad.m != 0.0 || main.mid.zero || (direction != 1 && direction != -1)) {
+    return {false, 0.0};
+  }
+  // main a tie: |main| the midpoint of two adjacent doubles (finite ones).
+  const Ball a = {main.mid, {0.0, 0}, true};
+  Ball m = a;
+  m.mid.negative = false;
+  const double c = nearest_magnitude(m.mid);
+  if (c == 0.0 || c == HUGE_VAL) {
+    return {false, 0.0};
+  }
+  const double down = std::nextafter(c, 0.0);
+  const double up = std::nextafter(c, HUGE_VAL);
+  double lower = 0.0;
+  if (is_exact_zero(sub(m, midpoint(c, down, limbs)))) {
+    lower = down;
+  } else if (up != HUGE_VAL && is_exact_zero(sub(m, midpoint(c, up, limbs)))) {
+    lower = c;
+  } else {
+    return {false, 0.0};
+  }
+  const double upper = std::nextafter(lower, HUGE_VAL);
+  // Toward the tail's side: away from zero where it has main's sign.
+  const bool away = (direction < 0) == main.mid.negative;
+  const double magnitude = away ? upper : lower;
+  return {true, main.mid.negative ? -magnitude : magnitude};
 }
 
 }  // namespace zelkora::wide

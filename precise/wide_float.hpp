@@ -98,6 +98,13 @@ struct Rounded {
 // which gives +0.
 Rounded round_to_double(const Ball &x, int zero_sign);
 
+// main + tail rounded to the nearest double where main is exact and lies
+// exactly halfway between two doubles, and tail (far smaller than their
+// gap: a ball of main + tail that round_to_double cannot decide) has the
+// sign `direction` (+1 or -1, known apart from any ball: an infinitesimal
+// term's, say): the double on tail's side. Undecided otherwise.
+Rounded round_tie_to_double(const Ball &main, int direction);
+
 // The midpoint rounded to nearest, for a ball still undecided at kMaxLimbs.
 double midpoint_to_double(const Ball &x);
 

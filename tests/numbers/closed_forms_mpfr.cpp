@@ -12,7 +12,7 @@
 //   tiny-rate    |rate| in 1e-300 .. 1e-10, up to a million periods
 //   beyond       (1 + rate)^nper beyond the double range, the result finite
 //                (or an overflow that the exact value has too)
-//   extreme      amounts of 1e-300 .. 1e300
+//   extreme      amounts of 1e-300 .. 1e300; payments near DBL_MAX at tiny rates
 //   fractional   fractional nper and per
 //   subnormal    results among the subnormals
 //   cancelling   amounts whose terms cancel to a few ulps of their size
@@ -141,13 +141,20 @@ bool exact_nper(mpfr_t out, double rate, double pmt, double pv, double fv, int w
   if (mpfr_sgn(bottom.v) == 0 || mpfr_sgn(top.v) == 0 || mpfr_sgn(top.v) != mpfr_sgn(bottom.v)) {
     return false;
   }
-  // log(top / bottom) = log1p((top - bottom) / bottom), with top - bottom = -(fv + pv)
+  // log(top / bottom) = log1p((top - bottom) / bottom), with top - bottom =
+  // -(fv + pv), where the ratio is near 1; log of the ratio elsewhere (a
+  // ratio near 0 would be lost in q near -1).
   Real q(p);
-  mpfr_set_d(q.v, fv, N);
-  mpfr_add_d(q.v, q.v, pv, N);
-  mpfr_neg(q.v, q.v, N);
-  mpfr_div(q.v, q.v, bottom.v, N);
-  mpfr_log1p(out, q.v, N);
+  mpfr_div(q.v, top.v, bottom.v, N);
+  if (mpfr_cmp_d(q.v, 0.5) < 0 || mpfr_cmp_d(q.v, 2.0) > 0) {
+    mpfr_log(out, q.v, N);
+  } else {
+    mpfr_set_d(q.v, fv, N);
+    mpfr_add_d(q.v, q.v, pv, N);
+    mpfr_neg(q.v, q.v, N);
+    mpfr_div(q.v, q.v, bottom.v, N);
+    mpfr_log1p(out, q.v, N);
+  }
   Real l(p);
   mpfr_set_d(l.v, rate, N);
   mpfr_log1p(l.v, l.v, N);
@@ -336,6 +343,15 @@ Case make(Function f, Class k, Random &g) {
         const double cr = 1.0 + (c.rate * c.when);
         c.b = -(c.a * cr / c.rate);
       }
+      if ((f == kFv || f == kPv) && g.below(3) == 0) {
+        // exactly: rate 1/2 and pv = -2 pmt (fv's B - (pv + B) t is B), or
+        // fv = 2 pmt for pv (-B - (fv - B) / t is -B), whatever t
+        c.rate = 0.5;
+        c.when = 0;
+        c.nper = std::floor(g.between(1800.0, 12000.0)) + (g.coin() ? 0.5 : 0.0);
+        c.a = std::floor(g.between(1.0, 1e6));
+        c.b = f == kFv ? -2.0 * c.a : 2.0 * c.a;
+      }
       if (f == kNper) {
         c.a = g.sign() * g.log_between(1e-300, 1e-20);  // |pv / pmt| huge
         c.b = ordinary_amount(g) * 1e20;
@@ -346,6 +362,12 @@ Case make(Function f, Class k, Random &g) {
       c.a = g.sign() * g.log_between(1e-300, 1e300);
       c.b = g.coin() ? 0.0 : g.sign() * g.log_between(1e-300, 1e300);
       c.nper = whole_periods(g, 1000);
+      if (g.below(4) == 0 && f != kNper) {
+        // a tiny rate and payments whose sum leaves the double range (pmt
+        // nper overflows): the payment term must still count
+        c.rate = g.sign() * g.log_between(1e-300, 1e-12);
+        c.a = g.sign() * g.log_between(1e306, 1.7e308);
+      }
       break;
     case kFractional:
       c.nper = g.between(0.0, 1000.0);

@@ -206,6 +206,18 @@ INSTANTIATE_TEST_SUITE_P(
         Edge{"nper of a ratio below DBL_MIN", [] { return zf_nper(0.05, 0, 1e200, -1e-200, kEnd); },
              -18877.453127625755},
         Edge{"nper of a negative ratio below DBL_MIN", [] { return zf_nper(0.05, 0, 1e200, 1e-200, kEnd); }, kNaN},
+        // the payments just pay the interest, t = 1.5^7000: fv = B exactly
+        Edge{"fv with pv + B = 0", [] { return zf_fv(0.5, 7000, -1, 2, kEnd); }, -2},
+        Edge{"fv with pv + B = 0, fractional", [] { return zf_fv(0.5, 7000.5, -1, 2, kEnd); }, -2},
+        // -rate pv a tie, the rest 2^-2800 of it (MPFR at 13,000 bits)
+        Edge{"ipmt of a tie, early", [] { return zf_ipmt(0x1.362d0ac4dbcdp+3, 1006, 1829, -6.75, 0, kEnd); },
+             65.427738519004592},
+        Edge{"ipmt of a tie, late",
+             [] { return zf_ipmt(-0x1.2d58f42acc49dp-1, 1719, 2355, 0x1.4a3d70a3d70a4p+2, 1.5, kEnd); },
+             -0.88285393270163348},
+        // one period: ppmt is -(fv + pv) exactly, a sum of two doubles (MPFR)
+        Edge{"ppmt of one period", [] { return zf_ppmt(-0x1.45bd5108f790fp-8, 1, 1, -1142.72, 389.34, kEnd); },
+             753.38000000000011},
         // subnormal results, to the last bit
         Edge{"fv subnormal", [] { return zf_fv(0.05, 10, 0, 1e-310, kEnd); }, -1.6288946267774e-310},
         Edge{"pmt subnormal", [] { return zf_pmt(0.05, 12, 1e-315, 0, kEnd); }, -1.1282541e-316}),

@@ -15,7 +15,7 @@ SELECT 'pmt', pmt(0.05 / 12, 360, 200000) = -1073.643246024278;
 SELECT 'pmt 15 years', pmt(0.075 / 12, 12 * 15, 200000) = -1854.0247200054762;
 SELECT 'fv', fv(0.05 / 12, 10 * 12, -100, -100) = 15692.92889433582;
 SELECT 'pv', pv(0.05 / 12, 10 * 12, -100, 15692.93) = -100.00067131621329;
--- nper is within 2 ulps: the library's double, the exact value being 64.0733487706621(2)...
+-- nper: the double nearest the exact value, 64.0733487706621(2)...
 SELECT 'nper', nper(0.07 / 12, -150, 8000) = 64.07334877066212;
 SELECT 'ipmt', ipmt(0.0824 / 12, 1, 12, 2500) = -17.166666666666668;
 SELECT 'ppmt', ppmt(0.0824 / 12, 1, 12, 2500) = -200.5819236867802;

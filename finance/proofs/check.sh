@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Runs annuity_bounds.sollya (the closed forms' fast-path error bounds,
+# composed from precise/elementary.hpp's proven figures) and checks that the
+# constants it proves are the ones finance/annuity_forms.cpp uses. Needs sollya.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+out=$(sollya --warnonstderr proofs/annuity_bounds.sollya 2>&1 || true)
+status=0
+for name in annuity_growth annuity_fv_pv_pmt annuity_nper annuity_nper_ratio annuity_ipmt_ppmt; do
+  if ! grep -qx "$name ok" <<<"$out"; then
+    echo "not proven: $name"
+    status=1
+  fi
+done
+# The constants the proof takes from the code, as the code writes them.
+for constant in 'return (size + 2.0) \* 0x1p-99;' '+ 0x1p-98)' '(0x1p-100 + (cond \* 0x1p-102))' '(0x1p-100 + (both \* 0x1p-102))' \
+  '(10.0 \* relative_bound(size)) + 0x1p-98'; do
+  if ! grep -q -- "$constant" annuity_forms.cpp; then
+    echo "annuity_forms.cpp no longer has: $constant"
+    status=1
+  fi
+done
+# And the figures it takes from precise/elementary.hpp.
+for figure in 'proof dd_exp: 2^-104.1' 'proof dd_expm1: 2^-101.3' 'proof dd_log: 2^-101.9'; do
+  if ! grep -qF "$figure" ../precise/elementary.hpp; then
+    echo "precise/elementary.hpp no longer states: $figure"
+    status=1
+  fi
+done
+[ "$status" = 0 ] && echo "annuity bounds: proven, and the code's constants match"
+exit "$status"
