@@ -1578,7 +1578,7 @@ double mirr(const double *values, std::size_t n, double finance_rate, double rei
     // their ratio within (28 n + 15) u^2 relative, ln of it within that
     // absolutely (and log1p's 2^-101.9 relative, the subtraction's 2 u^2
     // of |ratio - 1| / ratio); the division by n - 1 adds 3.5 u^2 relative,
-    // expm1 multiplies z's error by e^z and adds its 2^-101.3 relative.
+    // and e^z - 1 carries z's error times e^z and e^z's own 2^-104.1 of it.
     const dd::Value g = ddo::two_sum(1.0, reinvest_rate);
     const dd::Value f = ddo::two_sum(1.0, finance_rate);
     dd::Value gained{0.0, 0.0};
@@ -1587,13 +1587,16 @@ double mirr(const double *values, std::size_t n, double finance_rate, double rei
     for (std::size_t t = n; t-- > 0;) paid = ddo::add(ddo::div(paid, f), values[t] < 0.0 ? values[t] : 0.0);
     const dd::Value ratio = ddo::div(gained, dd::negate(paid));
     const dd::Value ratio_minus_1 = ddo::add(ratio, -1.0);
-    const dd::Value l = dd::log1p(ratio_minus_1);
+    const dd::Value l = log1p_of(ratio_minus_1);
     const dd::Value z = ddo::div(l, span);
-    const dd::Value m = dd::expm1(z);
+    // e^z - 1 from e^z (within 2^-104.1 of it): the subtraction is exact
+    // to double-double but for 2 u^2 of the result, and the error of e^z
+    // stays absolute, which the bound carries.
+    const dd::Value m = ddo::add(exp_precise(z), -1.0);
     const double e_ratio = (28.0 * static_cast<double>(n) + 15.0) * kU2;
     const double e_l = e_ratio * 1.01 + 2.0 * kU2 * std::fabs(ratio_minus_1.hi) / ratio.hi + 0x1p-101 * std::fabs(l.hi);
     const double e_z = e_l / span * 1.01 + 3.5 * kU2 * std::fabs(z.hi);
-    const double bound = (e_z * (1.0 + std::fabs(m.hi)) * 1.01 + 0x1p-101 * std::fabs(m.hi)) * 2.0;
+    const double bound = ((e_z + 0x1p-104) * (1.0 + std::fabs(m.hi)) * 1.01 + 2.0 * kU2 * std::fabs(m.hi)) * 2.0;
     if (dd::rounds_to_hi(m, bound)) return m.hi;
   }
   return dd::nearest_of_balls([&](int limbs, bool *) {
