@@ -94,15 +94,15 @@ double relative_bound(double size) { return (size + 2.0) * 0x1p-99; }
 // eu = et |t / u| (1 + 2^-40) + 2^-104, |t / u| from the parts' leading
 // doubles (off by 2^-51 at most, within the 2^-40). g.rel is twice the
 // larger, as relative_bound() is for the other route (checked by
-// finance/proofs/annuity_bounds.sollya: annuity_power_growth). The precise
-// power (eP about 2^-82 |y| + 2^-87 against 2^-67 |y| + 2^-77.4) where u
-// cancels, |n r| < 1/4 (|t / u| > 3 or so): the choice costs time, never
-// correctness, as the bound is computed. false where the power gives no
+// finance/proofs/annuity_bounds.sollya: annuity_power_growth). The fast
+// power first (eP below 2^-67 |y| + 2^-77.4, so that even where u cancels,
+// |t / u| about 1 / |y|, u stays within 2^-67 + 2^-77.4 / |y|), the precise
+// one (2^-82 |y| + 2^-87) where its result does not round. false where the power gives no
 // pair, |z| > 2^-30, or t is outside [2^-93, 2^93] (the fast path's domain,
 // as |y| <= 64 gives the other route).
-bool power_growth(double rate, double n, Growth *g) {
+bool power_growth(double rate, double n, bool precise, Growth *g) {
   const Value base = dd::two_sum(1.0, rate);
-  const PowerTail p = power_with_tail(base.hi, n, std::fabs(n * rate) < 0.25);
+  const PowerTail p = power_with_tail(base.hi, n, precise);
   if (!p.valid) {
     return false;
   }
@@ -791,8 +791,10 @@ double fv(double rate, double nper, double pmt, double pv, int when, Path *path)
   if (kFastPath && moderate(rate) && moderate(nper) && moderate(pmt) && moderate(pv) && rate > -1.0) {
     Growth g;
     double r = 0.0;
-    if (power_growth(rate, nper, &g) && fv_fast(g, rate, pmt, pv, when, &r)) {
-      return r;
+    for (const bool precise : {false, true}) {
+      if (power_growth(rate, nper, precise, &g) && fv_fast(g, rate, pmt, pv, when, &r)) {
+        return r;
+      }
     }
     if (kElementary) {
       const Value log_base = log1p({rate, 0.0});
@@ -819,8 +821,10 @@ double pv(double rate, double nper, double pmt, double fv, int when, Path *path)
   if (kFastPath && moderate(rate) && moderate(nper) && moderate(pmt) && moderate(fv) && rate > -1.0) {
     Growth g;
     double r = 0.0;
-    if (power_growth(rate, nper, &g) && pv_fast(g, rate, pmt, fv, when, &r)) {
-      return r;
+    for (const bool precise : {false, true}) {
+      if (power_growth(rate, nper, precise, &g) && pv_fast(g, rate, pmt, fv, when, &r)) {
+        return r;
+      }
     }
     if (kElementary) {
       const Value log_base = log1p({rate, 0.0});
@@ -850,8 +854,10 @@ double pmt(double rate, double nper, double pv, double fv, int when, Path *path)
   if (kFastPath && moderate(rate) && moderate(nper) && nper != 0.0 && moderate(pv) && moderate(fv) && rate > -1.0) {
     Growth g;
     double r = 0.0;
-    if (power_growth(rate, nper, &g) && pmt_fast(g, rate, pv, fv, when, &r)) {
-      return r;
+    for (const bool precise : {false, true}) {
+      if (power_growth(rate, nper, precise, &g) && pmt_fast(g, rate, pv, fv, when, &r)) {
+        return r;
+      }
     }
     if (kElementary) {
       const Value log_base = log1p({rate, 0.0});
