@@ -155,18 +155,23 @@ bool moderate(double x) {
 
 constexpr double kFastSize = 64.0;
 
-// Whether to try the fast path at all (everywhere), and its route through
-// precise/elementary.hpp's log1p, expm1 and exp (nper, ipmt, ppmt, the
-// balance, and fv, pv, pmt where the power's pair does not serve): not in
-// WebAssembly, whose module must stay within 64 KiB gzipped, which those
-// functions' code and tables (about 11 KB gzipped) would pass. There fv, pv
-// and pmt take the power's route alone and every other call the wide path
-// (the same results, slower).
-constexpr bool kFastPath = true;
+// Which fast paths to try. The route through precise/elementary.hpp's
+// log1p, expm1 and exp (nper, ipmt, ppmt, the balance, and fv, pv, pmt
+// where the power's pair does not serve) not in WebAssembly, whose module
+// must stay within 64 KiB gzipped, which those functions' code and tables
+// (about 11 KB gzipped) would pass; there fv alone takes the power's route
+// (pv's and pmt's would add some 1.5 KB more: 66,054 bytes with pmt's),
+// and every other call the wide path (the same results, slower).
 #if defined(__wasm__)
 constexpr bool kElementary = false;
+constexpr bool kFastFv = true;
+constexpr bool kFastPv = false;
+constexpr bool kFastPmt = false;
 #else
 constexpr bool kElementary = true;
+constexpr bool kFastFv = true;
+constexpr bool kFastPv = true;
+constexpr bool kFastPmt = true;
 #endif
 
 // ==== The slow path: wide balls =========================================
@@ -788,7 +793,7 @@ double fv(double rate, double nper, double pmt, double pv, int when, Path *path)
   if (rate == 0.0) {
     return decide({Form::kZeroSum, 0.0, pv, pmt, nper, kNaN, 0}, path);
   }
-  if (kFastPath && moderate(rate) && moderate(nper) && moderate(pmt) && moderate(pv) && rate > -1.0) {
+  if (kFastFv && moderate(rate) && moderate(nper) && moderate(pmt) && moderate(pv) && rate > -1.0) {
     Growth g;
     double r = 0.0;
     for (const bool precise : {false, true}) {
@@ -818,7 +823,7 @@ double pv(double rate, double nper, double pmt, double fv, int when, Path *path)
   if (rate == 0.0) {
     return decide({Form::kZeroSum, 0.0, fv, pmt, nper, kNaN, 0}, path);
   }
-  if (kFastPath && moderate(rate) && moderate(nper) && moderate(pmt) && moderate(fv) && rate > -1.0) {
+  if (kFastPv && moderate(rate) && moderate(nper) && moderate(pmt) && moderate(fv) && rate > -1.0) {
     Growth g;
     double r = 0.0;
     for (const bool precise : {false, true}) {
@@ -851,7 +856,7 @@ double pmt(double rate, double nper, double pv, double fv, int when, Path *path)
     }
     return decide({Form::kZeroSum, 0.0, fv, pv, 1.0, nper, 0}, path);
   }
-  if (kFastPath && moderate(rate) && moderate(nper) && nper != 0.0 && moderate(pv) && moderate(fv) && rate > -1.0) {
+  if (kFastPmt && moderate(rate) && moderate(nper) && nper != 0.0 && moderate(pv) && moderate(fv) && rate > -1.0) {
     Growth g;
     double r = 0.0;
     for (const bool precise : {false, true}) {

@@ -333,12 +333,27 @@ template <bool kPrecise>
   return {res_hi, res_lo, relative_bound, res_hi * relative_bound, scale, 0};
 }
 
+// unrounded_power as one function per precision that power() and
+// power_with_tail() share, in WebAssembly (whose module must stay within
+// 64 KiB gzipped); elsewhere inlined into each, which is faster.
+#if defined(__wasm__)
+template <bool kPrecise>
+[[gnu::noinline]] ZELKORA_POWER_TARGET Unrounded shared_unrounded_power(const Operand &x, double y) {
+  return unrounded_power<kPrecise>(x, y);
+}
+#else
+template <bool kPrecise>
+[[gnu::always_inline]] inline ZELKORA_POWER_TARGET Unrounded shared_unrounded_power(const Operand &x, double y) {
+  return unrounded_power<kPrecise>(x, y);
+}
+#endif
+
 // The double-double path, the fast precision first and where its rounding
 // test fails the precise one. Sets *result when it can round; fails also
 // where the result may be subnormal.
 template <bool kPrecise>
 ZELKORA_POWER_TARGET Outcome double_double_power(const Operand &x, double y, bool negative, double *result) {
-  const Unrounded v = unrounded_power<kPrecise>(x, y);
+  const Unrounded v = shared_unrounded_power<kPrecise>(x, y);
   if (v.range > 0) {
     *result = with_sign(std::numeric_limits<double>::infinity(), negative);
     return Outcome::kDecided;
@@ -459,7 +474,7 @@ ZELKORA_POWER_TARGET PowerTail power_tail(double base, double exponent, bool pre
   PowerTail out{0.0, 0.0, 0.0, false};
   if (!(xb - 1 < kInfBits - 1 && ya - 1 < kInfBits - 1 && xb != kOneBits)) return out;
   const Operand x = decompose(xb);
-  const Unrounded v = precise ? unrounded_power<true>(x, exponent) : unrounded_power<false>(x, exponent);
+  const Unrounded v = precise ? shared_unrounded_power<true>(x, exponent) : shared_unrounded_power<false>(x, exponent);
   if (v.range != 0 || v.scale < -900 || v.scale > 900) return out;
   const double f = power_of_two(v.scale);
   return {v.hi * f, v.lo * f, v.relative, true};
