@@ -65,7 +65,10 @@ struct Growth {
   Value t;
   Value u;
   double size;  // |y|
+  double rel;   // twice the relative error bound of t and of u
 };
+
+double relative_bound(double size) { return (size + 2.0) * 0x1p-99; }
 
 [[gnu::noinline]] Growth growth(Value log_base, Value n) {
   const Value y = dd::mul(log_base, n);
@@ -73,10 +76,59 @@ struct Growth {
   g.size = std::fabs(y.hi);
   g.u = expm1(y);
   g.t = y.hi >= -0.5 ? dd::add(g.u, 1.0) : exp(y);
+  g.rel = relative_bound(g.size);
   return g;
 }
 
-double relative_bound(double size) { return (size + 2.0) * 0x1p-99; }
+// t = (1 + r)^n and u = t - 1 from the power's own unrounded double-double
+// value (power_with_tail, power/power.hpp), without precise/elementary.hpp:
+// 1 + r = b + l exactly (b = 1 + r rounded), so
+//   t = b^n (1 + l / b)^n = P e^z',  z' = n log1p(l / b),
+// P = power_with_tail(b, n) within eP (the power's proven bound, returned
+// with it), and e^z' as 1 + z + z^2 / 2 with z = n (l / b) in double, for
+// |z| <= 2^-30: l / b and z rounded (2^-53 |z| each), z' - n (l / b) below
+// |z| 2^-54 (|l / b| <= 2^-53), z + z^2 / 2 rounded (2^-53 |z| (1 + 2^-30))
+// and the series cut after z^2 (|z|^3 / 6 (1 + 2^-29)): the factor within
+// ec = |z| 2^-50 + |z|^3 (room of more than a factor 2 over |z| 2^-50.8 +
+// |z|^3 / 6). The product (7 u^2 = 2^-103.2) adds: t within
+// et = (eP + ec)(1 + 2^-40) + 2^-103. u = t - 1 (one sum, 3 u^2) within
+// eu = et |t / u| (1 + 2^-40) + 2^-104, |t / u| from the parts' leading
+// doubles (off by 2^-51 at most, within the 2^-40). g.rel is twice the
+// larger, as relative_bound() is for the other route (checked by
+// finance/proofs/annuity_bounds.sollya: annuity_power_growth). The fast
+// power first (eP below 2^-67 |y| + 2^-77.4, so that even where u cancels,
+// |t / u| about 1 / |y|, u stays within 2^-67 + 2^-77.4 / |y|), the precise
+// one (2^-82 |y| + 2^-87) where its result does not round. false where the power gives no
+// pair, |z| > 2^-30, or t is outside [2^-93, 2^93] (the fast path's domain,
+// as |y| <= 64 gives the other route).
+bool power_growth(double rate, double n, bool precise, Growth *g) {
+  const Value base = dd::two_sum(1.0, rate);
+  const PowerTail p = power_with_tail(base.hi, n, precise);
+  if (!p.valid) {
+    return false;
+  }
+  const double z = n * (base.lo / base.hi);
+  const double az = std::fabs(z);
+  if (!(az <= 0x1p-30)) {
+    return false;
+  }
+  const Value factor = dd::fast_two_sum(1.0, z + (0.5 * z * z));
+  g->t = dd::mul({p.hi, p.lo}, factor);
+  const double at = std::fabs(g->t.hi);
+  if (!(at >= 0x1p-93 && at <= 0x1p93)) {
+    return false;
+  }
+  g->u = dd::add(g->t, -1.0);
+  if (g->u.hi == 0.0) {
+    return false;
+  }
+  const double ec = (az * 0x1p-50) + (az * az * az);
+  const double et = ((p.relative + ec) * (1.0 + 0x1p-40)) + 0x1p-103;
+  const double eu = (et * (at / std::fabs(g->u.hi)) * (1.0 + 0x1p-40)) + 0x1p-104;
+  g->size = 0.0;
+  g->rel = 2.0 * (et > eu ? et : eu);
+  return true;
+}
 
 // Amounts, rates and periods of the fast path's domain: 0 or of a
 // magnitude in [2^-200, 2^200], where with |y| <= 64 (t within e^+-64 <
@@ -88,14 +140,22 @@ bool moderate(double x) {
 
 constexpr double kFastSize = 64.0;
 
-// Whether to try the fast path at all. Not in WebAssembly, whose module
-// must stay within 64 KiB gzipped: the fast path would bring
-// precise/elementary.hpp's code and tables (about 11 KB gzipped), so there
-// every call takes the wide path (the same results, some 40 times slower).
+// Which fast paths to try. The route through precise/elementary.hpp's
+// log1p, expm1 and exp (nper, ipmt, ppmt, the balance, and fv, pv, pmt
+// where the power's pair does not serve) not in WebAssembly, whose module
+// those functions' code and tables (about 11 KB gzipped) would grow past
+// its budget; there fv, pv and pmt take the power's route (about 2 KB), and
+// every other call the wide path (the same results, slower).
 #if defined(__wasm__)
-constexpr bool kFastPath = false;
+constexpr bool kElementary = false;
+constexpr bool kFastFv = true;
+constexpr bool kFastPv = true;
+constexpr bool kFastPmt = true;
 #else
-constexpr bool kFastPath = true;
+constexpr bool kElementary = true;
+constexpr bool kFastFv = true;
+constexpr bool kFastPv = true;
+constexpr bool kFastPmt = true;
 #endif
 
 // ==== The slow path: wide balls =========================================
@@ -666,6 +726,42 @@ bool any_nan(double a, double b, double c, double d) {
   return std::isnan(a) || std::isnan(b) || std::isnan(c) || std::isnan(d);
 }
 
+// fv, pv and pmt from t and u (either route), each within 2 (g.rel +
+// 2^-98) times its terms' sum (annuity_fv_pv_pmt), returned through *out
+// where that rounds to one double.
+[[gnu::noinline]] bool fv_fast(const Growth &g, double rate, double pmt, double pv, int when, double *out) {
+  const Value c = dd::two_sum(1.0, when == 1 ? rate : 0.0);
+  const Value b = dd::div(dd::mul(c, pmt), rate);  // B, within 10 u^2
+  const Value first = dd::mul(g.t, pv);
+  const Value second = dd::mul(b, g.u);
+  const Value r = dd::negate(dd::add(first, second));
+  // |error| <= (eps_u + 2^-99) (|pv t| + |B u|), twice for room.
+  const double bound = 2.0 * (g.rel + 0x1p-98) * (std::fabs(first.hi) + std::fabs(second.hi));
+  *out = r.hi;
+  return dd::rounds_to_hi(r, bound);
+}
+
+[[gnu::noinline]] bool pv_fast(const Growth &g, double rate, double pmt, double fv, int when, double *out) {
+  const Value c = dd::two_sum(1.0, when == 1 ? rate : 0.0);
+  const Value b = dd::div(dd::mul(c, pmt), rate);
+  const Value second = dd::mul(b, g.u);
+  const Value r = dd::negate(dd::div(dd::add(second, fv), g.t));
+  const double bound = 2.0 * (g.rel + 0x1p-98) * ((std::fabs(fv) + std::fabs(second.hi)) / std::fabs(g.t.hi));
+  *out = r.hi;
+  return dd::rounds_to_hi(r, bound);
+}
+
+[[gnu::noinline]] bool pmt_fast(const Growth &g, double rate, double pv, double fv, int when, double *out) {
+  const Value c = dd::two_sum(1.0, when == 1 ? rate : 0.0);
+  const Value first = dd::mul(g.t, pv);
+  const Value numerator = dd::mul(dd::add(first, fv), -rate);
+  const Value r = dd::div(numerator, dd::mul(c, g.u));
+  const double bound =
+      2.0 * (g.rel + 0x1p-98) * ((std::fabs(first.hi) + std::fabs(fv)) * std::fabs(rate) / std::fabs(c.hi * g.u.hi));
+  *out = r.hi;
+  return dd::rounds_to_hi(r, bound);
+}
+
 }  // namespace
 
 // ==== fv, pv, pmt ========================================================
@@ -681,19 +777,19 @@ double fv(double rate, double nper, double pmt, double pv, int when, Path *path)
   if (rate == 0.0) {
     return decide({Form::kZeroSum, 0.0, pv, pmt, nper, kNaN, 0}, path);
   }
-  if (kFastPath && moderate(rate) && moderate(nper) && moderate(pmt) && moderate(pv) && rate > -1.0) {
-    const Value log_base = log1p({rate, 0.0});
-    if (std::fabs(log_base.hi * nper) <= kFastSize) {
-      const Growth g = growth(log_base, {nper, 0.0});
-      const Value c = dd::two_sum(1.0, when == 1 ? rate : 0.0);
-      const Value b = dd::div(dd::mul(c, pmt), rate);  // B, within 10 u^2
-      const Value first = dd::mul(g.t, pv);
-      const Value second = dd::mul(b, g.u);
-      const Value r = dd::negate(dd::add(first, second));
-      // |error| <= (eps_u + 2^-99) (|pv t| + |B u|), twice for room.
-      const double bound = 2.0 * (relative_bound(g.size) + 0x1p-98) * (std::fabs(first.hi) + std::fabs(second.hi));
-      if (dd::rounds_to_hi(r, bound)) {
-        return r.hi;
+  if (kFastFv && moderate(rate) && moderate(nper) && moderate(pmt) && moderate(pv) && rate > -1.0) {
+    Growth g;
+    double r = 0.0;
+    for (const bool precise : {false, true}) {
+      if (power_growth(rate, nper, precise, &g) && fv_fast(g, rate, pmt, pv, when, &r)) {
+        return r;
+      }
+    }
+    if (kElementary) {
+      const Value log_base = log1p({rate, 0.0});
+      if (std::fabs(log_base.hi * nper) <= kFastSize &&
+          fv_fast(growth(log_base, {nper, 0.0}), rate, pmt, pv, when, &r)) {
+        return r;
       }
     }
   }
@@ -711,18 +807,19 @@ double pv(double rate, double nper, double pmt, double fv, int when, Path *path)
   if (rate == 0.0) {
     return decide({Form::kZeroSum, 0.0, fv, pmt, nper, kNaN, 0}, path);
   }
-  if (kFastPath && moderate(rate) && moderate(nper) && moderate(pmt) && moderate(fv) && rate > -1.0) {
-    const Value log_base = log1p({rate, 0.0});
-    if (std::fabs(log_base.hi * nper) <= kFastSize) {
-      const Growth g = growth(log_base, {nper, 0.0});
-      const Value c = dd::two_sum(1.0, when == 1 ? rate : 0.0);
-      const Value b = dd::div(dd::mul(c, pmt), rate);
-      const Value second = dd::mul(b, g.u);
-      const Value r = dd::negate(dd::div(dd::add(second, fv), g.t));
-      const double bound =
-          2.0 * (relative_bound(g.size) + 0x1p-98) * ((std::fabs(fv) + std::fabs(second.hi)) / std::fabs(g.t.hi));
-      if (dd::rounds_to_hi(r, bound)) {
-        return r.hi;
+  if (kFastPv && moderate(rate) && moderate(nper) && moderate(pmt) && moderate(fv) && rate > -1.0) {
+    Growth g;
+    double r = 0.0;
+    for (const bool precise : {false, true}) {
+      if (power_growth(rate, nper, precise, &g) && pv_fast(g, rate, pmt, fv, when, &r)) {
+        return r;
+      }
+    }
+    if (kElementary) {
+      const Value log_base = log1p({rate, 0.0});
+      if (std::fabs(log_base.hi * nper) <= kFastSize &&
+          pv_fast(growth(log_base, {nper, 0.0}), rate, pmt, fv, when, &r)) {
+        return r;
       }
     }
   }
@@ -743,18 +840,19 @@ double pmt(double rate, double nper, double pv, double fv, int when, Path *path)
     }
     return decide({Form::kZeroSum, 0.0, fv, pv, 1.0, nper, 0}, path);
   }
-  if (kFastPath && moderate(rate) && moderate(nper) && nper != 0.0 && moderate(pv) && moderate(fv) && rate > -1.0) {
-    const Value log_base = log1p({rate, 0.0});
-    if (std::fabs(log_base.hi * nper) <= kFastSize) {
-      const Growth g = growth(log_base, {nper, 0.0});
-      const Value c = dd::two_sum(1.0, when == 1 ? rate : 0.0);
-      const Value first = dd::mul(g.t, pv);
-      const Value numerator = dd::mul(dd::add(first, fv), -rate);
-      const Value r = dd::div(numerator, dd::mul(c, g.u));
-      const double bound = 2.0 * (relative_bound(g.size) + 0x1p-98) *
-                           ((std::fabs(first.hi) + std::fabs(fv)) * std::fabs(rate) / std::fabs(c.hi * g.u.hi));
-      if (dd::rounds_to_hi(r, bound)) {
-        return r.hi;
+  if (kFastPmt && moderate(rate) && moderate(nper) && nper != 0.0 && moderate(pv) && moderate(fv) && rate > -1.0) {
+    Growth g;
+    double r = 0.0;
+    for (const bool precise : {false, true}) {
+      if (power_growth(rate, nper, precise, &g) && pmt_fast(g, rate, pv, fv, when, &r)) {
+        return r;
+      }
+    }
+    if (kElementary) {
+      const Value log_base = log1p({rate, 0.0});
+      if (std::fabs(log_base.hi * nper) <= kFastSize &&
+          pmt_fast(growth(log_base, {nper, 0.0}), rate, pv, fv, when, &r)) {
+        return r;
       }
     }
   }
@@ -781,7 +879,7 @@ double nper(double rate, double pmt, double pv, double fv, int when, Path *path)
   if (rate < -1.0) {
     return kNaN;  // log(1 + rate) is not defined
   }
-  if (kFastPath && rate > -1.0 && moderate(rate) && moderate(pmt) && moderate(pv) && moderate(fv)) {
+  if (kElementary && rate > -1.0 && moderate(rate) && moderate(pmt) && moderate(pv) && moderate(fv)) {
     // D = pmt (1 + r when) + pv r, N = D - (fv + pv) r; q = N / D - 1.
     const Value c = dd::two_sum(1.0, when == 1 ? rate : 0.0);
     const Value pc = dd::mul(c, pmt);
@@ -892,7 +990,7 @@ double ipmt(double rate, double per, double nper, double pv, double fv, int when
     const double i = plain_closed_form(0, rate, per - 1.0, pmt(rate, nper, pv, fv, when), pv, when) * rate;
     return when == 1 ? i / (1.0 + rate) : i;
   }
-  if (kFastPath && moderate(pv) && moderate(fv)) {
+  if (kElementary && moderate(pv) && moderate(fv)) {
     const Parts p = fast_parts(rate, per, nper);
     if (p.ok) {
       const Value a = dd::mul(p.accrued, fv);
@@ -923,7 +1021,7 @@ double ppmt(double rate, double per, double nper, double pv, double fv, int when
   if (!all_finite(rate, nper, pv, fv)) {
     return pmt(rate, nper, pv, fv, when) - ipmt(rate, per, nper, pv, fv, when);
   }
-  if (kFastPath && moderate(pv) && moderate(fv)) {
+  if (kElementary && moderate(pv) && moderate(fv)) {
     const Parts p = fast_parts(rate, per, nper);
     if (p.ok) {
       Value value = dd::negate(dd::mul(dd::mul(p.growth, dd::two_sum(fv, pv)), rate));
@@ -949,7 +1047,7 @@ double balance(double rate, double j, double nper, double pv) {
   if (rate == 0.0) {
     return decide({Form::kZeroBalance, 0.0, j, nper, pv, 0.0, 0}, nullptr);
   }
-  if (kFastPath && moderate(pv)) {
+  if (kElementary && moderate(pv)) {
     const Parts p = fast_parts(rate, j + 1.0, nper);
     if (p.ok) {
       const Value value = dd::mul(p.remains, pv);

@@ -758,4 +758,8 @@ void power_array(const double *base, const double *exponent, double *result, std
 
 double natural_log(double x) noexcept { return power_detail::kernel().natural_log(x); }
 
+PowerTail power_with_tail(double base, double exponent, bool precise) noexcept {
+  return power_detail::kernel().tail(base, exponent, precise);
+}
+
 }  // namespace zelkora

@@ -21,6 +21,22 @@ double power(double base, double exponent) noexcept;
 // otherwise.
 void power_array(const double *base, const double *exponent, double *result, std::size_t n) noexcept;
 
+// x^y before its rounding, for formulas that go on computing with it: a
+// double-double hi + lo whose relative error is below `relative` (|x^y -
+// (hi + lo)| <= relative |hi|), from the power's own fast double-double
+// step (relative below |y ln x| 2^-67 + 1.5 2^-78; with precise set, its
+// precise step: |y ln x| 2^-82 + 2^-87, proven as the power's, see
+// docs/power.md). valid is false, and nothing else set, unless x > 0 is
+// finite and not 1, y is finite and not 0, and x^y lies within
+// [2^-900, 2^900]. The same bits on every target, as power() gives.
+struct PowerTail {
+  double hi;
+  double lo;
+  double relative;
+  bool valid;
+};
+PowerTail power_with_tail(double base, double exponent, bool precise) noexcept;
+
 // The natural logarithm, correctly rounded (ties to even), the same bits on
 // every target, never the C library's log: +0 for 1, a NaN (the default
 // quiet NaN) for x < 0 or NaN, -inf for +-0, +inf for +inf.

@@ -125,6 +125,7 @@ double accurate_natural_log(const Operand &x) noexcept;
 struct Kernel {
   double (*power)(double base, double exponent, PowerPath *path) noexcept;
   double (*natural_log)(double x) noexcept;
+  PowerTail (*tail)(double base, double exponent, bool precise) noexcept;
 };
 extern const Kernel kPlainKernel;  // Dekker's product
 #if ZELKORA_POWER_FMA_KERNEL

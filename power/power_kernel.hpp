@@ -211,14 +211,24 @@ ZELKORA_POWER_TARGET Outcome round_to_subnormal_grid(double hi, double lo, doubl
   return Outcome::kDecided;
 }
 
-// The double-double path, in two precisions: the fast one first (relative
-// error of the result < |t| 2^-67.35 + 2^-77.85, t = y ln x), and where its
-// rounding test fails the precise one (< |t| 2^-82.8 + 2^-87.8), which has
-// the terms of the series that the fast one evaluates in double as
-// double-double products. Sets *result when it can round; fails also where
-// the result may be subnormal.
+// x^y = (hi + lo) 2^scale before its rounding, within relative |hi| (so
+// within bound = relative hi, in units of 2^scale); range is +1 where x^y
+// overflows, -1 where it rounds to 0, and then nothing else is set.
+struct Unrounded {
+  double hi;
+  double lo;
+  double relative;
+  double bound;
+  int scale;
+  int range;
+};
+
+// The double-double path's value, in two precisions: the fast one (relative
+// error of the result < |t| 2^-67.35 + 2^-77.85, t = y ln x) and the precise
+// one (< |t| 2^-82.8 + 2^-87.8), which has the terms of the series that the
+// fast one evaluates in double as double-double products.
 template <bool kPrecise>
-ZELKORA_POWER_TARGET Outcome double_double_power(const Operand &x, double y, bool negative, double *result) {
+[[gnu::always_inline]] inline ZELKORA_POWER_TARGET Unrounded unrounded_power(const Operand &x, double y) {
   const Pair ln = double_double_log<kPrecise>(x);
   const double ln_hi = ln.hi;
   const double ln_lo = ln.lo;
@@ -228,14 +238,8 @@ ZELKORA_POWER_TARGET Outcome double_double_power(const Operand &x, double y, boo
   // x^y overflows when t >= ln((2 - 2^-53) 2^1023) = 709.7827..., and is
   // 0 when t <= ln 2^-1075 = -745.1332...; t rough is within 2^-50 |t| of t.
   const double t_rough = y * ln_hi;
-  if (t_rough > 709.79) {
-    *result = with_sign(std::numeric_limits<double>::infinity(), negative);
-    return Outcome::kDecided;
-  }
-  if (t_rough < -745.14) {
-    *result = with_sign(0.0, negative);
-    return Outcome::kDecided;
-  }
+  if (t_rough > 709.79) return {0.0, 0.0, 0.0, 0.0, 0, 1};
+  if (t_rough < -745.14) return {0.0, 0.0, 0.0, 0.0, 0, -1};
   const Pair tp = two_prod(y, ln_hi);  // |y| < 2^64 here, as |ln x| > 2^-54
   const double th = tp.hi;
   const double tl = low_product_plus(y, ln_lo, tp.lo);
@@ -326,7 +330,42 @@ ZELKORA_POWER_TARGET Outcome double_double_power(const Operand &x, double y, boo
   const double res_lo = prod.lo + low_product_plus(two_j.hi, ex_lo, two_j.lo * ex.hi);  // < 2^-51 res_hi
   const double abs_t = th < 0.0 ? -th : th;
   const double relative_bound = kPrecise ? (abs_t * 0x1p-82) + 0x1p-87 : (abs_t * 0x1p-67) + 0x1.8p-78;
-  const double bound = res_hi * relative_bound;
+  return {res_hi, res_lo, relative_bound, res_hi * relative_bound, scale, 0};
+}
+
+// unrounded_power as one function per precision that power() and
+// power_with_tail() share, in WebAssembly (whose module must stay within
+// 64 KiB gzipped); elsewhere inlined into each, which is faster.
+#if defined(__wasm__)
+template <bool kPrecise>
+[[gnu::noinline]] ZELKORA_POWER_TARGET Unrounded shared_unrounded_power(const Operand &x, double y) {
+  return unrounded_power<kPrecise>(x, y);
+}
+#else
+template <bool kPrecise>
+[[gnu::always_inline]] inline ZELKORA_POWER_TARGET Unrounded shared_unrounded_power(const Operand &x, double y) {
+  return unrounded_power<kPrecise>(x, y);
+}
+#endif
+
+// The double-double path, the fast precision first and where its rounding
+// test fails the precise one. Sets *result when it can round; fails also
+// where the result may be subnormal.
+template <bool kPrecise>
+ZELKORA_POWER_TARGET Outcome double_double_power(const Operand &x, double y, bool negative, double *result) {
+  const Unrounded v = shared_unrounded_power<kPrecise>(x, y);
+  if (v.range > 0) {
+    *result = with_sign(std::numeric_limits<double>::infinity(), negative);
+    return Outcome::kDecided;
+  }
+  if (v.range < 0) {
+    *result = with_sign(0.0, negative);
+    return Outcome::kDecided;
+  }
+  const double res_hi = v.hi;
+  const double res_lo = v.lo;
+  const double bound = v.bound;
+  const int scale = v.scale;
   if (scale < -1021) return round_to_subnormal_grid(res_hi, res_lo, bound, scale, negative, result);
   const double up = res_hi + (res_lo + bound);
   const double down = res_hi + (res_lo - bound);
@@ -426,8 +465,23 @@ ZELKORA_POWER_TARGET double natural_log_steps(double x) noexcept {
   return accurate_natural_log(o);
 }
 
+// power_with_tail(): the double-double value unrounded, for x > 0 finite and
+// not 1, y finite and not 0, and a scale within +-900 (x^y in [2^-900,
+// 2^900], so that lo, below 2^-51 hi, stays normal and the scaling is exact).
+ZELKORA_POWER_TARGET PowerTail power_tail(double base, double exponent, bool precise) noexcept {
+  const std::uint64_t xb = to_bits(base);
+  const std::uint64_t ya = to_bits(exponent) & ~kSignBit;
+  PowerTail out{0.0, 0.0, 0.0, false};
+  if (!(xb - 1 < kInfBits - 1 && ya - 1 < kInfBits - 1 && xb != kOneBits)) return out;
+  const Operand x = decompose(xb);
+  const Unrounded v = precise ? shared_unrounded_power<true>(x, exponent) : shared_unrounded_power<false>(x, exponent);
+  if (v.range != 0 || v.scale < -900 || v.scale > 900) return out;
+  const double f = power_of_two(v.scale);
+  return {v.hi * f, v.lo * f, v.relative, true};
+}
+
 }  // namespace
 
-const Kernel ZELKORA_POWER_KERNEL = {&power_by_path, &natural_log_steps};
+const Kernel ZELKORA_POWER_KERNEL = {&power_by_path, &natural_log_steps, &power_tail};
 
 }  // namespace zelkora::power_detail

@@ -7,7 +7,7 @@ cd "$(dirname "$0")/.."
 
 out=$(sollya --warnonstderr proofs/annuity_bounds.sollya 2>&1 || true)
 status=0
-for name in annuity_growth annuity_fv_pv_pmt annuity_nper annuity_nper_ratio annuity_ipmt_ppmt; do
+for name in annuity_growth annuity_power_growth annuity_fv_pv_pmt annuity_nper annuity_nper_ratio annuity_ipmt_ppmt; do
   if ! grep -qx "$name ok" <<<"$out"; then
     echo "not proven: $name"
     status=1
@@ -15,7 +15,10 @@ for name in annuity_growth annuity_fv_pv_pmt annuity_nper annuity_nper_ratio ann
 done
 # The constants the proof takes from the code, as the code writes them.
 for constant in 'return (size + 2.0) \* 0x1p-99;' '+ 0x1p-98)' '(0x1p-100 + (cond \* 0x1p-102))' '(0x1p-100 + (both \* 0x1p-102))' \
-  '(10.0 \* relative_bound(size)) + 0x1p-98'; do
+  '(10.0 \* relative_bound(size)) + 0x1p-98' 'const double ec = (az \* 0x1p-50) + (az \* az \* az);' \
+  'const double et = ((p.relative + ec) \* (1.0 + 0x1p-40)) + 0x1p-103;' \
+  'const double eu = (et \* (at / std::fabs(g->u.hi)) \* (1.0 + 0x1p-40)) + 0x1p-104;' 'g->rel = 2.0 \* (et > eu ? et : eu);' \
+  'if (!(az <= 0x1p-30))'; do
   if ! grep -q -- "$constant" annuity_forms.cpp; then
     echo "annuity_forms.cpp no longer has: $constant"
     status=1
@@ -28,5 +31,10 @@ for figure in 'proof dd_exp: 2^-104.1' 'proof dd_expm1: 2^-101.3' 'proof dd_log:
     status=1
   fi
 done
+# And the power's pair's bounds, from power/power_kernel.hpp.
+if ! grep -qF '(abs_t * 0x1p-82) + 0x1p-87 : (abs_t * 0x1p-67) + 0x1.8p-78;' ../power/power_kernel.hpp; then
+  echo "power/power_kernel.hpp no longer states the pair's bounds the proof takes"
+  status=1
+fi
 [ "$status" = 0 ] && echo "annuity bounds: proven, and the code's constants match"
 exit "$status"
