@@ -1826,6 +1826,9 @@ Solved xirr(const double *values, const long long *days, std::size_t n, double g
     }
   }
   if (!signs.positive || !signs.negative) return Solved::kOneSign;
+  // Every flow on one day: the present value is their sum at every rate,
+  // nonzero (no root) or zero (every rate a root, none to name).
+  if (first_day == last_day) return Solved::kNoRoot;
   // Flows a whole number of years apart, up to kTaylorTerms years, are
   // irr's polynomial (summed by year): solved as irr solves it.
   constexpr std::size_t kYears = Polynomial<Flows>::kTaylorTerms;

@@ -218,6 +218,15 @@ const StatusCase kStatuses[] = {
        return zf_xirr(v, d, 3, 0.1, r);
      },
      ZF_NO_ROOT},
+    // Found by the fuzzer: every flow on one day, summing to zero, ran for
+    // minutes (every rate a root).
+    {"xirr, every flow on one day",
+     [](double *r) {
+       const double v[] = {100, -600, 1100, -600};
+       const long long d[] = {100, 100, 100, 100};
+       return zf_xirr(v, d, 4, 0.1, r);
+     },
+     ZF_NO_ROOT},
 };
 
 class Status : public testing::TestWithParam<StatusCase> {};

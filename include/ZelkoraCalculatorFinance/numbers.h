@@ -272,7 +272,9 @@ ZF_API zf_status zf_irr_all(const double *values, size_t n, double *roots, size_
  * (ZF_BAD_ARGUMENT); the days need not be in order otherwise.
  * With xnpv's example flows and days, r == 0.37336253351883153.
  * Statuses: ZF_TOO_FEW_FLOWS, ZF_NOT_FINITE (flows or guess),
- * ZF_DATES_OUT_OF_ORDER, ZF_BAD_ARGUMENT, ZF_ONE_SIGN, ZF_NO_ROOT.
+ * ZF_DATES_OUT_OF_ORDER, ZF_BAD_ARGUMENT, ZF_ONE_SIGN, ZF_NO_ROOT (also
+ * when every nonzero flow falls on one day: xnpv is then their sum at every
+ * rate).
  */
 ZF_API zf_status zf_xirr(const double *values, const long long *days, size_t n, double guess, double *result);
 
