@@ -16,23 +16,11 @@
 #include <cstdint>
 #include <vector>
 
+#include "splitmix64.hpp"
+
 namespace {
 
-class Generator {  // splitmix64, as bench/mix.hpp's
- public:
-  explicit Generator(std::uint64_t seed) : state_(seed) {}
-  std::uint64_t next() {
-    std::uint64_t z = (state_ += 0x9E3779B97F4A7C15u);
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9u;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBu;
-    return z ^ (z >> 31);
-  }
-  double unit() { return static_cast<double>(next() >> 11) * 0x1p-53; }
-  int below(int n) { return static_cast<int>(next() % static_cast<std::uint64_t>(n)); }
-
- private:
-  std::uint64_t state_;
-};
+using Generator = zelkora::test::SplitMix64;
 
 struct Bond {
   double settlement, maturity, rate, yld, price, frequency, basis;
@@ -46,12 +34,12 @@ const std::vector<Bond> &bonds() {
     const double freqs[] = {1, 2, 4};
     while (v.size() < 1024) {
       Bond b{};
-      b.settlement = 36526 + g.below(11000);
+      b.settlement = 36526 + static_cast<int>(g.below(11000));
       b.maturity = b.settlement + 365 + g.below(29 * 365);
       b.rate = std::round(g.unit() * 1000) / 10000;
       b.yld = std::round(g.unit() * 1200) / 10000;
-      b.frequency = freqs[g.below(3)];
-      b.basis = g.below(5);
+      b.frequency = freqs[static_cast<int>(g.below(3))];
+      b.basis = static_cast<int>(g.below(5));
       zf_sheet_coupdays(b.settlement, b.maturity, b.frequency, b.basis, &b.e);
       zf_sheet_coupdaybs(b.settlement, b.maturity, b.frequency, b.basis, &b.a);
       zf_sheet_coupdaysnc(b.settlement, b.maturity, b.frequency, b.basis, &b.dsc);
@@ -98,12 +86,12 @@ const std::vector<Flows> &flows() {
     std::vector<Flows> v;
     while (v.size() < 256) {
       Flows f;
-      const int n = 2 + g.below(39);
-      long long day = 36526 + g.below(8000);
+      const int n = 2 + static_cast<int>(g.below(39));
+      long long day = 36526 + static_cast<int>(g.below(8000));
       f.values.push_back(-1000 - std::round(g.unit() * 1e6) / 100);
       f.dates.push_back(day);
       for (int i = 1; i < n; ++i) {
-        day += 1 + g.below(400);
+        day += 1 + static_cast<int>(g.below(400));
         f.values.push_back(std::round(g.unit() * 1e5) / 100 + 1);
         f.dates.push_back(day);
       }

@@ -9,6 +9,7 @@
 #include "double_double.hpp"
 #include "elementary.hpp"
 #include "power.hpp"
+#include "rounding.hpp"
 #include "wide_float.hpp"
 
 namespace zelkora::finance::annuity {
@@ -76,22 +77,6 @@ struct Growth {
 }
 
 double relative_bound(double size) { return (size + 2.0) * 0x1p-99; }
-
-// Whether every value within `bound` of hi + lo rounds to hi: |lo| + bound
-// below half the gap from hi to its neighbours (the smaller gap, below, at a
-// power of two). Only for |hi| in [2^-960, 2^1000], where that gap is
-// 2^-52 |hi| or more; bound must cover the evaluation's error and is
-// computed with room for its own roundings (the 1 - 2^-40).
-bool rounds_to_hi(Value r, double bound) {
-  const double a = std::fabs(r.hi);
-  if (!(a >= 0x1p-960 && a <= 0x1p1000)) {
-    return false;
-  }
-  int e = 0;
-  const double m = std::frexp(a, &e);  // a = m 2^e, m in [1/2, 1)
-  const double gap = std::ldexp(m == 0.5 ? 0.5 : 1.0, e - 53);
-  return std::fabs(r.lo) + bound < 0.5 * gap * (1.0 - 0x1p-40);
-}
 
 // Amounts, rates and periods of the fast path's domain: 0 or of a
 // magnitude in [2^-200, 2^200], where with |y| <= 64 (t within e^+-64 <
@@ -707,7 +692,7 @@ double fv(double rate, double nper, double pmt, double pv, int when, Path *path)
       const Value r = dd::negate(dd::add(first, second));
       // |error| <= (eps_u + 2^-99) (|pv t| + |B u|), twice for room.
       const double bound = 2.0 * (relative_bound(g.size) + 0x1p-98) * (std::fabs(first.hi) + std::fabs(second.hi));
-      if (rounds_to_hi(r, bound)) {
+      if (dd::rounds_to_hi(r, bound)) {
         return r.hi;
       }
     }
@@ -736,7 +721,7 @@ double pv(double rate, double nper, double pmt, double fv, int when, Path *path)
       const Value r = dd::negate(dd::div(dd::add(second, fv), g.t));
       const double bound =
           2.0 * (relative_bound(g.size) + 0x1p-98) * ((std::fabs(fv) + std::fabs(second.hi)) / std::fabs(g.t.hi));
-      if (rounds_to_hi(r, bound)) {
+      if (dd::rounds_to_hi(r, bound)) {
         return r.hi;
       }
     }
@@ -768,7 +753,7 @@ double pmt(double rate, double nper, double pv, double fv, int when, Path *path)
       const Value r = dd::div(numerator, dd::mul(c, g.u));
       const double bound = 2.0 * (relative_bound(g.size) + 0x1p-98) *
                            ((std::fabs(first.hi) + std::fabs(fv)) * std::fabs(rate) / std::fabs(c.hi * g.u.hi));
-      if (rounds_to_hi(r, bound)) {
+      if (dd::rounds_to_hi(r, bound)) {
         return r.hi;
       }
     }
@@ -824,7 +809,7 @@ double nper(double rate, double pmt, double pv, double fv, int when, Path *path)
         const Value bottom = log1p({rate, 0.0});
         const Value r = dd::div(top, bottom);
         const double bound = 2.0 * (0x1p-100 + (cond * 0x1p-102)) * std::fabs(r.hi);
-        if (rounds_to_hi(r, bound)) {
+        if (dd::rounds_to_hi(r, bound)) {
           return r.hi;
         }
       } else if (q.hi <= -0.5 && q.hi > -1.0) {
@@ -840,7 +825,7 @@ double nper(double rate, double pmt, double pv, double fv, int when, Path *path)
           const Value top = dd::log(dd::div(n, d));
           const Value r = dd::div(top, log1p({rate, 0.0}));
           const double bound = 2.0 * (0x1p-100 + (both * 0x1p-102)) * std::fabs(r.hi);
-          if (rounds_to_hi(r, bound)) {
+          if (dd::rounds_to_hi(r, bound)) {
             return r.hi;
           }
         }
@@ -919,7 +904,7 @@ double ipmt(double rate, double per, double nper, double pv, double fv, int when
         value = dd::div(value, c);
         scale /= std::fabs(c.hi);
       }
-      if (rounds_to_hi(value, p.bound * scale * (std::fabs(a.hi) + std::fabs(b.hi)))) {
+      if (dd::rounds_to_hi(value, p.bound * scale * (std::fabs(a.hi) + std::fabs(b.hi)))) {
         return value.hi;
       }
     }
@@ -945,7 +930,7 @@ double ppmt(double rate, double per, double nper, double pv, double fv, int when
       if (when == 1) {
         value = dd::div(value, dd::two_sum(1.0, rate));
       }
-      if (rounds_to_hi(value, p.bound * std::fabs(value.hi))) {
+      if (dd::rounds_to_hi(value, p.bound * std::fabs(value.hi))) {
         return value.hi;
       }
     }
@@ -968,7 +953,7 @@ double balance(double rate, double j, double nper, double pv) {
     const Parts p = fast_parts(rate, j + 1.0, nper);
     if (p.ok) {
       const Value value = dd::mul(p.remains, pv);
-      if (rounds_to_hi(value, p.bound * std::fabs(value.hi))) {
+      if (dd::rounds_to_hi(value, p.bound * std::fabs(value.hi))) {
         return value.hi;
       }
     }

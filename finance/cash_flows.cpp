@@ -61,6 +61,7 @@
 //    The exact f changes sign between the answer and one of its neighbours.
 #include "cash_flows.hpp"
 
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -71,6 +72,8 @@
 #include "double_double.hpp"
 #include "elementary.hpp"
 #include "power.hpp"
+#include "power_detail.hpp"
+#include "rounding.hpp"
 #include "wide_float.hpp"
 
 namespace zelkora::finance {
@@ -155,18 +158,102 @@ double scale_for(double largest) {
 namespace ddo {
 ZELKORA_CF_DD dd::Value add(dd::Value x, dd::Value y) { return dd::add(x, y); }
 ZELKORA_CF_DD dd::Value add(dd::Value x, double b) { return dd::add(x, b); }
-ZELKORA_CF_DD dd::Value mul(dd::Value x, dd::Value y) { return dd::mul(x, y); }
-ZELKORA_CF_DD dd::Value mul(dd::Value x, double b) { return dd::mul(x, b); }
-ZELKORA_CF_DD dd::Value div(dd::Value x, dd::Value y) { return dd::div(x, y); }
-ZELKORA_CF_DD dd::Value div(dd::Value x, double b) { return dd::div(x, b); }
+template <bool kFused = false>
+ZELKORA_CF_DD dd::Value mul(dd::Value x, dd::Value y) {
+  return dd::mul<kFused>(x, y);
+}
+template <bool kFused = false>
+ZELKORA_CF_DD dd::Value mul(dd::Value x, double b) {
+  return dd::mul<kFused>(x, b);
+}
+template <bool kFused = false>
+ZELKORA_CF_DD dd::Value div(dd::Value x, dd::Value y) {
+  return dd::div<kFused>(x, y);
+}
+template <bool kFused = false>
+ZELKORA_CF_DD dd::Value div(dd::Value x, double b) {
+  return dd::div<kFused>(x, b);
+}
 ZELKORA_CF_DD dd::Value two_sum(double a, double b) { return dd::two_sum(a, b); }
-ZELKORA_CF_DD dd::Value two_prod(double a, double b) { return dd::two_prod(a, b); }
+template <bool kFused = false>
+ZELKORA_CF_DD dd::Value two_prod(double a, double b) {
+  return dd::two_prod<kFused>(a, b);
+}
 }  // namespace ddo
+
+// ---- The fused multiply-add, where the processor has it --------------------
+// The double-double evaluations of f (each model's precise()) come in two
+// builds, with Dekker's products and with the fused multiply-add's
+// (precise/double_double.hpp): a product's pair (p, e), e = a b - p, is the
+// same from both wherever e does not underflow, for e is then a double and
+// both find it exactly; where it does underflow both are within the 2^-1074
+// a product that the bounds' underflow floor already allows. So the values
+// agree to the bit away from underflow, the bounds hold for both, and the
+// signs they certify, and so the roots returned, are the same either way.
+// x86-64 chooses at run time (target("fma") functions, as power/ does);
+// AArch64 and s390x have the instruction in their baseline; 32-bit ARM and
+// x86 and WebAssembly build the plain one alone.
+#if ZELKORA_POWER_FMA_KERNEL
+#define ZELKORA_CF_FUSED 1
+#if defined(__x86_64__)
+#define ZELKORA_CF_FMA __attribute__((target("fma")))
+#else
+#define ZELKORA_CF_FMA
+#endif
+bool fused_available() {
+#if defined(__x86_64__)
+  // 0: not yet known, 1: no, 2: yes (threads that race to find out agree).
+  static std::atomic<int> known{0};
+  int state = known.load(std::memory_order_relaxed);
+  if (state == 0) {
+    state = power_detail::kernel_available(power_detail::KernelKind::kFma) ? 2 : 1;
+    known.store(state, std::memory_order_relaxed);
+  }
+  return state == 2;
+#else
+  return true;
+#endif
+}
+#else
+#define ZELKORA_CF_FUSED 0
+#endif
 
 // ---- Double-double exp and log: precise/elementary.hpp's, wrapped once ----
 
-[[gnu::noinline]] dd::Value exp_precise(dd::Value z) { return dd::exp(z); }
-[[gnu::noinline]] dd::Value log1p_of(dd::Value x) { return dd::log1p(x); }
+[[gnu::noinline]] dd::Value exp_plain(dd::Value z) { return dd::exp(z); }
+[[gnu::noinline]] dd::Value log1p_plain(dd::Value x) { return dd::log1p(x); }
+#if ZELKORA_CF_FUSED
+[[gnu::noinline]] ZELKORA_CF_FMA dd::Value exp_fused(dd::Value z) { return dd::exp<true>(z); }
+[[gnu::noinline]] ZELKORA_CF_FMA dd::Value log1p_fused(dd::Value x) { return dd::log1p<true>(x); }
+#endif
+template <bool kFused = false>
+ZELKORA_CF_DD dd::Value exp_precise(dd::Value z) {
+#if ZELKORA_CF_FUSED
+  if constexpr (kFused) return exp_fused(z);
+#endif
+  return exp_plain(z);
+}
+template <bool kFused = false>
+ZELKORA_CF_DD dd::Value log1p_of(dd::Value x) {
+#if ZELKORA_CF_FUSED
+  if constexpr (kFused) return log1p_fused(x);
+#endif
+  return log1p_plain(x);
+}
+
+// A model's precise(r, r_lo), dispatching to its precise_by<true> (built
+// for the fused multiply-add) where the processor has it, else to
+// precise_by<false>.
+#if ZELKORA_CF_FUSED
+#define ZELKORA_CF_PRECISE                                                          \
+  Precise precise(double r, double r_lo) const {                                    \
+    return fused_available() ? precise_fused(r, r_lo) : precise_by<false>(r, r_lo); \
+  }                                                                                 \
+  ZELKORA_CF_FMA Precise precise_fused(double r, double r_lo) const { return precise_by<true>(r, r_lo); }
+#else
+#define ZELKORA_CF_PRECISE \
+  Precise precise(double r, double r_lo) const { return precise_by<false>(r, r_lo); }
+#endif
 
 // ---- What a model of f offers the solver --------------------------------
 
@@ -279,6 +366,29 @@ int midpoint_sign(const Model &model, double a, double b) {
   return std::fabs(p.f) > p.bound ? sign_of(p.f) : 0;
 }
 
+// f's signs at the midpoints below and above a double c, as midpoint_sign
+// has each: in one pass where the model evaluates two points of one half
+// at once (precise_two: two independent chains, half the latency).
+template <class Model>
+[[gnu::always_inline]] inline void midpoint_signs(const Model &model, double c, int *below, int *above) {
+  const double down = next_down(c);
+  const double up = next_up(c);
+  if constexpr (requires { model.precise_two(0.0, 0.0, 0.0, 0.0, nullptr); }) {
+    const double half_down = 0.5 * (c - down);
+    const double half_up = 0.5 * (up - c);
+    if ((down >= 0.0) == (c >= 0.0) && half_down != 0.0 && half_down * 2.0 == c - down && half_up != 0.0 &&
+        half_up * 2.0 == up - c) {
+      Precise p[2];
+      model.precise_two(down, half_down, c, half_up, p);
+      *below = std::fabs(p[0].f) > p[0].bound ? sign_of(p[0].f) : 0;
+      *above = std::fabs(p[1].f) > p[1].bound ? sign_of(p[1].f) : 0;
+      return;
+    }
+  }
+  *below = midpoint_sign(model, down, c);
+  *above = *below != 0 ? midpoint_sign(model, c, up) : 0;
+}
+
 // A root and |f| there (double-double).
 struct Root {
   double r;
@@ -321,8 +431,15 @@ Root refine(const Model &model, double a, Probe pa, double b, Probe pb, double s
       f = p.f;
       pr = {sign_of(p.f), std::fabs(p.f), true, p.bound, false};
       if (!(std::fabs(p.f) > p.bound)) {
-        // Double-double cannot tell: the wide sign decides, and a double
-        // where even that sees zero is the root.
+        // Double-double cannot tell: r is within far less than a double of
+        // the root, most often nearest it, which f's signs at the midpoints
+        // around r, opposite, prove (two double-double evaluations where
+        // the wide ones can take a thousand times as long). Else the wide
+        // sign decides, and a double where even that sees zero is the root.
+        if (next_down(r) >= a && next_up(r) <= b && midpoint_sign(model, next_down(r), r) == sign_a &&
+            midpoint_sign(model, r, next_up(r)) == -sign_a) {
+          return {r, 0.0};
+        }
         pr.sign = wide_sign(model, r, r);
         pr.near_zero = true;
         if (pr.sign == 0) return {r, 0.0};
@@ -334,11 +451,10 @@ Root refine(const Model &model, double a, Probe pa, double b, Probe pb, double s
         tried_shortcut = true;
         const double c = r - p.f / df;
         if (c > a && c < b && next_down(c) >= a && next_up(c) <= b) {
-          const int below = midpoint_sign(model, next_down(c), c);
-          if (below != 0) {
-            const int above = midpoint_sign(model, c, next_up(c));
-            if (below == sign_a && above == -sign_a) return {c, 0.0};
-          }
+          int below = 0;
+          int above = 0;
+          midpoint_signs(model, c, &below, &above);
+          if (below == sign_a && above == -sign_a) return {c, 0.0};
         }
       }
     }
@@ -410,7 +526,17 @@ Solved unique_root(const Model &model, int sign_far, double start, double *resul
         return Solved::kOk;
       }
       if (p.sign != p0.sign) {
-        *result = above ? refine(model, last, p_last, r, p, start).r : refine(model, r, p, last, p_last, start).r;
+        // Newton's steps start from the guess where it is inside, else
+        // where the chord between the two signs crosses zero.
+        const double lo = above ? last : r;
+        const double hi = above ? r : last;
+        double from = start;
+        if (!(from > lo && from < hi)) {
+          const Probe &p_lo = above ? p_last : p;
+          const double w = p_lo.size / (p_lo.size + (above ? p : p_last).size);
+          from = lo + (hi - lo) * w;
+        }
+        *result = above ? refine(model, last, p_last, r, p, from).r : refine(model, r, p, last, p_last, from).r;
         return Solved::kOk;
       }
       last = r;
@@ -706,17 +832,79 @@ class Polynomial {
   // is then within 2 u^2 of itself as a double-double, which moves each
   // term c t^k by at most 2 k u^2 of itself more (2 u^2 more with the
   // division for rates above zero).
-  Precise precise(double r, double r_lo) const {
+#if !defined(__EMSCRIPTEN__)  // (the WebAssembly module keeps one evaluation, for its size)
+#if ZELKORA_CF_FUSED
+  void precise_two(double r0, double lo0, double r1, double lo1, Precise *out) const {
+    if (fused_available()) {
+      precise_two_fused(r0, lo0, r1, lo1, out);
+    } else {
+      precise_two_by<false>(r0, lo0, r1, lo1, out);
+    }
+  }
+  ZELKORA_CF_FMA void precise_two_fused(double r0, double lo0, double r1, double lo1, Precise *out) const {
+    precise_two_by<true>(r0, lo0, r1, lo1, out);
+  }
+#else
+  void precise_two(double r0, double lo0, double r1, double lo1, Precise *out) const {
+    precise_two_by<false>(r0, lo0, r1, lo1, out);
+  }
+#endif
+  // precise(r0, lo0) and precise(r1, lo1), r0 and r1 in one half, in one
+  // pass: each point's steps exactly as precise_by takes them (the same
+  // values), the two chains side by side.
+  template <bool kFused>
+  [[gnu::always_inline]] void precise_two_by(double r0, double lo0, double r1, double lo1, Precise *out) const {
+    const bool above = r0 >= 0.0;
+    const double r[2] = {r0, r1};
+    const double r_lo[2] = {lo0, lo1};
+    dd::Value t[2];
+    dd::Value p[2] = {{0.0, 0.0}, {0.0, 0.0}};
+    double a[2] = {0.0, 0.0};
+    for (int i = 0; i < 2; ++i) {
+      const dd::Value s = ddo::add(ddo::two_sum(1.0, r[i]), r_lo[i]);
+      t[i] = above ? ddo::div<kFused>(dd::Value{1.0, 0.0}, s) : s;
+    }
+    for (std::size_t j = 0; j < m_; ++j) {
+      const std::size_t k = above ? m_ - 1 - j : j;
+      const dd::Value c = c_.precise(k);
+      for (int i = 0; i < 2; ++i) {
+        if constexpr (std::is_same_v<Coefficients, Flows>) {
+          p[i] = ddo::add(ddo::mul<kFused>(p[i], t[i]), c.hi);
+        } else {
+          p[i] = ddo::add(ddo::mul<kFused>(p[i], t[i]), c);
+        }
+        a[i] = a[i] * t[i].hi + std::fabs(c.hi);
+      }
+    }
+    for (int i = 0; i < 2; ++i) {
+      const double shift = r_lo[i] == 0.0 ? 0.0 : (4.0 * static_cast<double>(m_) + 4.0) * kU2;
+      out[i] = {p[i].hi, (gamma_precise_ + shift) * a[i] + floor_, floor_};
+    }
+  }
+#endif
+
+  ZELKORA_CF_PRECISE
+  template <bool kFused>
+  [[gnu::always_inline]] Precise precise_by(double r, double r_lo) const {
     const bool above = r >= 0.0;
     const dd::Value s = ddo::add(ddo::two_sum(1.0, r), r_lo);
-    const dd::Value t = above ? ddo::div(dd::Value{1.0, 0.0}, s) : s;
+    const dd::Value t = above ? ddo::div<kFused>(dd::Value{1.0, 0.0}, s) : s;
     dd::Value p{0.0, 0.0};
     double a = 0.0;
-    each(above, [&](std::size_t k) {
+    // Horner's order as each() has it, written out so that all of it is
+    // built for the fused multiply-add in precise_fused.
+    for (std::size_t j = 0; j < m_; ++j) {
+      const std::size_t k = above ? m_ - 1 - j : j;
       const dd::Value c = c_.precise(k);
-      p = ddo::add(ddo::mul(p, t), c);
+      // A flow is a double: the sum with a double, within 2 u^2 where the
+      // sum of two double-doubles the bound allows for is within 3 u^2.
+      if constexpr (std::is_same_v<Coefficients, Flows>) {
+        p = ddo::add(ddo::mul<kFused>(p, t), c.hi);
+      } else {
+        p = ddo::add(ddo::mul<kFused>(p, t), c);
+      }
       a = a * t.hi + std::fabs(c.hi);
-    });
+    }
     const double shift = r_lo == 0.0 ? 0.0 : (4.0 * static_cast<double>(m_) + 4.0) * kU2;
     return {p.hi, (gamma_precise_ + shift) * a + floor_, floor_};
   }
@@ -893,9 +1081,11 @@ class Dated {
 
   // r_lo as Polynomial::precise has it: 1 + r + r_lo within 2 u^2, which
   // moves each term by e 2 u^2 of itself more (e its exponent).
-  Precise precise(double r, double r_lo) const {
+  ZELKORA_CF_PRECISE
+  template <bool kFused>
+  [[gnu::always_inline]] Precise precise_by(double r, double r_lo) const {
     const bool above = r >= 0.0;
-    const dd::Value l = log1p_of(ddo::two_sum(r, r_lo));
+    const dd::Value l = log1p_of<kFused>(ddo::two_sum(r, r_lo));
     dd::Value f{0.0, 0.0};
     double a = 0.0;
     for (std::size_t i = 0; i < n_; ++i) {
@@ -903,8 +1093,8 @@ class Dated {
       if (value == 0.0) continue;
       const double days =
           above ? -static_cast<double>(days_[i] - first_day_) : static_cast<double>(last_day_ - days_[i]);
-      const dd::Value t = exp_precise(ddo::div(ddo::mul(l, days), 365.0));
-      f = ddo::add(f, ddo::mul(t, value));
+      const dd::Value t = exp_precise<kFused>(ddo::div<kFused>(ddo::mul<kFused>(l, days), 365.0));
+      f = ddo::add(f, ddo::mul<kFused>(t, value));
       a += std::fabs(value) * t.hi;
     }
     const double span = static_cast<double>(last_day_ - first_day_) / 365.0;
@@ -1026,12 +1216,18 @@ Exp exp_and_expm1(double x) {
 // 1 + r + r_lo formed exactly); e^x - 1 by its Taylor series below
 // |x| = 2^-6 (fifteen terms: the rest is below 2^-110), else
 // exp_precise(x) - 1.
-dd::Value log1p_precise(double r, double r_lo) { return log1p_of(ddo::two_sum(r, r_lo)); }
-dd::Value expm1_precise(dd::Value x, dd::Value w) {
+template <bool kFused>
+[[gnu::always_inline]] inline dd::Value log1p_precise(double r, double r_lo) {
+  return log1p_of<kFused>(ddo::two_sum(r, r_lo));
+}
+template <bool kFused>
+[[gnu::always_inline]] inline dd::Value expm1_precise(dd::Value x, dd::Value w) {
   if (std::fabs(x.hi) >= 0x1p-6) return ddo::add(w, -1.0);
   dd::Value s{1.0, 0.0};
-  for (int k = 16; k >= 2; --k) s = ddo::add(ddo::mul(ddo::div(s, static_cast<double>(k)), x), 1.0);
-  return ddo::mul(s, x);
+  for (int k = 16; k >= 2; --k) {
+    s = ddo::add(ddo::mul<kFused>(ddo::div<kFused>(s, static_cast<double>(k)), x), 1.0);
+  }
+  return ddo::mul<kFused>(s, x);
 }
 
 // fv + pv (1 + r)^n + pmt (1 + r when) ((1 + r)^n - 1) / r for any n > 0,
@@ -1101,24 +1297,27 @@ class Level {
   // Relative errors in double-double: log1p within 2^-95, x within 2^-94,
   // W within 2^-95 + |x| 2^-94, D within 2^-88 plus the part of W's error
   // that e^x - 1 magnifies.
-  Precise precise(double r, double r_lo) const {
+  ZELKORA_CF_PRECISE
+  template <bool kFused>
+  [[gnu::always_inline]] Precise precise_by(double r, double r_lo) const {
     constexpr double kFloor = 0x1p-1060;
     if (r == 0.0 && r_lo == 0.0) {
-      const dd::Value f = ddo::add(ddo::add(ddo::two_prod(n_, spmt_), sfv_), spv_);
+      const dd::Value f = ddo::add(ddo::add(ddo::two_prod<kFused>(n_, spmt_), sfv_), spv_);
       return {f.hi, 8.0 * kU2 * (std::fabs(sfv_) + std::fabs(spv_) + n_ * std::fabs(spmt_)) + kFloor, kFloor};
     }
     const bool above = r > 0.0 || (r == 0.0 && r_lo > 0.0);
-    const dd::Value l = log1p_precise(r, r_lo);
-    const dd::Value x = ddo::mul(l, above ? -n_ : n_);
-    const dd::Value w = exp_precise(x);
-    const dd::Value d = expm1_precise(x, w);
+    const dd::Value l = log1p_precise<kFused>(r, r_lo);
+    const dd::Value x = ddo::mul<kFused>(l, above ? -n_ : n_);
+    const dd::Value w = exp_precise<kFused>(x);
+    const dd::Value d = expm1_precise<kFused>(x, w);
     const dd::Value rr = ddo::two_sum(r, r_lo);
-    const dd::Value q = ddo::div(d, rr);
-    const dd::Value p = when_ == 1 ? ddo::mul(ddo::add(ddo::two_sum(1.0, r), r_lo), spmt_) : dd::Value{spmt_, 0.0};
+    const dd::Value q = ddo::div<kFused>(d, rr);
+    const dd::Value p =
+        when_ == 1 ? ddo::mul<kFused>(ddo::add(ddo::two_sum(1.0, r), r_lo), spmt_) : dd::Value{spmt_, 0.0};
     const double a = above ? sfv_ : spv_;
     const double b = above ? spv_ : sfv_;
     const dd::Value sp = above ? dd::negate(p) : p;
-    const dd::Value f = ddo::add(ddo::add(ddo::mul(w, a), b), ddo::mul(sp, q));
+    const dd::Value f = ddo::add(ddo::add(ddo::mul<kFused>(w, a), b), ddo::mul<kFused>(sp, q));
     const double ax = std::fabs(x.hi);
     const double e_x = 0x1p-94;
     const double e_w = 0x1p-95 + ax * e_x;
@@ -1315,22 +1514,6 @@ double npv(double rate, const double *values, std::size_t n) noexcept {
   return present_value(rate, values, n, Keep{0});
 }
 
-double mirr(const double *values, std::size_t n, double finance_rate, double reinvest_rate) noexcept {
-  Signs signs;
-  for (std::size_t i = 0; i < n; ++i) signs.add(i, values[i]);
-  if (!signs.finite || !std::isfinite(finance_rate) || !std::isfinite(reinvest_rate) || !signs.positive ||
-      !signs.negative) {
-    return kNaN;
-  }
-  const double gains = std::fabs(present_value(reinvest_rate, values, n, Keep{1}));
-  const double costs = std::fabs(present_value(finance_rate, values, n, Keep{-1}));
-  // The growth factor's rounding is amplified by (1 + mirr) / mirr in the
-  // last subtraction; the product and the subtraction add none.
-  const double growth = power(gains / costs, 1.0 / static_cast<double>(n - 1));
-  const dd::Value result = ddo::add(ddo::mul(ddo::two_sum(1.0, reinvest_rate), growth), -1.0);
-  return result.hi + result.lo;
-}
-
 namespace {
 // Whether c is the double nearest x, x within `bound` of the double-double
 // s: s lies strictly between c's midpoints by more than the bound.
@@ -1345,6 +1528,88 @@ bool rounds_to(double c, dd::Value s, double bound) {
   return d.hi + slack < 0.5 * above && -d.hi + slack < 0.5 * below;
 }
 
+// mirr = (gained / -paid)^(1 / (n - 1)) - 1, gained the positive flows
+// carried to period n - 1 at reinvest_rate, paid the negative ones brought
+// back to period 0 at finance_rate: in wide balls of `limbs` limbs, as
+// e^(log1p(ratio - 1) / (n - 1)) - 1 with ratio = gained (1 + f)^(n - 1) /
+// paid (1 + f)^(n - 1), both by Horner's scheme without a division (paid
+// here the negated flows).
+// *exact_zero: the ratio is exactly 1 (the ball of its logarithm may not
+// say so).
+Ball mirr_ball(const double *values, std::size_t n, double finance_rate, double reinvest_rate, int limbs,
+               bool *exact_zero) {
+  const Ball one = wide::from_int(1, limbs);
+  const Ball g = wide::add(one, wide::from_double(reinvest_rate, limbs));
+  const Ball f = wide::add(one, wide::from_double(finance_rate, limbs));
+  Ball gained = wide::from_int(0, limbs);
+  Ball paid = wide::from_int(0, limbs);
+  for (std::size_t t = 0; t < n; ++t) {
+    gained = wide::add(wide::mul(gained, g), wide::from_double(values[t] > 0.0 ? values[t] : 0.0, limbs));
+    paid = wide::sub(wide::mul(paid, f), wide::from_double(values[t] < 0.0 ? values[t] : 0.0, limbs));
+  }
+  Ball t = one;
+  Ball square = f;
+  for (std::size_t k = n - 1; k > 0; k >>= 1) {
+    if ((k & 1u) != 0) t = wide::mul(t, square);
+    if (k > 1) square = wide::mul(square, square);
+  }
+  const Ball top = wide::mul(gained, t);
+  *exact_zero = wide::is_exact_zero(wide::sub(top, paid));
+  // Two flows: mirr = ratio - 1 is rational, (top - paid) / paid, so an
+  // exact tie is an exact ball and rounds to even.
+  if (n == 2) return wide::div(wide::sub(top, paid), paid);
+  const Ball ratio = wide::div(top, paid);
+  const Ball z = wide::div_small(wide::log1p(wide::sub(ratio, one)), static_cast<std::uint32_t>(n - 1));
+  return wide::expm1(z);
+}
+}  // namespace
+
+// Correctly rounded: in double-double first, within a bound, and the
+// double returned when the bound decides its rounding; otherwise in wide
+// balls. The double-double path keeps every running sum within 2^-800 ..
+// 2^800 (so no low part underflows): flows within 2^-400 .. 2^400 and
+// (n - 1) |ln(1 + rate)| below 250.
+double mirr(const double *values, std::size_t n, double finance_rate, double reinvest_rate) noexcept {
+  Signs signs;
+  for (std::size_t i = 0; i < n; ++i) signs.add(i, values[i]);
+  if (!signs.finite || !std::isfinite(finance_rate) || !std::isfinite(reinvest_rate) || !signs.positive ||
+      !signs.negative || !(finance_rate > -1.0) || !(reinvest_rate > -1.0)) {
+    return kNaN;
+  }
+  const double span = static_cast<double>(n - 1);
+  if (signs.largest <= 0x1p400 && signs.smallest >= 0x1p-400 && span * std::fabs(std::log1p(finance_rate)) < 250.0 &&
+      span * std::fabs(std::log1p(reinvest_rate)) < 250.0) {
+    // gained: nonnegative terms times g > 0, each step within 10 u^2 of its
+    // exact value relative; paid: nonpositive terms over f > 0, 18 u^2; so
+    // their ratio within (28 n + 15) u^2 relative, ln of it within that
+    // absolutely (and log1p's 2^-101.9 relative, the subtraction's 2 u^2
+    // of |ratio - 1| / ratio); the division by n - 1 adds 3.5 u^2 relative,
+    // expm1 multiplies z's error by e^z and adds its 2^-101.3 relative.
+    const dd::Value g = ddo::two_sum(1.0, reinvest_rate);
+    const dd::Value f = ddo::two_sum(1.0, finance_rate);
+    dd::Value gained{0.0, 0.0};
+    dd::Value paid{0.0, 0.0};
+    for (std::size_t t = 0; t < n; ++t) gained = ddo::add(ddo::mul(gained, g), values[t] > 0.0 ? values[t] : 0.0);
+    for (std::size_t t = n; t-- > 0;) paid = ddo::add(ddo::div(paid, f), values[t] < 0.0 ? values[t] : 0.0);
+    const dd::Value ratio = ddo::div(gained, dd::negate(paid));
+    const dd::Value ratio_minus_1 = ddo::add(ratio, -1.0);
+    const dd::Value l = dd::log1p(ratio_minus_1);
+    const dd::Value z = ddo::div(l, span);
+    const dd::Value m = dd::expm1(z);
+    const double e_ratio = (28.0 * static_cast<double>(n) + 15.0) * kU2;
+    const double e_l = e_ratio * 1.01 + 2.0 * kU2 * std::fabs(ratio_minus_1.hi) / ratio.hi + 0x1p-101 * std::fabs(l.hi);
+    const double e_z = e_l / span * 1.01 + 3.5 * kU2 * std::fabs(z.hi);
+    const double bound = (e_z * (1.0 + std::fabs(m.hi)) * 1.01 + 0x1p-101 * std::fabs(m.hi)) * 2.0;
+    if (dd::rounds_to_hi(m, bound)) return m.hi;
+  }
+  return dd::nearest_of_balls([&](int limbs, bool *) {
+    bool exact_zero = false;
+    const Ball b = mirr_ball(values, n, finance_rate, reinvest_rate, limbs, &exact_zero);
+    return exact_zero ? wide::from_int(0, limbs) : b;
+  });
+}
+
+namespace {
 // sum v_i e^(-(d_i / 365) log(1 + rate)) in wide balls.
 Ball dated_value_ball(double rate, const double *values, const long long *days, std::size_t n, int limbs) {
   const Ball l = wide::log1p(wide::from_double(rate, limbs));
@@ -1567,14 +1832,12 @@ Solved xirr(const double *values, const long long *days, std::size_t n, double g
   // Flows a whole number of years apart, up to kTaylorTerms years, are
   // irr's polynomial (summed by year): solved as irr solves it.
   constexpr std::size_t kYears = Polynomial<Flows>::kTaylorTerms;
-  if (last_day - first_day <= 365LL * static_cast<long long>(kYears - 1)) {
+  bool whole = last_day - first_day <= 365LL * static_cast<long long>(kYears - 1);
+  for (std::size_t i = 0; i < n && whole; ++i) whole = values[i] == 0.0 || (days[i] - first_day) % 365 == 0;
+  if (whole) {
     double by_year[kYears] = {};
-    bool whole = true;
-    for (std::size_t i = 0; i < n && whole; ++i) {
-      if (values[i] == 0.0) continue;
-      const long long d = days[i] - first_day;
-      whole = d % 365 == 0;
-      if (whole) by_year[d / 365] += values[i];
+    for (std::size_t i = 0; i < n; ++i) {
+      if (values[i] != 0.0) by_year[(days[i] - first_day) / 365] += values[i];
     }
     // Summing flows of one year must not round (or the polynomial is not
     // the dated flows'): only when each year has one nonzero flow.
@@ -1582,7 +1845,7 @@ Solved xirr(const double *values, const long long *days, std::size_t n, double g
     for (std::size_t i = 0; i < n; ++i) nonzero += values[i] != 0.0;
     std::size_t years_used = 0;
     for (const double v : by_year) years_used += v != 0.0;
-    if (whole && nonzero == years_used) {
+    if (nonzero == years_used) {
       const std::size_t m = static_cast<std::size_t>((last_day - first_day) / 365) + 1;
       Signs yearly;
       for (std::size_t k = 0; k < m; ++k) yearly.add(k, by_year[k]);

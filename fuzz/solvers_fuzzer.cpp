@@ -94,7 +94,8 @@ void add_term(Exact &e, double v, const mpfr_t t) {
 }
 
 // sum v_i (1 + r) ^ -e_i, e_i = times[i] / unit.
-void discounted(Exact &e, mpfr_srcptr r, const std::vector<double> &flows, const std::vector<double> &times, double unit) {
+void discounted(Exact &e, mpfr_srcptr r, const std::vector<double> &flows, const std::vector<double> &times,
+                double unit) {
   mpfr_t y;
   mpfr_t t;
   mpfr_init2(y, kBits);

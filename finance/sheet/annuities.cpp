@@ -5,13 +5,13 @@
 #include "annuity_forms.hpp"
 #include "arguments.hpp"
 #include "cash_flows.hpp"
-#include "precise_math.hpp"
 #include "solve.hpp"
+#include "terms.hpp"
 
 namespace zelkora::finance::sheet {
 namespace {
 
-using precise::Value;
+using terms::Value;
 namespace annuity = zelkora::finance::annuity;
 
 constexpr double kMostPeriods = 1e6;
@@ -35,13 +35,13 @@ bool all_finite(const double *values, std::size_t n, Arguments &in) {
 // found the one nearest guess returned. A root where the function only
 // touches zero without crossing it is not found.
 Result fractional_rate(double nper, double pmt, double pv, double fv, int when, double guess) {
-  const Value n = precise::of(nper);
+  const Value n = terms::of(nper);
   // fv + pv g + pmt (1 + r when) (g - 1) / r, g = (1 + r)^nper.
   const auto f = [&](double r) {
-    const Value x = precise::of(r);
-    const Value gm1 = precise::growth_minus_one(x, n);
+    const Value x = terms::of(r);
+    const Value gm1 = terms::growth_minus_one(x, n);
     const Value annuity = r == 0.0 ? n : dd::div(gm1, r);
-    const Value paid = dd::mul(dd::mul(annuity, dd::add(precise::times(r, when), 1.0)), pmt);
+    const Value paid = dd::mul(dd::mul(annuity, dd::add(terms::times(r, when), 1.0)), pmt);
     return dd::add(dd::add(dd::mul(dd::add(gm1, 1.0), pv), paid), fv);
   };
   double best = 0.0;
@@ -178,9 +178,9 @@ Result npv(double rate, const double *values, std::size_t n) {
   // Horner's scheme in double-double, dividing by the exact 1 + rate:
   // (((v[n-1] / g + v[n-2]) / g + ...) + v[0]) / g.
   const Value growth = dd::two_sum(1.0, rate);
-  Value sum = precise::of(0.0);
+  Value sum = terms::of(0.0);
   for (std::size_t i = n; i-- > 0;) sum = dd::div(dd::add(sum, values[i]), growth);
-  return finite_or_num(precise::rounded(sum));
+  return finite_or_num(terms::rounded(sum));
 }
 
 Result irr(const double *values, std::size_t n, double guess) {
@@ -207,24 +207,16 @@ Result mirr(const double *values, std::size_t n, double finance_rate, double rei
   if (!all_finite(values, n, in)) return fail(in.error());
   in.require(finance_rate > -1.0 && reinvest_rate > -1.0 && n >= 2);
   if (in.failed()) return fail(in.error());
-  // The positive flows carried forward to period n - 1 at reinvest_rate,
-  // the negative ones back to period 0 at finance_rate, by Horner's scheme
-  // in double-double:
-  //   gained = sum of positive values[t] (1 + reinvest_rate)^(n - 1 - t)
-  //   paid = sum of negative values[t] / (1 + finance_rate)^t
-  // mirr = (gained / -paid)^(1 / (n - 1)) - 1, as
-  // e^(log(gained / -paid) / (n - 1)) - 1 with the logarithm of the
-  // ratio taken as log1p(ratio - 1), so that a rate near 0 keeps its digits.
-  const Value reinvest = dd::two_sum(1.0, reinvest_rate);
-  const Value finance = dd::two_sum(1.0, finance_rate);
-  Value gained = precise::of(0.0);
-  Value paid = precise::of(0.0);
-  for (std::size_t t = 0; t < n; ++t) gained = dd::add(dd::mul(gained, reinvest), values[t] > 0 ? values[t] : 0.0);
-  for (std::size_t t = n; t-- > 0;) paid = dd::add(dd::div(paid, finance), values[t] < 0 ? values[t] : 0.0);
-  if (gained.hi == 0.0 || paid.hi == 0.0) return fail(Error::kDivZero);
-  const Value ratio = dd::div(gained, dd::negate(paid));
-  const Value log_ratio = precise::log1p(dd::add(ratio, -1.0));
-  return finite_or_num(precise::rounded(precise::expm1(dd::div(log_ratio, static_cast<double>(n - 1)))));
+  bool gains = false;
+  bool costs = false;
+  for (std::size_t t = 0; t < n; ++t) {
+    gains = gains || values[t] > 0.0;
+    costs = costs || values[t] < 0.0;
+  }
+  if (!gains || !costs) return fail(Error::kDivZero);
+  // finance/cash_flows' mirr, correctly rounded; the arguments are within
+  // its domain here.
+  return finite_or_num(finance::mirr(values, n, finance_rate, reinvest_rate));
 }
 
 namespace {
@@ -244,13 +236,13 @@ Result xnpv(double rate, const double *values, const long long *dates, std::size
   in.require(n >= 1 && n <= 1000000 && rate > -1.0);
   if (!all_finite(values, n, in) || !dates_valid(dates, n, in)) return fail(in.error());
   // Each term values[i] e^(-(days / 365) log(1 + rate)) in double-double.
-  const Value log_growth = precise::log1p(precise::of(rate));
-  Value sum = precise::of(0.0);
+  const Value log_growth = terms::log1p(terms::of(rate));
+  Value sum = terms::of(0.0);
   for (std::size_t i = 0; i < n; ++i) {
-    const Value years = precise::over(static_cast<double>(dates[i] - dates[0]), 365.0);
-    sum = dd::add(sum, dd::mul(precise::exp(dd::negate(dd::mul(years, log_growth))), values[i]));
+    const Value years = terms::over(static_cast<double>(dates[i] - dates[0]), 365.0);
+    sum = dd::add(sum, dd::mul(terms::exp(dd::negate(dd::mul(years, log_growth))), values[i]));
   }
-  return finite_or_num(precise::rounded(sum));
+  return finite_or_num(terms::rounded(sum));
 }
 
 Result xirr(const double *values, const long long *dates, std::size_t n, double guess) {
@@ -278,12 +270,12 @@ Result cumulative(bool interest, double rate, double nper, double pv, double sta
              end_period <= nper && (type == 0.0 || type == 1.0) && end_period - start_period < kMostPeriods);
   if (in.failed()) return fail(in.error());
   const int when = static_cast<int>(type);
-  Value sum = precise::of(0.0);
+  Value sum = terms::of(0.0);
   for (double per = start_period; per <= end_period; per += 1.0) {
     sum = dd::add(
         sum, interest ? annuity::ipmt(rate, per, nper, pv, 0.0, when) : annuity::ppmt(rate, per, nper, pv, 0.0, when));
   }
-  return finite_or_num(precise::rounded(sum));
+  return finite_or_num(terms::rounded(sum));
 }
 
 }  // namespace
@@ -304,8 +296,8 @@ Result ispmt(double rate, double per, double nper, double pv) {
   pv = in.number(pv);
   if (in.failed()) return fail(in.error());
   if (nper == 0.0) return fail(Error::kDivZero);
-  const Value part = dd::add(precise::over(per, nper), -1.0);
-  return finite_or_num(precise::rounded(dd::mul(dd::mul(part, pv), rate)));
+  const Value part = dd::add(terms::over(per, nper), -1.0);
+  return finite_or_num(terms::rounded(dd::mul(dd::mul(part, pv), rate)));
 }
 
 Result pduration(double rate, double pv, double fv) {
@@ -315,8 +307,8 @@ Result pduration(double rate, double pv, double fv) {
   fv = in.number(fv);
   in.require(rate > 0.0 && pv > 0.0 && fv > 0.0);
   if (in.failed()) return fail(in.error());
-  const Value top = precise::log1p(dd::div(dd::two_sum(fv, -pv), pv));
-  return finite_or_num(precise::rounded(dd::div(top, precise::log1p(precise::of(rate)))));
+  const Value top = terms::log1p(dd::div(dd::two_sum(fv, -pv), pv));
+  return finite_or_num(terms::rounded(dd::div(top, terms::log1p(terms::of(rate)))));
 }
 
 Result rri(double nper, double pv, double fv) {
@@ -329,16 +321,16 @@ Result rri(double nper, double pv, double fv) {
   const Value change = dd::div(dd::two_sum(fv, -pv), pv);  // fv / pv - 1
   if (change.hi < -1.0) return num_error();
   if (change.hi == -1.0 && change.lo == 0.0) return ok(-1.0);
-  return finite_or_num(precise::rounded(precise::growth_minus_one(change, precise::over(1.0, nper))));
+  return finite_or_num(terms::rounded(terms::growth_minus_one(change, terms::over(1.0, nper))));
 }
 
 Result fvschedule(double principal, const double *schedule, std::size_t n) {
   Arguments in;
   principal = in.number(principal);
   if (!all_finite(schedule, n, in)) return fail(in.error());
-  Value v = precise::of(principal);
+  Value v = terms::of(principal);
   for (std::size_t i = 0; i < n; ++i) v = dd::mul(v, dd::two_sum(1.0, schedule[i]));
-  return finite_or_num(precise::rounded(v));
+  return finite_or_num(terms::rounded(v));
 }
 
 Result effect(double nominal_rate, double npery) {
@@ -347,8 +339,7 @@ Result effect(double nominal_rate, double npery) {
   npery = in.whole(npery);
   in.require(nominal_rate > 0.0 && npery >= 1.0);
   if (in.failed()) return fail(in.error());
-  return finite_or_num(
-      precise::rounded(precise::growth_minus_one(precise::over(nominal_rate, npery), precise::of(npery))));
+  return finite_or_num(terms::rounded(terms::growth_minus_one(terms::over(nominal_rate, npery), terms::of(npery))));
 }
 
 Result nominal(double effect_rate, double npery) {
@@ -357,8 +348,8 @@ Result nominal(double effect_rate, double npery) {
   npery = in.whole(npery);
   in.require(effect_rate > 0.0 && npery >= 1.0);
   if (in.failed()) return fail(in.error());
-  const Value per_period = precise::growth_minus_one(precise::of(effect_rate), precise::over(1.0, npery));
-  return finite_or_num(precise::rounded(dd::mul(per_period, npery)));
+  const Value per_period = terms::growth_minus_one(terms::of(effect_rate), terms::over(1.0, npery));
+  return finite_or_num(terms::rounded(dd::mul(per_period, npery)));
 }
 
 namespace {
@@ -375,8 +366,8 @@ Result dollar(bool to_decimal, double x, double fraction) {
   const double whole = std::trunc(x);
   const double part = x - whole;  // exact
   const Value converted =
-      to_decimal ? dd::div(precise::times(part, scale), fraction) : dd::div(precise::times(part, fraction), scale);
-  return finite_or_num(precise::rounded(dd::add(converted, whole)));
+      to_decimal ? dd::div(terms::times(part, scale), fraction) : dd::div(terms::times(part, fraction), scale);
+  return finite_or_num(terms::rounded(dd::add(converted, whole)));
 }
 
 }  // namespace

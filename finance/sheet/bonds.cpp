@@ -5,16 +5,16 @@
 #include "arguments.hpp"
 #include "day_count.hpp"
 #include "power.hpp"
-#include "precise_math.hpp"
 #include "solve.hpp"
+#include "terms.hpp"
 
 namespace zelkora::finance::sheet {
 namespace {
 
-using precise::Value;
+using terms::Value;
 
 // C = 100 rate / f, exact to double-double (1 / f is a power of two).
-Value coupon_of(double rate, int f) { return dd::mul(precise::times(100.0, rate), 1.0 / f); }
+Value coupon_of(double rate, int f) { return dd::mul(terms::times(100.0, rate), 1.0 / f); }
 
 // The periodic yield y / f (exact) and log(1 + y / f).
 struct Discount {
@@ -23,20 +23,20 @@ struct Discount {
 };
 Discount discount_of(double yld, int f) {
   const double yf = yld * (1.0 / f);
-  return {yf, precise::log1p(precise::of(yf))};
+  return {yf, terms::log1p(terms::of(yf))};
 }
 
 // v^x = e^(-x log(1 + y/f)).
-Value discounted(const Discount &d, Value x) { return precise::exp(dd::negate(dd::mul(x, d.log_growth))); }
+Value discounted(const Discount &d, Value x) { return terms::exp(dd::negate(dd::mul(x, d.log_growth))); }
 
 // The N regular coupons C and the redemption at t1 + 1 .. t1 + N periods:
 //   v^t1 (C (v + ... + v^N) + redemption v^N), with v + ... + v^N =
 //   (1 - v^N) / (y/f) = -expm1(-N log(1 + y/f)) / (y/f) (N when y = 0).
 Value regular_flows(const Discount &d, Value t1, long n, Value c, double redemption) {
   const Value nl = dd::mul(d.log_growth, static_cast<double>(n));
-  const Value vn_minus_one = precise::expm1(dd::negate(nl));
+  const Value vn_minus_one = terms::expm1(dd::negate(nl));
   const Value vn = dd::add(vn_minus_one, 1.0);
-  const Value annuity = d.yf == 0.0 ? precise::of(static_cast<double>(n)) : dd::div(dd::negate(vn_minus_one), d.yf);
+  const Value annuity = d.yf == 0.0 ? terms::of(static_cast<double>(n)) : dd::div(dd::negate(vn_minus_one), d.yf);
   const Value inside = dd::add(dd::mul(c, annuity), dd::mul(vn, redemption));
   return dd::mul(discounted(d, t1), inside);
 }
@@ -53,14 +53,14 @@ Regular regular(long s, long m, int f, int b) {
 
 // PRICE in double-double.
 Value price_value(const Regular &r, Value c, double yld, double redemption, int f) {
-  const Value accrued = dd::mul(c, precise::over(r.days.before, r.days.period));
-  const Value w = precise::over(r.days.after, r.days.period);
+  const Value accrued = dd::mul(c, terms::over(r.days.before, r.days.period));
+  const Value w = terms::over(r.days.after, r.days.period);
   if (r.coupons.count == 1) {
     const Value denominator = dd::add(dd::mul(w, yld * (1.0 / f)), 1.0);
-    return precise::difference(dd::div(dd::add(c, redemption), denominator), accrued);
+    return terms::difference(dd::div(dd::add(c, redemption), denominator), accrued);
   }
   const Discount d = discount_of(yld, f);
-  return precise::difference(regular_flows(d, dd::add(w, -1.0), r.coupons.count, c, redemption), accrued);
+  return terms::difference(regular_flows(d, dd::add(w, -1.0), r.coupons.count, c, redemption), accrued);
 }
 
 // The regular flows of regular_flows() in plain doubles (power() for the
@@ -142,11 +142,11 @@ Result yield_of(Price price_at, Rough rough_at, double pr, int f) {
 // Days from lo to hi within the quasi-period [q0, q1], over its length: a
 // whole period counts 1.
 Value share(long lo, long hi, long q0, long q1, int f, int b) {
-  if (lo <= q0 && hi >= q1) return precise::of(1.0);
+  if (lo <= q0 && hi >= q1) return terms::of(1.0);
   if (lo < q0) lo = q0;
   if (hi > q1) hi = q1;
-  if (hi <= lo) return precise::of(0.0);
-  return precise::over(static_cast<double>(basis_days(lo, hi, b)), period_length(q0, q1, f, b));
+  if (hi <= lo) return terms::of(0.0);
+  return terms::over(static_cast<double>(basis_days(lo, hi, b)), period_length(q0, q1, f, b));
 }
 
 // The pieces of an odd first period that do not depend on the yield.
@@ -157,7 +157,7 @@ struct OddFirst {
   long n;            // regular coupons after first_coupon
 };
 OddFirst odd_first(long s, long m, long issue, long fc, int f, int b) {
-  OddFirst o{precise::of(0.0), precise::of(0.0), precise::of(0.0), 0};
+  OddFirst o{terms::of(0.0), terms::of(0.0), terms::of(0.0), 0};
   const long quasi = -period_index(fc, issue, f);
   for (long i = 1; i <= quasi; ++i) {
     const long q0 = coupon_date(fc, -i, f);
@@ -169,7 +169,7 @@ OddFirst odd_first(long s, long m, long issue, long fc, int f, int b) {
   const long q0 = coupon_date(fc, -js, f);
   const long q1 = coupon_date(fc, -js + 1, f);
   const PeriodDays d = period_days(q0, s, q1, f, b);
-  o.t1 = dd::add(precise::over(d.after, d.period), static_cast<double>(js - 1));
+  o.t1 = dd::add(terms::over(d.after, d.period), static_cast<double>(js - 1));
   o.n = coupons(fc, m, f).count;
   return o;
 }
@@ -178,7 +178,7 @@ Value oddf_value(const OddFirst &o, Value c, double yld, double redemption, int 
   const Discount d = discount_of(yld, f);
   const Value first = dd::mul(dd::mul(c, o.odd_coupon), discounted(d, o.t1));
   const Value rest = regular_flows(d, o.t1, o.n, c, redemption);
-  return precise::difference(dd::add(first, rest), dd::mul(c, o.accrued));
+  return terms::difference(dd::add(first, rest), dd::mul(c, o.accrued));
 }
 
 // The sums of an odd last period.
@@ -188,7 +188,7 @@ struct OddLast {
   Value dsc;
 };
 OddLast odd_last(long s, long m, long last, int f, int b) {
-  OddLast o{precise::of(0.0), precise::of(0.0), precise::of(0.0)};
+  OddLast o{terms::of(0.0), terms::of(0.0), terms::of(0.0)};
   for (long i = 1;; ++i) {
     const long q0 = coupon_date(last, i - 1, f);
     const long q1 = coupon_date(last, i, f);
@@ -214,7 +214,7 @@ Result price(double settlement, double maturity, double rate, double yld, double
   const int b = in.basis(basis);
   in.require(s < m && rate >= 0.0 && yld >= 0.0 && redemption > 0.0);
   if (in.failed()) return fail(in.error());
-  return finite_or_num(precise::rounded(price_value(regular(s, m, f, b), coupon_of(rate, f), yld, redemption, f)));
+  return finite_or_num(terms::rounded(price_value(regular(s, m, f, b), coupon_of(rate, f), yld, redemption, f)));
 }
 
 Result yield(double settlement, double maturity, double rate, double pr, double redemption, double frequency,
@@ -235,14 +235,14 @@ Result yield(double settlement, double maturity, double rate, double pr, double 
     // (redemption + C) / (1 + DSC/E y/f) = pr + C A/E, solved for y; 30/360
     // can leave no days after settlement (DSC = 0), where it divides by zero.
     if (r.days.after == 0.0) return fail(Error::kDivZero);
-    const Value paid = dd::add(dd::mul(c, precise::over(r.days.before, r.days.period)), pr);
-    const Value gain = precise::difference(dd::add(c, redemption), paid);
+    const Value paid = dd::add(dd::mul(c, terms::over(r.days.before, r.days.period)), pr);
+    const Value gain = terms::difference(dd::add(c, redemption), paid);
     const Value y = dd::div(dd::mul(dd::div(gain, paid), static_cast<double>(f) * r.days.period), r.days.after);
-    return finite_or_num(precise::rounded(y));
+    return finite_or_num(terms::rounded(y));
   }
-  const double accrued = precise::rounded(dd::mul(c, precise::over(r.days.before, r.days.period)));
+  const double accrued = terms::rounded(dd::mul(c, terms::over(r.days.before, r.days.period)));
   const double w = r.days.after / r.days.period;
-  const double coupon = precise::rounded(c);
+  const double coupon = terms::rounded(c);
   return yield_of([&](double y) { return price_value(r, c, y, redemption, f); },
                   [&](double y) { return rough_flows(y, f, w - 1.0, r.coupons.count, coupon, redemption) - accrued; },
                   pr, f);
@@ -261,24 +261,24 @@ static Result duration_of(double settlement, double maturity, double coupon, dou
   in.require(s < m && coupon >= 0.0 && yld >= 0.0);
   if (in.failed()) return fail(in.error());
   const Regular r = regular(s, m, f, b);
-  const Value w = precise::over(r.days.after, r.days.period);
-  const Value v = dd::div(precise::of(1.0), dd::add(precise::of(yld * (1.0 / f)), 1.0));
+  const Value w = terms::over(r.days.after, r.days.period);
+  const Value v = dd::div(terms::of(1.0), dd::add(terms::of(yld * (1.0 / f)), 1.0));
   // S0 = sum of v^j, S1 = sum of j v^j, j = 0 .. N - 1; p ends as v^(N-1).
-  Value s0 = precise::of(0.0);
-  Value s1 = precise::of(0.0);
-  Value p = precise::of(1.0);
+  Value s0 = terms::of(0.0);
+  Value s1 = terms::of(0.0);
+  Value p = terms::of(1.0);
   for (long j = 0; j < r.coupons.count; ++j) {
     if (j > 0) p = dd::mul(p, v);
     s0 = dd::add(s0, p);
     s1 = dd::add(s1, dd::mul(p, static_cast<double>(j)));
   }
-  const Value cf = precise::over(coupon, f);  // coupon per period per unit of face
+  const Value cf = terms::over(coupon, f);  // coupon per period per unit of face
   const Value last_time = dd::add(w, static_cast<double>(r.coupons.count - 1));
   const Value top = dd::add(dd::mul(cf, dd::add(dd::mul(w, s0), s1)), dd::mul(last_time, p));
   const Value bottom = dd::add(dd::mul(cf, s0), p);
   Value years = dd::div(dd::div(top, bottom), static_cast<double>(f));
-  if (modified) years = dd::div(years, dd::add(precise::of(yld * (1.0 / f)), 1.0));
-  return finite_or_num(precise::rounded(years));
+  if (modified) years = dd::div(years, dd::add(terms::of(yld * (1.0 / f)), 1.0));
+  return finite_or_num(terms::rounded(years));
 }
 
 Result duration(double settlement, double maturity, double coupon, double yld, double frequency, double basis) {
@@ -306,13 +306,13 @@ Result accrint(double issue, double first_interest, double settlement, double ra
     const long last_coupon = coupon_date(fi, period_index(fi, s, f), f);
     if (last_coupon > start) start = last_coupon;
   }
-  Value periods = precise::of(0.0);
+  Value periods = terms::of(0.0);
   const long k1 = period_index(fi, s, f);
   for (long k = period_index(fi, start, f); k <= k1; ++k) {
     periods = dd::add(periods, share(start, s, coupon_date(fi, k, f), coupon_date(fi, k + 1, f), f, b));
   }
-  const Value interest = dd::mul(dd::mul(precise::times(par, rate), 1.0 / f), periods);
-  return finite_or_num(precise::rounded(interest));
+  const Value interest = dd::mul(dd::mul(terms::times(par, rate), 1.0 / f), periods);
+  return finite_or_num(terms::rounded(interest));
 }
 
 Result accrintm(double issue, double settlement, double rate, double par, double basis) {
@@ -325,7 +325,7 @@ Result accrintm(double issue, double settlement, double rate, double par, double
   in.require(i < s && rate > 0.0 && par > 0.0);
   if (in.failed()) return fail(in.error());
   const Fraction y = year_fraction(i, s, b);
-  return finite_or_num(precise::rounded(dd::div(dd::mul(precise::times(par, rate), y.numerator), y.denominator)));
+  return finite_or_num(terms::rounded(dd::div(dd::mul(terms::times(par, rate), y.numerator), y.denominator)));
 }
 
 Result oddfprice(double settlement, double maturity, double issue, double first_coupon, double rate, double yld,
@@ -343,7 +343,7 @@ Result oddfprice(double settlement, double maturity, double issue, double first_
   in.require(m > fc && fc > s && s > i && rate >= 0.0 && yld >= 0.0 && redemption > 0.0);
   if (in.failed()) return fail(in.error());
   const OddFirst o = odd_first(s, m, i, fc, f, b);
-  return finite_or_num(precise::rounded(oddf_value(o, coupon_of(rate, f), yld, redemption, f)));
+  return finite_or_num(terms::rounded(oddf_value(o, coupon_of(rate, f), yld, redemption, f)));
 }
 
 Result oddfyield(double settlement, double maturity, double issue, double first_coupon, double rate, double pr,
@@ -362,10 +362,10 @@ Result oddfyield(double settlement, double maturity, double issue, double first_
   if (in.failed()) return fail(in.error());
   const OddFirst o = odd_first(s, m, i, fc, f, b);
   const Value c = coupon_of(rate, f);
-  const double coupon = precise::rounded(c);
-  const double t1 = precise::rounded(o.t1);
-  const double odd = precise::rounded(dd::mul(c, o.odd_coupon));
-  const double accrued = precise::rounded(dd::mul(c, o.accrued));
+  const double coupon = terms::rounded(c);
+  const double t1 = terms::rounded(o.t1);
+  const double odd = terms::rounded(dd::mul(c, o.odd_coupon));
+  const double accrued = terms::rounded(dd::mul(c, o.accrued));
   return yield_of([&](double y) { return oddf_value(o, c, y, redemption, f); },
                   [&](double y) {
                     return odd * power(1.0 + y * (1.0 / f), -t1) + rough_flows(y, f, t1, o.n, coupon, redemption) -
@@ -391,7 +391,7 @@ Result oddlprice(double settlement, double maturity, double last_interest, doubl
   const Value c = coupon_of(rate, f);
   const Value top = dd::add(dd::mul(c, o.dc), redemption);
   const Value bottom = dd::add(dd::mul(o.dsc, yld * (1.0 / f)), 1.0);
-  return finite_or_num(precise::rounded(precise::difference(dd::div(top, bottom), dd::mul(c, o.a))));
+  return finite_or_num(terms::rounded(terms::difference(dd::div(top, bottom), dd::mul(c, o.a))));
 }
 
 Result oddlyield(double settlement, double maturity, double last_interest, double rate, double pr, double redemption,
@@ -410,9 +410,9 @@ Result oddlyield(double settlement, double maturity, double last_interest, doubl
   const OddLast o = odd_last(s, m, last, f, b);
   const Value c = coupon_of(rate, f);
   const Value paid = dd::add(dd::mul(c, o.a), pr);
-  const Value gain = precise::difference(dd::add(dd::mul(c, o.dc), redemption), paid);
+  const Value gain = terms::difference(dd::add(dd::mul(c, o.dc), redemption), paid);
   const Value y = dd::div(dd::mul(dd::div(gain, paid), static_cast<double>(f)), o.dsc);
-  return finite_or_num(precise::rounded(y));
+  return finite_or_num(terms::rounded(y));
 }
 
 }  // namespace zelkora::finance::sheet

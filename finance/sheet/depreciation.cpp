@@ -5,24 +5,25 @@
 #include "arguments.hpp"
 #include "day_count.hpp"
 #include "power.hpp"
-#include "precise_math.hpp"
+#include "rounding.hpp"
+#include "terms.hpp"
 
 namespace zelkora::finance::sheet {
 namespace {
 
-using precise::Value;
+using terms::Value;
 
 constexpr double kMostPeriods = 1e6;
 
-Value minimum(Value a, Value b) { return precise::difference(a, b).hi <= 0.0 ? a : b; }
-Value maximum(Value a, Value b) { return precise::difference(a, b).hi >= 0.0 ? a : b; }
-bool below(Value a, Value b) { return precise::difference(a, b).hi < 0.0; }
+Value minimum(Value a, Value b) { return terms::difference(a, b).hi <= 0.0 ? a : b; }
+Value maximum(Value a, Value b) { return terms::difference(a, b).hi >= 0.0 ? a : b; }
+bool below(Value a, Value b) { return terms::difference(a, b).hi < 0.0; }
 
 // x rounded to a whole number, halves away from zero, decided on x's
 // double-double value.
 double round_whole(Value x) {
   const double t = std::trunc(x.hi);
-  const Value frac = precise::difference(x, precise::of(t));
+  const Value frac = terms::difference(x, terms::of(t));
   const Value half = dd::add(frac, x.hi >= 0 ? -0.5 : 0.5);
   if (x.hi >= 0) return half.hi >= 0.0 ? t + 1.0 : t;
   return half.hi <= 0.0 ? t - 1.0 : t;
@@ -37,7 +38,7 @@ Result sln(double cost, double salvage, double life) {
   life = in.number(life);
   if (in.failed()) return fail(in.error());
   if (life == 0.0) return fail(Error::kDivZero);
-  return finite_or_num(precise::rounded(dd::div(dd::two_sum(cost, -salvage), life)));
+  return finite_or_num(terms::rounded(dd::div(dd::two_sum(cost, -salvage), life)));
 }
 
 Result syd(double cost, double salvage, double life, double per) {
@@ -50,8 +51,8 @@ Result syd(double cost, double salvage, double life, double per) {
   if (in.failed()) return fail(in.error());
   const Value remaining = dd::add(dd::two_sum(life, -per), 1.0);
   const Value top = dd::mul(dd::mul(dd::two_sum(cost, -salvage), remaining), 2.0);
-  const Value bottom = dd::mul(dd::add(precise::of(life), 1.0), life);
-  return finite_or_num(precise::rounded(dd::div(top, bottom)));
+  const Value bottom = dd::mul(dd::add(terms::of(life), 1.0), life);
+  return finite_or_num(terms::rounded(dd::div(top, bottom)));
 }
 
 Result db(double cost, double salvage, double life, double period, double month) {
@@ -69,23 +70,83 @@ Result db(double cost, double salvage, double life, double period, double month)
   // (salvage / cost)^(1 / life) in double-double: log1p of (salvage - cost)
   // / cost, times 1 / life.
   const Value ratio_minus_one = dd::div(dd::two_sum(salvage, -cost), cost);
-  Value kept = precise::of(0.0);
-  if (salvage > 0.0) kept = precise::growth(ratio_minus_one, dd::div(precise::of(1.0), life));
+  Value kept = terms::of(0.0);
+  if (salvage > 0.0) kept = terms::growth(ratio_minus_one, dd::div(terms::of(1.0), life));
   const double thousandths = round_whole(dd::mul(dd::add(dd::negate(kept), 1.0), 1000.0));
-  const Value rate = precise::over(thousandths, 1000.0);
-  Value total = precise::of(0.0);
-  Value amount = precise::of(0.0);
+  const Value rate = terms::over(thousandths, 1000.0);
+  Value total = terms::of(0.0);
+  Value amount = terms::of(0.0);
   for (double p = 1.0; p <= period; p += 1.0) {
     if (p == 1.0) {
       amount = dd::div(dd::mul(dd::mul(rate, cost), month), 12.0);
     } else {
-      amount = dd::mul(precise::difference(precise::of(cost), total), rate);
+      amount = dd::mul(terms::difference(terms::of(cost), total), rate);
       if (p > life) amount = dd::div(dd::mul(amount, 12.0 - month), 12.0);
     }
     total = dd::add(total, amount);
   }
-  return finite_or_num(precise::rounded(amount));
+  return finite_or_num(terms::rounded(amount));
 }
+
+namespace {
+
+using wide::Ball;
+
+// The smaller of two balls; where their balls cannot tell
+// them apart they are taken as equal (*sure = false), either then serving.
+Ball smaller(const Ball &a, const Ball &b, bool *sure) {
+  const int s = wide::sign(wide::sub(a, b));
+  if (s == 2) *sure = false;
+  return s == -1 ? a : b;
+}
+
+// x^n for a whole n >= 0, by squaring.
+Ball whole_power(Ball x, double n, int limbs) {
+  Ball p = wide::from_int(1, limbs);
+  for (double m = n; m >= 1.0; m = std::floor(m / 2.0)) {
+    if (std::fmod(m, 2.0) == 1.0) p = wide::mul(p, x);
+    if (m >= 2.0) x = wide::mul(x, x);
+  }
+  return p;
+}
+
+// DDB's value in wide balls: V = max(cost (1 - k)^(period - 1), salvage),
+// k = factor / life; min(V k, V - salvage) (k >= 1: V, in the first period
+// alone). Whole periods make it rational, V = num / den with num = cost
+// (life - factor)^(period - 1) and den = life^(period - 1), kept as that
+// pair and divided once at the end, so that the balls hold a tie exactly.
+Ball ddb_ball(double cost, double salvage, double life, double period, double factor, int limbs, bool *sure) {
+  const Ball salv = wide::from_double(salvage, limbs);
+  const Ball l = wide::from_double(life, limbs);
+  const Ball f = wide::from_double(factor, limbs);
+  Ball num;
+  Ball den = wide::from_int(1, limbs);
+  if (factor >= life) {
+    num = wide::from_double(period <= 1.0 ? cost : 0.0, limbs);
+  } else if (period == std::floor(period)) {
+    num = wide::mul(wide::from_double(cost, limbs), whole_power(wide::sub(l, f), period - 1.0, limbs));
+    den = whole_power(l, period - 1.0, limbs);
+  } else {
+    const Ball e = wide::sub(wide::from_double(period, limbs), wide::from_int(1, limbs));
+    const Ball k = wide::div(f, l);
+    num = wide::mul(wide::from_double(cost, limbs), wide::exp(wide::mul(e, wide::log1p(wide::negate(k)))));
+  }
+  const int above = wide::sign(wide::sub(num, wide::mul(salv, den)));
+  if (above == 2) *sure = false;
+  if (above != 1) {
+    num = salv;
+    den = wide::from_int(1, limbs);
+  }
+  // V k = num factor / (den life) against V - salvage = (num - salvage den)
+  // / den: num factor against (num - salvage den) life.
+  const Ball left = wide::sub(num, wide::mul(salv, den));
+  if (factor >= life) return wide::div(smaller(num, left, sure), den);
+  const int s = wide::sign(wide::sub(wide::mul(num, f), wide::mul(left, l)));
+  if (s == 2) *sure = false;
+  return s == -1 ? wide::div(wide::mul(num, f), wide::mul(den, l)) : wide::div(left, den);
+}
+
+}  // namespace
 
 Result ddb(double cost, double salvage, double life, double period, double factor) {
   Arguments in;
@@ -96,20 +157,120 @@ Result ddb(double cost, double salvage, double life, double period, double facto
   factor = in.number(factor);
   in.require(cost >= 0.0 && salvage >= 0.0 && life > 0.0 && period > 0.0 && period <= life && factor > 0.0);
   if (in.failed()) return fail(in.error());
-  const Value k = precise::over(factor, life);
-  Value value;
-  if (k.hi >= 1.0) {
-    value = precise::of(period <= 1.0 ? cost : 0.0);
-  } else {
-    value = dd::mul(precise::growth(dd::negate(k), dd::two_sum(period, -1.0)), cost);
-  }
-  value = maximum(value, precise::of(salvage));
   if (cost < salvage) return ok(0.0);
-  const Value by_rate = k.hi >= 1.0 ? value : dd::mul(value, k);
-  Value amount = minimum(by_rate, precise::difference(value, precise::of(salvage)));
-  if (amount.hi < 0.0) amount = precise::of(0.0);
-  return finite_or_num(precise::rounded(amount));
+  const Value k = terms::over(factor, life);
+  Value value;
+  // The exponent's size, for the bound: (1 - k)^(period - 1) within about
+  // (|y| + 2) 2^-100 relative, y = (period - 1) ln(1 - k).
+  double size = 0.0;
+  if (factor >= life) {
+    value = terms::of(period <= 1.0 ? cost : 0.0);
+  } else {
+    value = dd::mul(terms::growth(dd::negate(k), dd::two_sum(period, -1.0)), cost);
+    size = std::fabs((period - 1.0) * std::log1p(-k.hi)) * 1.01;
+  }
+  const double bound = (size + 4.0) * 0x1p-99 * (std::fabs(value.hi) + salvage);
+  // Below salvage by more than the bound: nothing is left to depreciate.
+  if (terms::difference(value, terms::of(salvage)).hi < -bound) return ok(0.0);
+  value = maximum(value, terms::of(salvage));
+  const Value by_rate = factor >= life ? value : dd::mul(value, k);
+  const Value amount = minimum(by_rate, terms::difference(value, terms::of(salvage)));
+  // Where the exact value lies so near a midpoint between doubles (or so
+  // near zero) that this cannot tell, the wide balls decide.
+  if (dd::rounds_to_hi(amount, bound)) return finite_or_num(amount.hi);
+  return finite_or_num(dd::nearest_of_balls(
+      [&](int limbs, bool *sure) { return ddb_ball(cost, salvage, life, period, factor, limbs, sure); }));
 }
+
+namespace {
+
+// VDB's schedule, period by period, in double-double (Value, dd) or in wide
+// balls (Ball): the value v_p after period p, from v_0 = cost; the amount
+// is v k (k = min(factor / life, 1)) or, from the first period where the
+// straight line over the life left gives more (unless no_switch), that
+// straight amount; no more than v - salvage: a period that would take the
+// value below salvage leaves it at salvage exactly. The total over
+// [start_period, end_period] is the sum of w_p (v_(p-1) - v_p), w_p the
+// part of period p inside it; a run of whole periods telescopes to its
+// first value less its last, so that from period 0 to where the value
+// reaches salvage the total is cost - salvage exactly.
+template <class Number, class Ops>
+Number vdb_schedule(const Ops &o, double life, double start_period, double end_period, int no_switch) {
+  const Number floor_value = o.of(o.salvage);
+  Number value = o.of(o.cost);
+  Number total = o.of(0.0);
+  Number run_from = value;
+  bool in_run = false;
+  bool straight = false;
+  Number straight_amount = o.of(0.0);
+  const double last = std::ceil(end_period);
+  for (double p = 1.0; p <= last; p += 1.0) {
+    const bool above = o.less(floor_value, value);
+    const Number left = above ? o.sub(value, floor_value) : o.of(0.0);
+    Number amount;
+    if (straight) {
+      amount = straight_amount;
+    } else {
+      amount = o.mul(value, o.k);
+      const double remaining_life = life - (p - 1.0);
+      const Number even = o.div(left, remaining_life > 1.0 ? remaining_life : 1.0);
+      if (no_switch == 0 && o.less(amount, even)) {
+        straight = true;
+        straight_amount = even;
+        amount = even;
+      }
+    }
+    const Number next = !above ? value : o.less(amount, left) ? o.sub(value, amount) : floor_value;
+    // The part of period p, [p - 1, p], inside [start_period, end_period].
+    const double from = std::fmax(p - 1.0, start_period);
+    const double to = std::fmin(p, end_period);
+    if (to - from == 1.0) {
+      if (!in_run) run_from = value;
+      in_run = true;
+    } else {
+      if (in_run) total = o.add(total, o.sub(run_from, value));
+      in_run = false;
+      if (to > from) total = o.add(total, o.scale(o.sub(value, next), to - from));
+    }
+    value = next;
+  }
+  if (in_run) total = o.add(total, o.sub(run_from, value));
+  return total;
+}
+
+struct VdbDd {
+  double cost, salvage;
+  Value k;
+  Value of(double x) const { return terms::of(x); }
+  Value add(Value a, Value b) const { return dd::add(a, b); }
+  Value sub(Value a, Value b) const { return terms::difference(a, b); }
+  Value mul(Value a, Value b) const { return dd::mul(a, b); }
+  Value div(Value a, double b) const { return dd::div(a, b); }
+  Value scale(Value a, double b) const { return dd::mul(a, b); }
+  bool less(Value a, Value b) const { return below(a, b); }
+};
+
+// Where the balls cannot tell two values apart they are taken as equal
+// (sure = false): the schedule is continuous there, either branch serving.
+struct VdbWide {
+  double cost, salvage;
+  Ball k;
+  int limbs;
+  bool *sure;
+  Ball of(double x) const { return wide::from_double(x, limbs); }
+  Ball add(const Ball &a, const Ball &b) const { return wide::add(a, b); }
+  Ball sub(const Ball &a, const Ball &b) const { return wide::sub(a, b); }
+  Ball mul(const Ball &a, const Ball &b) const { return wide::mul(a, b); }
+  Ball div(const Ball &a, double b) const { return wide::div(a, of(b)); }
+  Ball scale(const Ball &a, double b) const { return wide::mul(a, of(b)); }
+  bool less(const Ball &a, const Ball &b) const {
+    const int s = wide::sign(wide::sub(a, b));
+    if (s == 2) *sure = false;
+    return s == -1;
+  }
+};
+
+}  // namespace
 
 Result vdb(double cost, double salvage, double life, double start_period, double end_period, double factor,
            int no_switch) {
@@ -124,47 +285,20 @@ Result vdb(double cost, double salvage, double life, double start_period, double
              end_period <= life && factor > 0.0);
   in.require(end_period <= kMostPeriods);
   if (in.failed()) return fail(in.error());
-  const Value k = minimum(precise::over(factor, life), precise::of(1.0));
-  const Value floor_value = precise::of(salvage);
-  Value value = precise::of(cost);
-  Value total = precise::of(0.0);
-  bool straight = false;
-  Value straight_amount = precise::of(0.0);
-  const double last = std::ceil(end_period);
-  bool reached_salvage = false;
-  for (double p = 1.0; p <= last; p += 1.0) {
-    const Value left = maximum(precise::difference(value, floor_value), precise::of(0.0));
-    Value amount;
-    if (straight) {
-      amount = straight_amount;
-    } else {
-      amount = dd::mul(value, k);
-      const double remaining_life = life - (p - 1.0);
-      const Value even = dd::div(left, remaining_life > 1.0 ? remaining_life : 1.0);
-      if (no_switch == 0 && below(amount, even)) {
-        straight = true;
-        straight_amount = even;
-        amount = even;
-      }
-    }
-    // (within double-double's noise: the straight line's equal amounts add
-    // up to what was left only to about 2^-100 of it)
-    reached_salvage = precise::difference(left, amount).hi <= 0x1p-90 * cost;
-    amount = minimum(amount, left);
-    // The part of period p, [p - 1, p], inside [start_period, end_period].
-    const double from = std::fmax(p - 1.0, start_period);
-    const double to = std::fmin(p, end_period);
-    if (to > from) total = dd::add(total, dd::mul(amount, to - from));
-    value = precise::difference(value, amount);
-  }
-  // From period 0 through a whole last period that brings the value down to
-  // salvage, the total is cost - salvage exactly, which a sum of the
-  // periods' amounts in double-double could round the wrong way where it
-  // lies halfway between two doubles.
-  if (start_period == 0.0 && end_period == last && reached_salvage && cost >= salvage) {
-    return finite_or_num(precise::rounded(dd::two_sum(cost, -salvage)));
-  }
-  return finite_or_num(precise::rounded(total));
+  const VdbDd fast{cost, salvage, minimum(terms::over(factor, life), terms::of(1.0))};
+  const Value total = vdb_schedule<Value>(fast, life, start_period, end_period, no_switch);
+  // Each period's value within about 20 u^2 cost more than the last's, a
+  // branch taken the other way near a tie changing no more than that: the
+  // total within 512 (periods + 2) u^2 cost, with room.
+  const double bound = 512.0 * (std::ceil(end_period) + 2.0) * 0x1p-106 * (cost + salvage);
+  if (total.hi == 0.0 && total.lo == 0.0 && (cost <= salvage || end_period == start_period)) return ok(0.0);
+  if (dd::rounds_to_hi(total, bound)) return finite_or_num(total.hi);
+  return finite_or_num(dd::nearest_of_balls([&](int limbs, bool *sure) {
+    const Ball k = factor >= life ? wide::from_int(1, limbs)
+                                  : wide::div(wide::from_double(factor, limbs), wide::from_double(life, limbs));
+    const VdbWide slow{cost, salvage, k, limbs, sure};
+    return vdb_schedule<Ball>(slow, life, start_period, end_period, no_switch);
+  }));
 }
 
 namespace {
@@ -203,15 +337,15 @@ Result amorlinc(double cost, double date_purchased, double first_period, double 
   if (!read_french(in, fr, cost, date_purchased, first_period, salvage, period, rate, basis)) {
     return fail(in.error());
   }
-  const Value full = precise::times(fr.cost, fr.rate);
+  const Value full = terms::times(fr.cost, fr.rate);
   const Value first = dd::div(dd::mul(full, fr.first.numerator), fr.first.denominator);
   const Value available = dd::two_sum(fr.cost, -fr.salvage);
-  if (fr.period == 0.0) return finite_or_num(precise::rounded(minimum(first, available)));
+  if (fr.period == 0.0) return finite_or_num(terms::rounded(minimum(first, available)));
   // Left after period 0 and the period - 1 full ones before this one.
-  const Value left = precise::difference(precise::difference(available, first), dd::mul(full, fr.period - 1.0));
+  const Value left = terms::difference(terms::difference(available, first), dd::mul(full, fr.period - 1.0));
   Value amount = minimum(full, left);
-  if (amount.hi < 0.0) amount = precise::of(0.0);
-  return finite_or_num(precise::rounded(amount));
+  if (amount.hi < 0.0) amount = terms::of(0.0);
+  return finite_or_num(terms::rounded(amount));
 }
 
 Result amordegrc(double cost, double date_purchased, double first_period, double salvage, double period, double rate,
@@ -221,7 +355,7 @@ Result amordegrc(double cost, double date_purchased, double first_period, double
   if (!read_french(in, fr, cost, date_purchased, first_period, salvage, period, rate, basis)) {
     return fail(in.error());
   }
-  const Value life = dd::div(precise::of(1.0), fr.rate);
+  const Value life = dd::div(terms::of(1.0), fr.rate);
   double coefficient = 2.5;
   if (life.hi < 3.0 || (life.hi > 4.0 && life.hi < 5.0)) return num_error();
   if (life.hi <= 4.0) {
@@ -229,7 +363,7 @@ Result amordegrc(double cost, double date_purchased, double first_period, double
   } else if (life.hi <= 6.0) {
     coefficient = 2.0;
   }
-  const Value r = precise::times(fr.rate, coefficient);
+  const Value r = terms::times(fr.rate, coefficient);
   const double first = round_whole(dd::div(dd::mul(dd::mul(r, fr.cost), fr.first.numerator), fr.first.denominator));
   if (fr.period == 0.0) return ok(first);
   double value = fr.cost - first;
@@ -247,7 +381,7 @@ Result amordegrc(double cost, double date_purchased, double first_period, double
     if (p == fr.period) return ok(amount);
     value -= amount;
   }
-  return ok(round_whole(dd::mul(precise::of(value), 0.5)));
+  return ok(round_whole(dd::mul(terms::of(value), 0.5)));
 }
 
 }  // namespace zelkora::finance::sheet

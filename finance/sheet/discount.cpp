@@ -1,13 +1,16 @@
 #include "discount.hpp"
 
+#include <cmath>
+
 #include "arguments.hpp"
 #include "day_count.hpp"
-#include "precise_math.hpp"
+#include "rounding.hpp"
+#include "terms.hpp"
 
 namespace zelkora::finance::sheet {
 namespace {
 
-using precise::Value;
+using terms::Value;
 
 // The dates and basis of every discount function, and Y = n / d.
 struct Term {
@@ -30,7 +33,7 @@ Value over_y(Value x, Fraction y) { return dd::div(dd::mul(x, y.denominator), y.
 // (a - b) / c / Y, the shape of disc, intrate and yielddisc.
 Result gain_rate(double a, double b, double c, Fraction y) {
   if (y.numerator == 0.0) return fail(Error::kDivZero);
-  return finite_or_num(precise::rounded(over_y(dd::div(dd::two_sum(a, -b), c), y)));
+  return finite_or_num(terms::rounded(over_y(dd::div(dd::two_sum(a, -b), c), y)));
 }
 
 // The Treasury bills' dates: DSM actual days, at most a year.
@@ -82,9 +85,9 @@ Result received(double settlement, double maturity, double investment, double di
   discount = in.number(discount);
   in.require(investment > 0.0 && discount > 0.0);
   if (in.failed()) return fail(in.error());
-  const Value rest = dd::add(dd::negate(times_y(precise::of(discount), t.y)), 1.0);
+  const Value rest = dd::add(dd::negate(times_y(terms::of(discount), t.y)), 1.0);
   if (!(rest.hi > 0.0)) return num_error();
-  return finite_or_num(precise::rounded(dd::div(precise::of(investment), rest)));
+  return finite_or_num(terms::rounded(dd::div(terms::of(investment), rest)));
 }
 
 Result pricedisc(double settlement, double maturity, double discount, double redemption, double basis) {
@@ -94,8 +97,20 @@ Result pricedisc(double settlement, double maturity, double discount, double red
   redemption = in.number(redemption);
   in.require(discount > 0.0 && redemption > 0.0);
   if (in.failed()) return fail(in.error());
-  const Value rest = dd::add(dd::negate(times_y(precise::of(discount), t.y)), 1.0);
-  return finite_or_num(precise::rounded(dd::mul(rest, redemption)));
+  // redemption (1 - discount Y): its double-double value within 16 u^2 of
+  // redemption (1 + discount Y) (the product and quotient of Y, the
+  // subtraction, the product), rounded where that decides; else, a rational
+  // function of the doubles, redemption (den - discount num) / den in wide
+  // balls, which hold a tie exactly.
+  const Value d_y = times_y(terms::of(discount), t.y);
+  const Value price = dd::mul(dd::add(dd::negate(d_y), 1.0), redemption);
+  if (dd::rounds_to_hi(price, 0x1p-102 * redemption * (1.0 + std::fabs(d_y.hi)))) return finite_or_num(price.hi);
+  return finite_or_num(dd::nearest_of_balls([&](int limbs, bool *) {
+    const wide::Ball den = wide::from_double(t.y.denominator, limbs);
+    const wide::Ball top =
+        wide::sub(den, wide::mul(wide::from_double(discount, limbs), wide::from_double(t.y.numerator, limbs)));
+    return wide::div(wide::mul(top, wide::from_double(redemption, limbs)), den);
+  }));
 }
 
 namespace {
@@ -106,7 +121,7 @@ struct AtIssue {
   Value to_settlement;
 };
 AtIssue at_issue(long issue, const Term &t, double rate) {
-  const Value r = precise::times(100.0, rate);
+  const Value r = terms::times(100.0, rate);
   return {times_y(r, year_fraction(issue, t.m, t.basis)), times_y(r, year_fraction(issue, t.s, t.basis))};
 }
 
@@ -121,9 +136,9 @@ Result pricemat(double settlement, double maturity, double issue, double rate, d
   in.require(i <= t.s && rate >= 0.0 && yld >= 0.0);
   if (in.failed()) return fail(in.error());
   const AtIssue a = at_issue(i, t, rate);
-  const Value bottom = dd::add(times_y(precise::of(yld), t.y), 1.0);
-  const Value p = precise::difference(dd::div(dd::add(a.to_maturity, 100.0), bottom), a.to_settlement);
-  return finite_or_num(precise::rounded(p));
+  const Value bottom = dd::add(times_y(terms::of(yld), t.y), 1.0);
+  const Value p = terms::difference(dd::div(dd::add(a.to_maturity, 100.0), bottom), a.to_settlement);
+  return finite_or_num(terms::rounded(p));
 }
 
 Result yieldmat(double settlement, double maturity, double issue, double rate, double pr, double basis) {
@@ -137,8 +152,8 @@ Result yieldmat(double settlement, double maturity, double issue, double rate, d
   if (t.y.numerator == 0.0) return fail(Error::kDivZero);
   const AtIssue a = at_issue(i, t, rate);
   const Value paid = dd::add(a.to_settlement, pr);
-  const Value gain = precise::difference(dd::add(a.to_maturity, 100.0), paid);
-  return finite_or_num(precise::rounded(over_y(dd::div(gain, paid), t.y)));
+  const Value gain = terms::difference(dd::add(a.to_maturity, 100.0), paid);
+  return finite_or_num(terms::rounded(over_y(dd::div(gain, paid), t.y)));
 }
 
 Result tbilleq(double settlement, double maturity, double discount) {
@@ -147,9 +162,9 @@ Result tbilleq(double settlement, double maturity, double discount) {
   discount = in.number(discount);
   in.require(discount > 0.0);
   if (in.failed()) return fail(in.error());
-  const Value bottom = dd::add(dd::negate(precise::times(discount, static_cast<double>(dsm))), 360.0);
+  const Value bottom = dd::add(dd::negate(terms::times(discount, static_cast<double>(dsm))), 360.0);
   if (!(bottom.hi > 0.0)) return num_error();
-  return finite_or_num(precise::rounded(dd::div(precise::times(365.0, discount), bottom)));
+  return finite_or_num(terms::rounded(dd::div(terms::times(365.0, discount), bottom)));
 }
 
 Result tbillprice(double settlement, double maturity, double discount) {
@@ -158,8 +173,8 @@ Result tbillprice(double settlement, double maturity, double discount) {
   discount = in.number(discount);
   in.require(discount > 0.0);
   if (in.failed()) return fail(in.error());
-  const Value rest = dd::add(dd::negate(dd::div(precise::times(discount, static_cast<double>(dsm)), 360.0)), 1.0);
-  const double p = precise::rounded(dd::mul(rest, 100.0));
+  const Value rest = dd::add(dd::negate(dd::div(terms::times(discount, static_cast<double>(dsm)), 360.0)), 1.0);
+  const double p = terms::rounded(dd::mul(rest, 100.0));
   if (!(p > 0.0)) return num_error();
   return finite_or_num(p);
 }
@@ -171,7 +186,7 @@ Result tbillyield(double settlement, double maturity, double pr) {
   in.require(pr > 0.0);
   if (in.failed()) return fail(in.error());
   const Value gain = dd::div(dd::two_sum(100.0, -pr), pr);
-  return finite_or_num(precise::rounded(dd::div(dd::mul(gain, 360.0), static_cast<double>(dsm))));
+  return finite_or_num(terms::rounded(dd::div(dd::mul(gain, 360.0), static_cast<double>(dsm))));
 }
 
 }  // namespace zelkora::finance::sheet

@@ -163,12 +163,11 @@ ZF_API double zf_npv(double rate, const double *values, size_t n);
  * Modified internal rate of return.
  *   (|npv(reinvest_rate, positive flows)| / |npv(finance_rate, negative flows)|)
  *     ^ (1 / (n - 1)) * (1 + reinvest_rate) - 1
- * NaN when the flows are not of both signs, or with a NaN or an infinity
- * among the arguments. The two present values are correctly rounded (as
- * npv's), the power too; its rounding is amplified by (1 + mirr) / mirr in
- * the last subtraction, so the result is not always the nearest double.
+ * the double nearest its exact value (ties to even). NaN when the flows are
+ * not of both signs, with a rate of -1 or below, or with a NaN or an
+ * infinity among the arguments.
  * zf_mirr({-4500, -800, 800, 800, 600, 600, 800, 800, 700, 3000}, 10, 0.08, 0.055)
- *   == 0.06659717503155366 (exactly 0.0665971750315535489...)
+ *   == 0.06659717503155355 (exactly 0.0665971750315535489...)
  */
 ZF_API double zf_mirr(const double *values, size_t n, double finance_rate, double reinvest_rate);
 

@@ -66,7 +66,26 @@ def o_ppmt(r, per, n, pv, fv, w):
     return o_pmt(r, n, pv, fv, w) - o_ipmt(r, per, n, pv, fv, w)
 
 
-ORACLES = {"fv": o_fv, "pv": o_pv, "pmt": o_pmt, "ipmt": o_ipmt, "ppmt": o_ppmt}
+def settled(oracle):
+    """oracle's value at a precision that its cancellation leaves 110 digits
+    of: evaluated at 120 digits and more until two evaluations agree (pv's
+    terms, say, cancel to 1e-96 when (1 + r) ^ n is 1e-94)."""
+
+    def value(*args):
+        previous = None
+        for dps in (120, 240, 480, 960, 1920):
+            with mpmath.workdps(dps):
+                current = oracle(*args)
+            if previous is not None and (current == previous or
+                                         abs(current - previous) <= abs(current) * mpmath.mpf(10) ** -112):
+                return current
+            previous = current
+        return mpmath.mpf("nan")
+
+    return value
+
+
+ORACLES = {name: settled(f) for name, f in {"fv": o_fv, "pv": o_pv, "pmt": o_pmt, "ipmt": o_ipmt, "ppmt": o_ppmt}.items()}
 
 
 def rounded(value, ctx):

@@ -46,7 +46,6 @@ def test_irr_selection_logic_and_guess_choose_among_the_roots():
 TINY_FLOWS = [-3000.0] + [2.4e-7 * 1e-9 ** k for k in range(35)]
 
 
-@pytest.mark.xfail(reason="the library's irr finds no root yet among flows down to 1e-313", strict=False)
 @pytest.mark.parametrize("sign", [1, -1])
 def test_irr_of_flows_spanning_3000_to_1e_313_is_finite(sign):
     r = npf.irr([sign * v for v in TINY_FLOWS])

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Every root the solvers return is the double nearest an exact root, and
 none is missed: exact rational arithmetic (Sturm sequences) and mpmath;
-npv and xnpv the double nearest the exact sum.
+npv and xnpv the double nearest the exact sum, mirr the double nearest its
+exact value.
 
     solvers_nearest.py LIBRARY [--cases N] [--seed S]
 
@@ -256,6 +257,8 @@ def load(path):
     lib.zf_npv.argtypes = [d, p, n]
     lib.zf_xnpv.argtypes = [d, p, p, n]
     lib.zf_npv.restype = lib.zf_xnpv.restype = d
+    lib.zf_mirr.argtypes = [p, n, d, d]
+    lib.zf_mirr.restype = d
 
 
 def call_irr(flows):
@@ -492,6 +495,55 @@ def check_present_values(rng, stats_npv, stats_xnpv, failures):
         failures.append(f"xnpv {rate!r} {v} {days}: got {got!r}, nearest {want!r}")
 
 
+def nearest_of(x):
+    """The double nearest the mpf x, ties to even (through a Fraction)."""
+    sign, man, exp, _ = x._mpf_
+    return float((-1) ** sign * Fraction(int(man)) * Fraction(2) ** int(exp))
+
+
+# Two flows make mirr rational, (v1 + v0) / -v0: exact ties between doubles.
+MIRR_TIES = [[-1.0, 2.0**53 + 2], [-1.0, 2.0**53 + 6], [-3.0, 3 * 2.0**53 + 12]]
+
+
+def exact_mirr(flows, finance_rate, reinvest_rate):
+    """The double nearest mirr: in fractions for two flows, else mpmath at
+    3,000 bits (no algebraic mirr of these flows lies that near a tie)."""
+    n = len(flows)
+    g, f = 1 + Fraction(reinvest_rate), 1 + Fraction(finance_rate)
+    gained = sum(Fraction(v) * g ** (n - 1 - t) for t, v in enumerate(flows) if v > 0)
+    paid = -sum(Fraction(v) / f**t for t, v in enumerate(flows) if v < 0)
+    if n == 2:
+        return float(gained / paid - 1)
+    with mp.workprec(3000):
+        ratio = mpf(gained.numerator) / gained.denominator / (mpf(paid.numerator) / paid.denominator)
+        return nearest_of(mp.expm1(mp.log(ratio) / (n - 1)))
+
+
+def check_mirr(rng, stats, failures):
+    """mirr on random flows of both signs, a third of them built so that
+    the result is near zero (where the growth factor's rounding would show)."""
+    k = rng.randint(2, 12)
+    v = [float(rng.randint(1, 10**6)) * 10.0 ** rng.randint(-3, 3) * rng.choice([-1, 1]) for _ in range(k)]
+    v[0], v[-1] = -abs(v[0]), abs(v[-1])
+    fr = rng.choice([rng.uniform(-0.9, 1), rng.uniform(-1e-9, 1e-9), 0.0])
+    rr = rng.choice([rng.uniform(-0.9, 1), rng.uniform(-1e-9, 1e-9), fr])
+    if rng.random() < 0.3:
+        # the last flow set so that gained ~ paid: mirr near 0
+        n = len(v)
+        g, f = 1 + Fraction(rr), 1 + Fraction(fr)
+        rest = sum(Fraction(a) * g ** (n - 1 - t) for t, a in enumerate(v[:-1]) if a > 0)
+        paid = -sum(Fraction(a) / f**t for t, a in enumerate(v) if a < 0)
+        last = float(paid * (1 + Fraction(rng.uniform(-1e-12, 1e-12))) - rest)
+        if last > 0:
+            v[-1] = last
+    want = exact_mirr(v, fr, rr)
+    got = lib.zf_mirr((ctypes.c_double * k)(*v), k, fr, rr)
+    stats["cases"] += 1
+    stats["nearest"] += got == want
+    if got != want:
+        failures.append(f"mirr {v} {fr!r} {rr!r}: got {got!r}, nearest {want!r}")
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("library")
@@ -523,7 +575,18 @@ def main():
     stats_xnpv = dict(cases=0, nearest=0)
     for _ in range(10 * args.cases):
         check_present_values(rng, stats_npv, stats_xnpv, failures)
+    stats_mirr = dict(cases=0, nearest=0)
+    for flows in MIRR_TIES:
+        want = exact_mirr(flows, 0.0, 0.0)
+        got = lib.zf_mirr((ctypes.c_double * len(flows))(*flows), len(flows), 0.0, 0.0)
+        stats_mirr["cases"] += 1
+        stats_mirr["nearest"] += got == want
+        if got != want:
+            failures.append(f"mirr {flows} (a tie): got {got!r}, nearest {want!r}")
+    for _ in range(10 * args.cases):
+        check_mirr(rng, stats_mirr, failures)
     rows.append(("npv", "mixed", stats_npv["cases"], stats_npv["cases"], stats_npv["nearest"], 0))
+    rows.append(("mirr", "mixed", stats_mirr["cases"], stats_mirr["cases"], stats_mirr["nearest"], 0))
     rows.append(("xnpv", "mixed", stats_xnpv["cases"], stats_xnpv["cases"], stats_xnpv["nearest"], 0))
     print(f"{'solver':8} {'class':16} {'cases':>6} {'roots':>6} {'nearest':>8} {'missed':>6}")
     for row in rows:

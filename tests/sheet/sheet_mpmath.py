@@ -281,6 +281,11 @@ def ulps(got, exact):
     return float(abs(mpf(got) - exact) / mpf(2) ** (e - 53))
 
 
+# The functions whose result must be the nearest double, ties to even, in
+# every case (the others are held to their limit in ulps).
+NEAREST = {"mirr", "ddb", "vdb", "pricedisc"}
+
+
 class Tally:
     def __init__(self):
         self.worst = {}
@@ -301,6 +306,8 @@ class Tally:
         u = ulps(got, exact)
         if got != nearest(exact):
             self.misrounded[name] = self.misrounded.get(name, 0) + 1
+            if name in NEAREST:
+                self.failures.append(f"{name}: {got!r} is not the double nearest {mp.nstr(mq(exact), 25)}")
             if self.show_misrounded:
                 print(f"  {name}: {got!r}, nearest {nearest(exact)!r}, exact {mp.nstr(mq(exact), 25)}")
         if u > self.worst.get(name, 0.0):
@@ -362,11 +369,34 @@ def rate_in(rng, low=0.0, high=0.2):
     return round(r, rng.choice([3, 4, 6, 17]))
 
 
+def mirr_typed(flows, finance_rate, reinvest_rate):
+    """The typed library's zf_mirr, which must give zf_sheet_mirr's bits."""
+    f = LIB.zf_mirr
+    f.restype = ctypes.c_double
+    return f((ctypes.c_double * len(flows))(*flows), ctypes.c_size_t(len(flows)),
+             ctypes.c_double(finance_rate), ctypes.c_double(reinvest_rate))
+
+
+# Two flows make mirr rational, (v1 + v0) / -v0: these are exact ties between
+# doubles (2^53 + 1, 2^53 + 5), which only an exact evaluation rounds to even.
+MIRR_TIES = [[-1.0, 2.0**53 + 2], [-1.0, 2.0**53 + 6], [-2.0, 2.0**54 + 4], [-1.0, 0.0, 2.0**53 + 2]]
+
+
 def run(cases, seed, only, verbose):
     rng = random.Random(seed)
     t = Tally()
     t.show_misrounded = verbose
     want = (lambda n: n in only) if only else (lambda n: True)
+    if want("annuity"):
+        for flows in MIRR_TIES:
+            pos = sum(Q(v) for v in flows if v > 0)
+            neg = sum(Q(v) for v in flows if v < 0)
+            nn = len(flows)
+            exact = (pos / -neg) ** (mpf(1) / (nn - 1)) - 1 if nn > 2 else pos / -neg - 1
+            got = call("mirr", ("a", flows), 0.0, 0.0)
+            t.closed("mirr", got, exact, 0.5)
+            if mirr_typed(flows, 0.0, 0.0) != got:
+                t.failures.append(f"mirr: zf_mirr and zf_sheet_mirr differ on {flows}")
     L = 4  # closed forms: ulps allowed (a measured bound, see docs/sheet.md)
     for _ in range(cases):
         s, m = two_dates(rng)
@@ -635,7 +665,11 @@ def run(cases, seed, only, verbose):
                 pos = sum(mq(Q(v)) / (1 + mq(Q(rr2))) ** i for i, v in enumerate(flows) if v > 0)
                 neg = sum(mq(Q(v)) / (1 + mq(Q(fr))) ** i for i, v in enumerate(flows) if v < 0)
                 exact = (-pos * (1 + mq(Q(rr2))) ** (nn - 1) / neg) ** (mpf(1) / (nn - 1)) - 1
-                t.closed("mirr", call("mirr", ("a", flows), fr, rr2), exact, 64)
+                got = call("mirr", ("a", flows), fr, rr2)
+                t.closed("mirr", got, exact, 0.5)
+                typed = mirr_typed(flows, fr, rr2)
+                if typed != got:
+                    t.failures.append(f"mirr: zf_mirr gives {typed!r}, zf_sheet_mirr {got!r}")
             # irr / xirr on flows with one sign change
             inv = -round(rng.uniform(100, 1e5), 2)
             back = [round(rng.uniform(0, 1e4), 2) for _ in range(rng.randint(1, 20))]

@@ -1,0 +1,32 @@
+// The double-double terms the spreadsheet functions' closed forms are written
+// in: exact products and quotients of doubles, and the powers with
+// fractional exponents, (1 + x)^e as e^(e ln(1 + x)). The exponential and
+// logarithm are precise/elementary.hpp's (plain, not fused: the same bits
+// everywhere), wrapped once here so that the functions that call them from
+// many places inline them only once; their bounds are stated there.
+#pragma once
+
+#include "double_double.hpp"
+
+namespace zelkora::finance::sheet::terms {
+
+using Value = dd::Value;
+
+// e^z, e^z - 1 and ln(1 + x), as dd::exp, dd::expm1 and dd::log1p.
+Value exp(Value z);
+Value expm1(Value z);
+Value log1p(Value x);
+
+// (1 + x)^e and (1 + x)^e - 1, x > -1.
+Value growth(Value x, Value e);
+Value growth_minus_one(Value x, Value e);
+
+// Products and quotients of doubles kept exact to double-double.
+inline Value of(double a) { return {a, 0.0}; }
+inline Value times(double a, double b) { return dd::two_prod(a, b); }
+inline Value over(double a, double b) { return dd::div(Value{a, 0.0}, b); }
+inline Value sum(Value a, Value b) { return dd::add(a, b); }
+inline Value difference(Value a, Value b) { return dd::add(a, dd::negate(b)); }
+inline double rounded(Value v) { return v.hi + v.lo; }
+
+}  // namespace zelkora::finance::sheet::terms
