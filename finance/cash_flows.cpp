@@ -268,10 +268,12 @@ struct Estimate {
   double bound;
 };
 
-// f at a double r in double-double (rounded to a double), with its bound.
+// f at a double r in double-double (rounded to a double), with its bound,
+// of which `floor` is what underflow can add whatever f's terms are.
 struct Precise {
   double f;
   double bound;
+  double floor;
 };
 
 // On a piece [lo, hi] of t with middle c and half-width h: f(c),
@@ -294,7 +296,7 @@ struct Probe {
   double size;     // |f|
   bool precise;    // size from double-double
   double bound;    // on the error of size
-  bool near_zero;  // double-double could not tell f from zero
+  bool near_zero;  // double-double could not tell f from zero, by its relative bound
 };
 
 // The sign of a ball: +1 or -1 when all of it has that sign, 0 when it is
@@ -325,7 +327,11 @@ Probe probe(const Model &model, double r) {
   if (std::fabs(e.f) > e.bound) return {sign_of(e.f), std::fabs(e.f), false, e.bound, false};
   const Precise p = model.precise(r, 0.0);
   if (std::fabs(p.f) > p.bound) return {sign_of(p.f), std::fabs(p.f), true, p.bound, false};
-  return {wide_sign(model, r, r), std::fabs(p.f), true, p.bound, true};
+  // f is near zero, within about 2^-100 of its terms' size, only where the
+  // bound is mostly the relative one: where the terms underflow (flows far
+  // apart in size, at rates where their powers vanish) the bound is the
+  // floor alone and tells nothing of f against its terms.
+  return {wide_sign(model, r, r), std::fabs(p.f), true, p.bound, p.bound > 2.0 * p.floor};
 }
 
 // Whether x's last significand bit is 0 (ties go to it, as printf's do).
@@ -872,7 +878,7 @@ class Polynomial {
     }
     for (int i = 0; i < 2; ++i) {
       const double shift = r_lo[i] == 0.0 ? 0.0 : (4.0 * static_cast<double>(m_) + 4.0) * kU2;
-      out[i] = {p[i].hi, (gamma_precise_ + shift) * a[i] + floor_};
+      out[i] = {p[i].hi, (gamma_precise_ + shift) * a[i] + floor_, floor_};
     }
   }
 #endif
@@ -900,7 +906,7 @@ class Polynomial {
       a = a * t.hi + std::fabs(c.hi);
     }
     const double shift = r_lo == 0.0 ? 0.0 : (4.0 * static_cast<double>(m_) + 4.0) * kU2;
-    return {p.hi, (gamma_precise_ + shift) * a + floor_};
+    return {p.hi, (gamma_precise_ + shift) * a + floor_, floor_};
   }
 
   // The sign of f at r (> -1, a ball holding it exactly), in wide balls:
@@ -1093,7 +1099,7 @@ class Dated {
     }
     const double span = static_cast<double>(last_day_ - first_day_) / 365.0;
     const double shift = r_lo == 0.0 ? 0.0 : (2.0 * span + 2.0) * kU2;
-    return {f.hi, (gamma_precise_ + shift) * a + floor_};
+    return {f.hi, (gamma_precise_ + shift) * a + floor_, floor_};
   }
 
   // f itself in wide balls: log(1 + r) once, e^(-e log(1 + r)) a flow
@@ -1297,7 +1303,7 @@ class Level {
     constexpr double kFloor = 0x1p-1060;
     if (r == 0.0 && r_lo == 0.0) {
       const dd::Value f = ddo::add(ddo::add(ddo::two_prod<kFused>(n_, spmt_), sfv_), spv_);
-      return {f.hi, 8.0 * kU2 * (std::fabs(sfv_) + std::fabs(spv_) + n_ * std::fabs(spmt_)) + kFloor};
+      return {f.hi, 8.0 * kU2 * (std::fabs(sfv_) + std::fabs(spv_) + n_ * std::fabs(spmt_)) + kFloor, kFloor};
     }
     const bool above = r > 0.0 || (r == 0.0 && r_lo > 0.0);
     const dd::Value l = log1p_precise<kFused>(r, r_lo);
@@ -1321,7 +1327,7 @@ class Level {
     const double bound =
         (mw * (e_w + 4.0 * kU2) + mq * (e_d + 24.0 * kU2) + 16.0 * kU2 * (mw + std::fabs(b) + mq)) * (1.0 + 0x1p-20) +
         kFloor;
-    return {f.hi, bound};
+    return {f.hi, bound, kFloor};
   }
 
   // r f = r fv + r pv (1 + Z) + pmt (1 + r when) Z in wide balls, with

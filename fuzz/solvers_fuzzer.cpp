@@ -94,13 +94,13 @@ void add_term(Exact &e, double v, const mpfr_t t) {
 }
 
 // sum v_i (1 + r) ^ -e_i, e_i = times[i] / unit.
-void discounted(Exact &e, double r, const std::vector<double> &flows, const std::vector<double> &times, double unit) {
+void discounted(Exact &e, mpfr_srcptr r, const std::vector<double> &flows, const std::vector<double> &times,
+                double unit) {
   mpfr_t y;
   mpfr_t t;
   mpfr_init2(y, kBits);
   mpfr_init2(t, kBits);
-  mpfr_set_d(y, r, MPFR_RNDN);
-  mpfr_add_ui(y, y, 1, MPFR_RNDN);
+  mpfr_add_ui(y, r, 1, MPFR_RNDN);
   mpfr_set_zero(e.value, 1);
   mpfr_set_zero(e.size, 1);
   for (std::size_t i = 0; i < flows.size(); ++i) {
@@ -116,7 +116,7 @@ void discounted(Exact &e, double r, const std::vector<double> &flows, const std:
 // numpy-financial's rate equation at r:
 // fv + pv y^n + pmt (1 + r when) (y^n - 1) / r, y = 1 + r (at r = 0:
 // fv + pv + pmt n).
-void annuity(Exact &e, double r, double nper, double pmt, double pv, double fv, int when) {
+void annuity(Exact &e, mpfr_srcptr r, double nper, double pmt, double pv, double fv, int when) {
   mpfr_t y;
   mpfr_t yn;
   mpfr_t t;
@@ -125,17 +125,16 @@ void annuity(Exact &e, double r, double nper, double pmt, double pv, double fv, 
   mpfr_set_zero(e.size, 1);
   mpfr_set_ui(t, 1, MPFR_RNDN);
   add_term(e, fv, t);
-  if (r == 0.0) {
+  if (mpfr_zero_p(r)) {
     add_term(e, pv, t);
     mpfr_set_d(t, nper, MPFR_RNDN);
     add_term(e, pmt, t);
   } else {
-    mpfr_set_d(y, r, MPFR_RNDN);
-    mpfr_add_ui(y, y, 1, MPFR_RNDN);
+    mpfr_add_ui(y, r, 1, MPFR_RNDN);
     mpfr_pow_ui(yn, y, static_cast<unsigned long>(nper), MPFR_RNDN);
     add_term(e, pv, yn);
     mpfr_sub_ui(t, yn, 1, MPFR_RNDN);
-    mpfr_div_d(t, t, r, MPFR_RNDN);
+    mpfr_div(t, t, r, MPFR_RNDN);
     if (when == ZF_WHEN_BEGIN) mpfr_mul(t, t, y, MPFR_RNDN);
     add_term(e, pmt, t);
   }
@@ -151,17 +150,30 @@ void check_root(F &&f, double r) {
   if (r == -1.0) return;
   if (!(r > -1.0) || !std::isfinite(r)) finding("a root outside [-1, inf)", r);
   Exact e;
-  f(e, r);
+  mpfr_t x;
+  mpfr_init2(x, kBits);
+  mpfr_set_d(x, r, MPFR_RNDN);
+  f(e, x);
   const int s = e.sign();
-  if (s == 0 || s == 2) return;
+  bool next_to_root = s == 0 || s == 2;
   for (const bool up : {false, true}) {
+    if (next_to_root) break;
     const double n = neighbour(r, up);
-    if (!(n > -1.0)) continue;
-    f(e, n);
+    if (n > -1.0) {
+      mpfr_set_d(x, n, MPFR_RNDN);
+    } else {
+      // Below the least double above -1, where f has no value at the
+      // neighbour: the midpoint 1 + r = 2^-54, exactly (a root between it
+      // and r has r as its nearest double).
+      mpfr_set_si(x, -1, MPFR_RNDN);
+      mpfr_add_d(x, x, 0.5 * (1.0 + r), MPFR_RNDN);
+    }
+    f(e, x);
     const int sn = e.sign();
-    if (sn == -s || sn == 0 || sn == 2) return;
+    next_to_root = sn == -s || sn == 0 || sn == 2;
   }
-  finding("not next to a root", r);
+  mpfr_clear(x);
+  if (!next_to_root) finding("not next to a root", r);
 }
 
 void check_status(zf_status s, double r) {
@@ -198,7 +210,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
       double r = 0.0;
       const zf_status s = zf_irr(flows.data(), n, &r);
       check_status(s, r);
-      if (s == ZF_OK) check_root([&](Exact &e, double x) { discounted(e, x, flows, times, 1.0); }, r);
+      if (s == ZF_OK) check_root([&](Exact &e, mpfr_srcptr x) { discounted(e, x, flows, times, 1.0); }, r);
       break;
     }
     case 1: {
@@ -213,7 +225,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
       }
       for (std::size_t i = 0; i < count; ++i) {
         if (i > 0 && !(roots[i] > roots[i - 1])) finding("irr_all's roots out of order", roots[i]);
-        check_root([&](Exact &e, double x) { discounted(e, x, flows, times, 1.0); }, roots[i]);
+        check_root([&](Exact &e, mpfr_srcptr x) { discounted(e, x, flows, times, 1.0); }, roots[i]);
       }
       break;
     }
@@ -230,7 +242,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
       double r = 0.0;
       const zf_status s = zf_rate(nper, pmt, pv, fv, when, guess, &r);
       check_status(s, r);
-      if (s == ZF_OK) check_root([&](Exact &e, double x) { annuity(e, x, nper, pmt, pv, fv, when); }, r);
+      if (s == ZF_OK) check_root([&](Exact &e, mpfr_srcptr x) { annuity(e, x, nper, pmt, pv, fv, when); }, r);
       break;
     }
     default: {
@@ -239,7 +251,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
       double r = 0.0;
       const zf_status s = zf_xirr(flows.data(), days.data(), n, guess, &r);
       check_status(s, r);
-      if (s == ZF_OK) check_root([&](Exact &e, double x) { discounted(e, x, flows, elapsed, 365.0); }, r);
+      if (s == ZF_OK) check_root([&](Exact &e, mpfr_srcptr x) { discounted(e, x, flows, elapsed, 365.0); }, r);
       break;
     }
   }

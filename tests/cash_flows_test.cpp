@@ -175,6 +175,16 @@ const StatusCase kStatuses[] = {
        return irr_status({1, -1, 1}, r);
      },
      ZF_NO_ROOT},
+    // f(1e162) is 4.9e-88 against terms of that size, but every term
+    // underflows once the flows are scaled to the largest: no root (exact
+    // rationals: 1.6e-209^2 < 4 (1.3e-309) (1.7e237), the rest positive).
+    {"irr, flows 2^1800 apart, underflowing terms",
+     [](double *r) {
+       return irr_status({1.3439783848864774e-309, -1.5650079289344777e-209, 1.732063998016455e+237, 790738944,
+                          2.0433138023495106e-291},
+                         r);
+     },
+     ZF_NO_ROOT},
     {"irr, null flows", [](double *r) { return zf_irr(nullptr, 3, r); }, ZF_BAD_ARGUMENT},
     {"irr, too many flows",
      [](double *r) {
