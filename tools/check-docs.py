@@ -314,12 +314,15 @@ def main() -> int:
     parser.add_argument("--program", help="zelkora-finance to run the console blocks with")
     parser.add_argument("--python", help="an interpreter that imports zelkora_finance, for the pycon blocks")
     parser.add_argument("--node-modules", help="a node_modules folder with zelkora-calculator-finance in it")
+    parser.add_argument("--without", action="append", default=[], metavar="PART",
+                        help="a part not to use even where it is found (c, say, for a sanitizer build's "
+                             "libraries, which a plain compiler cannot link)")
     args = parser.parse_args()
     build = Path(args.build or ROOT / "build" / "release").resolve()
     program = Path(args.program or build / "cli" / "zelkora-finance").resolve()
     env = {k: v for k, v in os.environ.items() if not k.startswith("LC_")}
     env.update(LANG="C.UTF-8", TZ="UTC", NO_COLOR="1", HOME=tempfile.gettempdir())
-    have = parts(args, build, program, env)
+    have = parts(args, build, program, env) - set(args.without)
     if "program" in have:
         env["PATH"] = f"{program.parent}{os.pathsep}{env.get('PATH', '')}"
     node_modules = Path(args.node_modules).resolve() if "node" in have else None
