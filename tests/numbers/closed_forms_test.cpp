@@ -10,6 +10,7 @@
 #include <limits>
 #include <vector>
 
+#include "splitmix64.hpp"
 #include "ulps.hpp"
 
 namespace {
@@ -269,6 +270,142 @@ INSTANTIATE_TEST_SUITE_P(Forms, ArrayFormBits,
                          testing::Values(Pair{"fv", zf_fv_array, zf_fv}, Pair{"pv", zf_pv_array, zf_pv},
                                          Pair{"pmt", zf_pmt_array, zf_pmt}),
                          [](const testing::TestParamInfo<Pair> &p) { return std::string(p.param.name); });
+
+// Seeded classes of inputs, each a run of elements that the lanes (AVX2,
+// NEON) must decide or hand on: every element must have the scalar
+// function's bits. Lengths that are no multiple of a lane count, arrays one
+// element past an aligned start, strides of 1, 3 and 0, out in place of the
+// rate, payments at either end.
+struct SweepClass {
+  const char *name;
+  std::size_t n;  // no multiple of 2 or 4; fewer where the scalar function takes its wide path
+  // rate, nper, x, y of element i
+  void (*make)(zelkora::test::SplitMix64 &g, double *v);
+};
+
+double signed_unit(zelkora::test::SplitMix64 &g) { return g.below(2) == 0 ? 1.0 : -1.0; }
+double log_between(zelkora::test::SplitMix64 &g, double low, double high) {
+  return low * std::pow(high / low, g.unit());
+}
+double amount(zelkora::test::SplitMix64 &g) {
+  return g.below(5) == 0 ? 0.0 : signed_unit(g) * std::round(log_between(g, 1.0, 1e9)) / 100.0;
+}
+
+void PrintTo(const SweepClass &c, std::ostream *os) { *os << c.name; }
+
+const SweepClass kSweepClasses[] = {
+    {"ordinary", 1003,
+     [](zelkora::test::SplitMix64 &g, double *v) {
+       v[0] = signed_unit(g) * log_between(g, 1e-4, 0.03);
+       v[1] = static_cast<double>(g.between(1, 480));
+       v[2] = amount(g);
+       v[3] = amount(g);
+     }},
+    {"fractional", 1003,
+     [](zelkora::test::SplitMix64 &g, double *v) {
+       v[0] = log_between(g, 1e-6, 2.0) * (g.below(4) == 0 ? -0.4 : 1.0);
+       v[1] = signed_unit(g) * log_between(g, 1e-3, 2000.0);
+       v[2] = amount(g);
+       v[3] = amount(g);
+     }},
+    {"tiny_rate", 403,
+     [](zelkora::test::SplitMix64 &g, double *v) {
+       v[0] = signed_unit(g) * log_between(g, 1e-300, 1e-10);
+       v[1] = static_cast<double>(g.between(1, 1000000));
+       v[2] = amount(g);
+       v[3] = amount(g);
+     }},
+    {"huge_nper", 203,
+     [](zelkora::test::SplitMix64 &g, double *v) {
+       v[0] = signed_unit(g) * log_between(g, 1e-6, 0.5);
+       v[1] = log_between(g, 1e2, 1e15);
+       v[2] = amount(g);
+       v[3] = amount(g);
+     }},
+    {"extreme_amounts", 403,
+     [](zelkora::test::SplitMix64 &g, double *v) {
+       v[0] = log_between(g, 1e-4, 0.1);
+       v[1] = static_cast<double>(g.between(1, 480));
+       v[2] = signed_unit(g) * std::ldexp(1.0 + g.unit(), static_cast<int>(g.between(0, 2070)) - 1074);
+       v[3] = signed_unit(g) * std::ldexp(1.0 + g.unit(), static_cast<int>(g.between(0, 2070)) - 1074);
+     }},
+    {"subnormal", 403,
+     [](zelkora::test::SplitMix64 &g, double *v) {
+       v[0] = log_between(g, 1e-3, 0.5);
+       v[1] = static_cast<double>(g.between(1, 800));
+       v[2] = g.below(2) == 0 ? 0.0 : signed_unit(g) * log_between(g, 1e-318, 1e-290);
+       v[3] = signed_unit(g) * log_between(g, 1e-318, 1e-290);
+     }},
+    {"special", 1003,
+     [](zelkora::test::SplitMix64 &g, double *v) {
+       const double odd[] = {0.0, -0.0, kNaN, kInf, -kInf, -1.0, -2.5, 1e308, 4.9e-324, -1e-300, 0.05, 12.0};
+       for (int k = 0; k < 4; ++k) v[k] = g.below(3) == 0 ? odd[g.below(12)] : (k == 1 ? 12.0 : 0.05 * (k + 1));
+     }},
+    // one period at a rate of 1/2, 1 or 3, amounts of 53 bits: ties and
+    // values within 2^-70 or so of one, which a bound too small misrounds
+    {"near_tie", 1003,
+     [](zelkora::test::SplitMix64 &g, double *v) {
+       const double rates[] = {0.5, 1.0, 3.0};
+       v[0] = rates[g.below(3)];
+       v[1] = 1.0;
+       v[2] = g.below(2) == 0 ? 0.0 : signed_unit(g) * std::ldexp(1.0, -static_cast<int>(g.below(40)));
+       v[3] = signed_unit(g) * static_cast<double>((g.next() >> 11) | 1U);
+     }},
+    // pv near the value that makes fv 0: the terms cancel
+    {"cancelling", 1003,
+     [](zelkora::test::SplitMix64 &g, double *v) {
+       v[0] = log_between(g, 1e-4, 0.03);
+       v[1] = static_cast<double>(g.between(1, 480));
+       v[2] = -std::round(log_between(g, 100.0, 1e6)) / 100.0;
+       v[3] = -v[2] * (std::pow(1.0 + v[0], v[1]) - 1.0) / v[0] / std::pow(1.0 + v[0], v[1]);
+     }},
+};
+
+class ArraySweep : public testing::TestWithParam<SweepClass> {};
+
+TEST_P(ArraySweep, EveryElementIsTheScalarFunctions) {
+  const std::size_t n = GetParam().n;
+  zelkora::test::SplitMix64 g(20270104);
+  // Four columns, each one element past the start of its storage, the x
+  // column at a stride of 3; y broadcast from its first element in one run.
+  std::vector<double> storage(1 + (6 * n));
+  double *rate = storage.data() + 1;
+  double *nper = rate + n;
+  double *x = nper + n;  // stride 3
+  double *y = x + (3 * n);
+  for (std::size_t i = 0; i < n; ++i) {
+    double v[4];
+    GetParam().make(g, v);
+    rate[i] = v[0];
+    nper[i] = v[1];
+    x[3 * i] = v[2];
+    y[i] = v[3];
+  }
+  const Pair forms[] = {{"fv", zf_fv_array, zf_fv}, {"pv", zf_pv_array, zf_pv}, {"pmt", zf_pmt_array, zf_pmt}};
+  for (const Pair &f : forms) {
+    for (const int when : {kEnd, kBegin}) {
+      for (const bool in_place : {false, true}) {
+        const ptrdiff_t y_stride = in_place ? 0 : 1;
+        std::vector<double> out_storage(n + 1);
+        std::vector<double> rate_copy(rate, rate + n);
+        double *out = in_place ? rate_copy.data() : out_storage.data() + 1;
+        f.array(n, rate_copy.data(), 1, nper, 1, x, 3, y, y_stride, when, out);
+        int differ = 0;
+        for (std::size_t i = 0; i < n; ++i) {
+          const double yi = y[y_stride == 0 ? 0 : i];
+          const double expected = f.scalar(rate[i], nper[i], x[3 * i], yi, when);
+          if (std::memcmp(&expected, &out[i], sizeof expected) != 0 && ++differ <= 5) {
+            ADD_FAILURE() << f.name << "(" << rate[i] << ", " << nper[i] << ", " << x[3 * i] << ", " << yi << ", "
+                          << when << "): array " << out[i] << ", scalar " << expected << " (element " << i << ")";
+          }
+        }
+      }
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Classes, ArraySweep, testing::ValuesIn(kSweepClasses),
+                         [](const testing::TestParamInfo<SweepClass> &p) { return std::string(p.param.name); });
 
 TEST(ArrayForms, NullInputsGiveNaNs) {
   double out[3] = {0, 0, 0};
