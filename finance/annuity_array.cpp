@@ -21,28 +21,37 @@ Scalar scalar_of(ArrayForm form) {
   return pmt;
 }
 
-ArrayCount over_elements(ArrayForm form, std::size_t n, const double *rate, std::ptrdiff_t rate_stride,
+ArrayCount over_elements(Lanes asked, ArrayForm form, std::size_t n, const double *rate, std::ptrdiff_t rate_stride,
                          const double *nper, std::ptrdiff_t nper_stride, const double *x, std::ptrdiff_t x_stride,
                          const double *y, std::ptrdiff_t y_stride, int when, double *out) {
+  const bool valid_when = when == 0 || when == 1;  // otherwise NaN throughout, as the scalar function gives
 #if ZELKORA_ANNUITY_AVX2_LANES
-  if ((when == 0 || when == 1) && power_detail::avx2_available()) {
+  if (valid_when && asked == Lanes::kBest && power_detail::avx512_available()) {
+    return {
+        n,
+        lanes::closed_form_avx512(form, n, rate, rate_stride, nper, nper_stride, x, x_stride, y, y_stride, when, out),
+        8};
+  }
+  if (valid_when && asked != Lanes::kNone && power_detail::avx2_available()) {
     return {n,
             lanes::closed_form_avx2(form, n, rate, rate_stride, nper, nper_stride, x, x_stride, y, y_stride, when, out),
-            true};
+            4};
   }
 #elif ZELKORA_ANNUITY_NEON_LANES
-  if (when == 0 || when == 1) {
+  if (valid_when && asked == Lanes::kBest) {
     return {n,
             lanes::closed_form_neon(form, n, rate, rate_stride, nper, nper_stride, x, x_stride, y, y_stride, when, out),
-            true};
+            2};
   }
 #endif
+  (void)valid_when;
+  (void)asked;
   const Scalar f = scalar_of(form);
   for (std::size_t i = 0; i < n; ++i) {
     const auto k = static_cast<std::ptrdiff_t>(i);
     out[i] = f(rate[k * rate_stride], nper[k * nper_stride], x[k * x_stride], y[k * y_stride], when, nullptr);
   }
-  return {n, n, false};
+  return {n, n, 0};
 }
 
 }  // namespace
@@ -50,14 +59,14 @@ ArrayCount over_elements(ArrayForm form, std::size_t n, const double *rate, std:
 void closed_form_array(ArrayForm form, std::size_t n, const double *rate, std::ptrdiff_t rate_stride,
                        const double *nper, std::ptrdiff_t nper_stride, const double *x, std::ptrdiff_t x_stride,
                        const double *y, std::ptrdiff_t y_stride, int when, double *out) {
-  over_elements(form, n, rate, rate_stride, nper, nper_stride, x, x_stride, y, y_stride, when, out);
+  over_elements(Lanes::kBest, form, n, rate, rate_stride, nper, nper_stride, x, x_stride, y, y_stride, when, out);
 }
 
-ArrayCount closed_form_array_counted(ArrayForm form, std::size_t n, const double *rate, std::ptrdiff_t rate_stride,
-                                     const double *nper, std::ptrdiff_t nper_stride, const double *x,
-                                     std::ptrdiff_t x_stride, const double *y, std::ptrdiff_t y_stride, int when,
-                                     double *out) {
-  return over_elements(form, n, rate, rate_stride, nper, nper_stride, x, x_stride, y, y_stride, when, out);
+ArrayCount closed_form_array_counted(Lanes asked, ArrayForm form, std::size_t n, const double *rate,
+                                     std::ptrdiff_t rate_stride, const double *nper, std::ptrdiff_t nper_stride,
+                                     const double *x, std::ptrdiff_t x_stride, const double *y, std::ptrdiff_t y_stride,
+                                     int when, double *out) {
+  return over_elements(asked, form, n, rate, rate_stride, nper, nper_stride, x, x_stride, y, y_stride, when, out);
 }
 
 }  // namespace zelkora::finance::annuity

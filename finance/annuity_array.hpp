@@ -28,18 +28,22 @@ void closed_form_array(ArrayForm form, std::size_t n, const double *rate, std::p
                        const double *nper, std::ptrdiff_t nper_stride, const double *x, std::ptrdiff_t x_stride,
                        const double *y, std::ptrdiff_t y_stride, int when, double *out);
 
-// For tests and measurements: closed_form_array, counting the elements the
-// lanes left to the scalar function (those past the last whole group of
-// lanes among them); lanes_taken is false where this processor has no lanes
-// (then every element is the scalar function's).
+// For tests and measurements: closed_form_array through the lanes asked
+// for (kBest: closed_form_array's own choice; kFour: the four AVX2 lanes
+// where AVX-512 would be taken; kNone: the scalar function alone), counting
+// the elements that went to the scalar function (those past the last whole
+// group of lanes among them). width is the number of lanes taken, 0 where
+// this processor has none of those asked for (then every element is the
+// scalar function's).
+enum class Lanes { kBest, kFour, kNone };
 struct ArrayCount {
   std::size_t elements;
   std::size_t fallbacks;
-  bool lanes_taken;
+  int width;
 };
-ArrayCount closed_form_array_counted(ArrayForm form, std::size_t n, const double *rate, std::ptrdiff_t rate_stride,
-                                     const double *nper, std::ptrdiff_t nper_stride, const double *x,
-                                     std::ptrdiff_t x_stride, const double *y, std::ptrdiff_t y_stride, int when,
-                                     double *out);
+ArrayCount closed_form_array_counted(Lanes lanes, ArrayForm form, std::size_t n, const double *rate,
+                                     std::ptrdiff_t rate_stride, const double *nper, std::ptrdiff_t nper_stride,
+                                     const double *x, std::ptrdiff_t x_stride, const double *y, std::ptrdiff_t y_stride,
+                                     int when, double *out);
 
 }  // namespace zelkora::finance::annuity

@@ -8,9 +8,10 @@
 #include "annuity_array.hpp"
 #include "power_detail.hpp"
 
-// Four lanes with AVX2 and FMA on x86-64, where the power's array form has
-// them (chosen at run time: power_detail::avx2_available()); two with NEON
-// on AArch64, always.
+// Eight lanes with AVX-512, or else four with AVX2 and FMA, on x86-64 where
+// the power's array form has its lanes (chosen at run time:
+// power_detail::avx512_available(), avx2_available()); two with NEON on
+// AArch64, always.
 #define ZELKORA_ANNUITY_AVX2_LANES ZELKORA_POWER_AVX2_ARRAY
 #define ZELKORA_ANNUITY_NEON_LANES ZELKORA_POWER_NEON_ARRAY
 
@@ -21,6 +22,9 @@ namespace zelkora::finance::annuity::lanes {
 std::size_t closed_form_avx2(ArrayForm form, std::size_t n, const double *rate, std::ptrdiff_t rate_stride,
                              const double *nper, std::ptrdiff_t nper_stride, const double *x, std::ptrdiff_t x_stride,
                              const double *y, std::ptrdiff_t y_stride, int when, double *out);
+std::size_t closed_form_avx512(ArrayForm form, std::size_t n, const double *rate, std::ptrdiff_t rate_stride,
+                               const double *nper, std::ptrdiff_t nper_stride, const double *x, std::ptrdiff_t x_stride,
+                               const double *y, std::ptrdiff_t y_stride, int when, double *out);
 std::size_t closed_form_neon(ArrayForm form, std::size_t n, const double *rate, std::ptrdiff_t rate_stride,
                              const double *nper, std::ptrdiff_t nper_stride, const double *x, std::ptrdiff_t x_stride,
                              const double *y, std::ptrdiff_t y_stride, int when, double *out);
