@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "annuity_array.hpp"
 #include "splitmix64.hpp"
 
 namespace {
@@ -163,6 +164,7 @@ using PlainCall = double (*)(double, double, double, double, int);
 
 struct ArrayPair {
   const char *name;
+  zelkora::finance::annuity::ArrayForm form;
   ArrayCall ours;
   PlainCall plain;
   const std::vector<double> Columns::*x;
@@ -170,9 +172,9 @@ struct ArrayPair {
 };
 
 const ArrayPair kArrayPairs[] = {
-    {"fv[]", zf_fv_array, plain_fv, &Columns::pmt, &Columns::pv},
-    {"pv[]", zf_pv_array, plain_pv, &Columns::pmt, &Columns::fv},
-    {"pmt[]", zf_pmt_array, plain_pmt, &Columns::pv, &Columns::fv},
+    {"fv[]", zelkora::finance::annuity::ArrayForm::kFv, zf_fv_array, plain_fv, &Columns::pmt, &Columns::pv},
+    {"pv[]", zelkora::finance::annuity::ArrayForm::kPv, zf_pv_array, plain_pv, &Columns::pmt, &Columns::fv},
+    {"pmt[]", zelkora::finance::annuity::ArrayForm::kPmt, zf_pmt_array, plain_pmt, &Columns::pv, &Columns::fv},
 };
 
 void run_array(benchmark::State &state, const ArrayPair *p) {
@@ -199,6 +201,24 @@ void run_plain_array(benchmark::State &state, const ArrayPair *p) {
     benchmark::ClobberMemory();
   }
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(kCases));
+}
+
+// How many of the cases the lanes hand to the scalar function, with either
+// when (those past the last whole group of lanes among them).
+void print_fallbacks() {
+  namespace a = zelkora::finance::annuity;
+  const Columns &c = columns();
+  std::vector<double> out(kCases);
+  for (const ArrayPair &p : kArrayPairs) {
+    for (const int when : {0, 1}) {
+      const a::ArrayCount n =
+          a::closed_form_array_counted(a::Lanes::kBest, p.form, kCases, c.rate.data(), 1, c.nper.data(), 1,
+                                       (c.*(p.x)).data(), 1, (c.*(p.y)).data(), 1, when, out.data());
+      std::printf("%-6s when %d: %zu of %zu elements (%.2f %%) to the scalar function, %d lanes\n", p.name, when,
+                  n.fallbacks, n.elements, 100.0 * static_cast<double>(n.fallbacks) / static_cast<double>(n.elements),
+                  n.width);
+    }
+  }
 }
 
 // fv over the cases where they lie (a stride of a whole Case), per element.
@@ -264,6 +284,8 @@ class Table : public benchmark::ConsoleReporter {
     const double plain = ns_["plain/fv[]"];
     std::printf("%-6s %10.1f %10.1f %7.2f  (per element, every input at a stride of 7)\n", "fv[]", strided, plain,
                 plain > 0 ? strided / plain : 0.0);
+    std::printf("\n");
+    print_fallbacks();
   }
 
  private:
