@@ -203,6 +203,21 @@ void run_plain_array(benchmark::State &state, const ArrayPair *p) {
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(kCases));
 }
 
+// fv through the four AVX2 lanes even where AVX-512 is there (the scalar
+// function elsewhere), per element.
+void fv_array_four(benchmark::State &state) {
+  namespace a = zelkora::finance::annuity;
+  const Columns &c = columns();
+  std::vector<double> out(kCases);
+  for (auto _ : state) {
+    a::closed_form_array_counted(a::Lanes::kFour, a::ArrayForm::kFv, kCases, c.rate.data(), 1, c.nper.data(), 1,
+                                 c.pmt.data(), 1, c.pv.data(), 1, 0, out.data());
+    benchmark::DoNotOptimize(out.data());
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(kCases));
+}
+
 // How many of the cases the lanes hand to the scalar function, with either
 // when (those past the last whole group of lanes among them).
 void print_fallbacks() {
@@ -284,6 +299,9 @@ class Table : public benchmark::ConsoleReporter {
     const double plain = ns_["plain/fv[]"];
     std::printf("%-6s %10.1f %10.1f %7.2f  (per element, every input at a stride of 7)\n", "fv[]", strided, plain,
                 plain > 0 ? strided / plain : 0.0);
+    const double four = ns_["ours/fv[]four"];
+    std::printf("%-6s %10.1f %10.1f %7.2f  (per element, four AVX2 lanes where AVX-512 is there)\n", "fv[]", four,
+                plain, plain > 0 ? four / plain : 0.0);
     std::printf("\n");
     print_fallbacks();
   }
@@ -305,6 +323,7 @@ int main(int argc, char **argv) {
     benchmark::RegisterBenchmark((std::string("plain/") + p.name).c_str(), run_plain_array, &p);
   }
   benchmark::RegisterBenchmark("ours/fv[]strided", fv_array_strided);
+  benchmark::RegisterBenchmark("ours/fv[]four", fv_array_four);
   benchmark::Initialize(&argc, argv);
   Table table;
   benchmark::RunSpecifiedBenchmarks(&table);
