@@ -40,7 +40,8 @@
 // 2 u^2, mul 7 u^2, mul by a double 2 u^2, div 15 u^2, div by a double
 // 3.5 u^2). Their exact products come from the fused multiply-add here and
 // from Dekker's product in some scalar builds: both give the exact pair,
-// so the operations below are the scalar fast path's, value for value.
+// so t, u_t and each result are the scalar fast path's, value for value;
+// only the bounds tested are the lanes' own (tighter, below).
 //
 // t = (1 + rate)^nper = b^nper (1 + l / b)^nper = P e^z',
 // z' = nper log1p(l / b):
@@ -57,28 +58,43 @@
 //   - u_t = t - 1 (an add of a double, 2 u^2): within eu = et |t / u_t|
 //     (1 + 2^-40) + 2^-104 relative, |t / u_t| from the leading doubles
 //     (each within 2^-52 of its value, inside the 2^-40).
-// rel = 2 max(et, eu) (room of a factor 2 for the bounds' own roundings in
-// double, each far below 2^-40 of them). These are the steps and the
-// constants of annuity_forms.cpp's power_growth, checked by
-// finance/proofs/annuity_bounds.sollya (annuity_power_growth).
+// These are the steps and the constants of annuity_forms.cpp's
+// power_growth, checked by finance/proofs/annuity_bounds.sollya
+// (annuity_power_growth, for eP <= 2^-60 and ec <= 2^-70: here |y| <= 64.5
+// and |z| <= 2^-30 give eP <= 2^-61 and ec <= 2^-80). The lanes also
+// require max(et, eu) <= 2^-40.
 //
-// The formulas, c = 1 + rate when (exact as a pair), B = pmt c / rate (a
-// mul by a double and a div by one: within 6 u^2 < 2^-103.4):
-//   fv  = -(pv t + B u_t): pv t within et + 2 u^2, B u_t within eu + 6 u^2
-//         + 7 u^2, the sum 3 u^2 of the result: the error is below
-//         (rel / 2 + 2^-99)(|pv t| + |B u_t|); the test takes twice that,
-//         2 (rel + 2^-98)(|pv t| + |B u_t|), with the leading doubles of
-//         the two terms (each within 2^-52 of its value).
-//   pv  = -(fv + B u_t) / t: the numerator within (eu + 2^-100)(|fv| +
-//         |B u_t|), the division by t (et) and its own 15 u^2: below
-//         (rel + 2^-99)(|fv| + |B u_t|) / |t|; twice that tested.
-//   pmt = -(fv + pv t) rate / (c u_t): the numerator within (et +
-//         2^-101)(|fv| + |pv t|) |rate|, c u_t within eu + 7 u^2, the
-//         division 15 u^2: below (rel + 2^-99)(|fv| + |pv t|) |rate| /
-//         |c u_t|; twice that tested.
-// (annuity_fv_pv_pmt in the same proof.) Each bound is relative to the
-// terms' sum, not to the result: where the terms cancel, the bound stays
-// and the test fails, and the scalar function decides.
+// The formulas, with c = 1 + rate when exact as a pair and B = pmt c /
+// rate (a mul by a double, 2 u^2, and a div by one, 3.5 u^2: B within
+// 5.5 u^2 + u^4), each error written as the exact value's terms times
+// factors (1 + d), |d| below the bound given:
+//   fv  = -(pv t + B u_t): pv t from t (et) and a mul by a double (2 u^2),
+//         B u_t from B, u_t (eu) and a mul (7 u^2), the sum (3 u^2 +
+//         13 u^3) of the result: |error| <= (m + 15.5 u^2)(1 + 2^-80) S,
+//         m = max(et, eu), S = |pv t| + |B u_t|. The exact terms from the
+//         leading doubles of the computed ones: S <= S' (1 + 2^-52) / (1 -
+//         m - 16 u^2), S' = |first.hi| + |second.hi|. Tested:
+//         (1 + 2^-29)(m + 2^-101) S'.
+//   pv  = -(fv + B u_t) / t = -N / t: the computed quotient is
+//         (N + B u_t e2)(1 + d4)(1 + d5) / (t (1 + dt)), e2 within eu +
+//         13.5 u^2 (B u_t's factors), d4 the add of a double (2 u^2), d5 the
+//         div (15 u^2), dt t's (et): |error| <= (|fv| + |B u_t|) / |t|
+//         (et + eu + 30.5 u^2)(1 + 2^-39), and S <= S' (1 + et + eu +
+//         2^-50), S' = (|fv| + |second.hi|) / |t.hi|. Tested:
+//         (1 + 2^-29)(et + eu + 2^-100) S'.
+//   pmt = -(fv + pv t) rate / (c u_t): pv t within et + 2 u^2, the add of
+//         fv (2 u^2), the mul by rate (2 u^2), c u_t within eu + 7 u^2
+//         (exactly u_t where when = 0), the div (15 u^2): |error| <=
+//         |rate| (|fv| + |pv t|) / |c u_t| (et + eu + 28 u^2)(1 + 2^-39),
+//         S <= S' (1 + et + eu + 2^-50), S' = (|first.hi| + |fv|) |rate| /
+//         |c.hi u.hi|. Tested: (1 + 2^-29)(et + eu + 2^-100) S'.
+// The tested bounds are evaluated in double, half a dozen roundings of
+// 2^-53 each (1 - 2^-50.4 at worst), inside the room between (1 + 2^-29)
+// and the factors above. finance/proofs/annuity_lanes_bounds.sollya checks
+// each composition over every et, eu in [2^-110, 2^-40]
+// (annuity_lanes_fv, annuity_lanes_pv, annuity_lanes_pmt). Each bound is
+// relative to the terms' sum, not to the result: where the terms cancel,
+// the bound stays and the test fails, and the scalar function decides.
 //
 // The rounding test is precise/rounding.hpp's rounds_to_hi: |hi| in
 // [2^-960, 2^1000], and |lo| + bound below half the gap from hi to its
@@ -161,12 +177,13 @@ ZELKORA_LANES_TARGET inline M rounds_to_hi(Pair r, V bound) {
   return both(in_range, above(half_gap, plus(magnitude(r.lo), bound)));
 }
 
-// t = (1 + rate)^nper and u = t - 1, with rel, twice the larger of their
-// relative error bounds; ok clears the lanes outside the domain above.
+// t = (1 + rate)^nper and u = t - 1, with et and eu, their relative error
+// bounds; ok clears the lanes outside the domain above.
 struct Growth {
   Pair t;
   Pair u;
-  V rel;
+  V et;
+  V eu;
 };
 
 ZELKORA_LANES_TARGET inline Growth growth(V rate, V n, M *ok) {
@@ -188,7 +205,9 @@ ZELKORA_LANES_TARGET inline Growth growth(V rate, V n, M *ok) {
   const V ec = plus(times(az, splat(0x1p-50)), times(times(az, az), az));
   const V et = plus(times(plus(relative, ec), splat(1.0 + 0x1p-40)), splat(0x1p-103));
   const V eu = plus(times(times(et, over(at, au)), splat(1.0 + 0x1p-40)), splat(0x1p-104));
-  g.rel = times(splat(2.0), larger(et, eu));
+  *ok = both(*ok, at_most(larger(et, eu), splat(0x1p-40)));
+  g.et = et;
+  g.eu = eu;
   return g;
 }
 
@@ -204,7 +223,7 @@ ZELKORA_LANES_TARGET inline V closed_form(V rate, V n, V x, V y, int *decided) {
   // c = 1 + rate when, exact as a pair; for when = 0 the products by c are
   // the operands themselves, as double_double.hpp's give them.
   const Pair c = kBegin ? two_sum(splat(1.0), rate) : Pair{splat(1.0), splat(0.0)};
-  const V margin = plus(g.rel, splat(0x1p-98));
+  constexpr double kRoom = 1.0 + 0x1p-29;
   Pair r;
   V bound;
   if constexpr (kForm == ArrayForm::kFv) {
@@ -213,20 +232,23 @@ ZELKORA_LANES_TARGET inline V closed_form(V rate, V n, V x, V y, int *decided) {
     const Pair first = mul(g.t, y);
     const Pair second = mul(b, g.u);
     r = negate(add(first, second));
-    bound = times(times(splat(2.0), margin), plus(magnitude(first.hi), magnitude(second.hi)));
+    const V m = plus(larger(g.et, g.eu), splat(0x1p-101));
+    bound = times(times(splat(kRoom), m), plus(magnitude(first.hi), magnitude(second.hi)));
   } else if constexpr (kForm == ArrayForm::kPv) {
     const Pair pc = kBegin ? mul(c, x) : Pair{x, splat(0.0)};
     const Pair b = div(pc, rate);
     const Pair second = mul(b, g.u);
     r = negate(div(add(second, y), g.t));
-    bound = times(times(splat(2.0), margin), over(plus(magnitude(y), magnitude(second.hi)), magnitude(g.t.hi)));
+    const V e = plus(plus(g.et, g.eu), splat(0x1p-100));
+    bound = times(times(splat(kRoom), e), over(plus(magnitude(y), magnitude(second.hi)), magnitude(g.t.hi)));
   } else {
     const Pair first = mul(g.t, x);
     const Pair numerator = mul(add(first, y), negated(rate));
     const Pair cu = kBegin ? mul(c, g.u) : g.u;
     r = div(numerator, cu);
     const V cu_hi = kBegin ? times(c.hi, g.u.hi) : g.u.hi;
-    bound = times(times(splat(2.0), margin),
+    const V e = plus(plus(g.et, g.eu), splat(0x1p-100));
+    bound = times(times(splat(kRoom), e),
                   over(times(plus(magnitude(first.hi), magnitude(y)), magnitude(rate)), magnitude(cu_hi)));
   }
   *decided = lane_bits(both(ok, rounds_to_hi(r, bound)));
