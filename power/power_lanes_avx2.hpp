@@ -68,7 +68,7 @@ struct Unrounded4 {
   __m256d taken;
 };
 
-ZELKORA_AVX2 inline Unrounded4 unrounded_power4(__m256d x, __m256d y) {
+[[gnu::always_inline]] ZELKORA_AVX2 inline Unrounded4 unrounded_power4(__m256d x, __m256d y) {
   const __m256i xb = as_bits(x);
   const __m256i yb = as_bits(y);
   const __m256i mantissa_mask = set64(static_cast<std::int64_t>(kMantissaMask));

@@ -67,7 +67,7 @@ struct Unrounded8 {
   __mmask8 taken;
 };
 
-ZELKORA_AVX512 inline Unrounded8 unrounded_power8(__m512d x, __m512d y) {
+[[gnu::always_inline]] ZELKORA_AVX512 inline Unrounded8 unrounded_power8(__m512d x, __m512d y) {
   const __m512i xb = as_bits(x);
   const __m512i yb = as_bits(y);
   const __m512i mantissa_mask = set64(static_cast<std::int64_t>(kMantissaMask));

@@ -70,7 +70,7 @@ struct Unrounded2 {
   U taken;
 };
 
-inline Unrounded2 unrounded_power2(F x, F y) {
+[[gnu::always_inline]] inline Unrounded2 unrounded_power2(F x, F y) {
   const U xb = as_bits(x);
   const U yb = as_bits(y);
   const U mantissa_mask = set64(kMantissaMask);
