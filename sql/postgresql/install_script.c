@@ -7,10 +7,11 @@
  *   zelkora_pg_install_script zelkora_finance--<version>.sql zelkora_finance_symbols.h
  *
  * Every scalar row becomes a function over float8 (date where its kinds say
- * d, boolean where they say b), its optional arguments with their defaults;
- * every aggregate row becomes a step and a final function and one aggregate
- * a form (with and without its optional parameter), and the same forms over
- * arrays. The C symbols are zelkora_finance.c's: zelkora_<name> for a scalar,
+ * d, boolean where they say b), its optional arguments with their defaults.
+ * Every aggregate row has a form with and one without its optional
+ * parameter, if it has one; it becomes a step function and an aggregate for
+ * each form, one final function, and a function over arrays for each form.
+ * The C symbols are zelkora_finance.c's: zelkora_<name> for a scalar,
  * zelkora_<name>_step, _final and _arrays for an aggregate.
  *
  * Exit status 0, or 1 with a message on stderr for a row the script cannot
