@@ -75,13 +75,11 @@
 //         leading doubles of the computed ones: S <= S' (1 + 2^-52) / (1 -
 //         m - 16 u^2), S' = |first.hi| + |second.hi|. Tested:
 //         (1 + 2^-29)(m + 2^-101) S'.
-//   pv  = -(fv + B u_t) / t = -N / t: the computed quotient is
-//         (N + B u_t e2)(1 + d4)(1 + d5) / (t (1 + dt)), e2 within eu +
-//         13.5 u^2 (B u_t's factors), d4 the add of a double (2 u^2), d5 the
-//         div (15 u^2), dt t's (et): |error| <= (|fv| + |B u_t|) / |t|
-//         (et + eu + 30.5 u^2)(1 + 2^-39), and S <= S' (1 + et + eu +
-//         2^-50), S' = (|fv| + |second.hi|) / |t.hi|. Tested:
-//         (1 + 2^-29)(et + eu + 2^-100) S'.
+//   pv  = -(fv + B u_t) / t is fv's value for -nper and -pmt: with t' =
+//         1 / t and u_t' = t' - 1 = -u_t / t, fv(rate, -nper, -pmt, fv) =
+//         -(fv t' - B u_t') = -(fv + B u_t) / t. Negations are exact, and
+//         the exact values are equal, so the lanes evaluate that fv (no
+//         division by t), with fv's bound, and return its rounding.
 //   pmt = -(fv + pv t) rate / (c u_t): pv t within et + 2 u^2, the add of
 //         fv (2 u^2), the mul by rate (2 u^2), c u_t within eu + 7 u^2
 //         (exactly u_t where when = 0), the div (15 u^2): |error| <=
@@ -91,8 +89,8 @@
 // The tested bounds are evaluated in double, half a dozen roundings of
 // 2^-53 each (1 - 2^-50.4 at worst), inside the room between (1 + 2^-29)
 // and the factors above. finance/proofs/annuity_lanes_bounds.sollya checks
-// each composition over every et, eu in [2^-110, 2^-40]
-// (annuity_lanes_fv, annuity_lanes_pv, annuity_lanes_pmt). Each bound is
+// both compositions for every et, eu up to 2^-40 (annuity_lanes_fv,
+// annuity_lanes_pmt). Each bound is
 // relative to the terms' sum, not to the result: where the terms cancel,
 // the bound stays and the test fails, and the scalar function decides.
 //
@@ -216,6 +214,10 @@ ZELKORA_LANES_TARGET inline Growth growth(V rate, V n, M *ok) {
 // hold anything).
 template <ArrayForm kForm, bool kBegin>
 ZELKORA_LANES_TARGET inline V closed_form(V rate, V n, V x, V y, int *decided) {
+  if constexpr (kForm == ArrayForm::kPv) {
+    // pv(rate, nper, pmt, fv) = fv(rate, -nper, -pmt, fv), exactly (see above).
+    return closed_form<ArrayForm::kFv, kBegin>(rate, negated(n), negated(x), y, decided);
+  }
   M ok = both(both(moderate(rate), moderate(n)), both(moderate(x), moderate(y)));
   ok = both(ok, both(above(rate, splat(-1.0)), above(magnitude(rate), splat(0.0))));
   ok = both(ok, above(magnitude(n), splat(0.0)));
@@ -234,13 +236,6 @@ ZELKORA_LANES_TARGET inline V closed_form(V rate, V n, V x, V y, int *decided) {
     r = negate(add(first, second));
     const V m = plus(larger(g.et, g.eu), splat(0x1p-101));
     bound = times(times(splat(kRoom), m), plus(magnitude(first.hi), magnitude(second.hi)));
-  } else if constexpr (kForm == ArrayForm::kPv) {
-    const Pair pc = kBegin ? mul(c, x) : Pair{x, splat(0.0)};
-    const Pair b = div(pc, rate);
-    const Pair second = mul(b, g.u);
-    r = negate(div(add(second, y), g.t));
-    const V e = plus(plus(g.et, g.eu), splat(0x1p-100));
-    bound = times(times(splat(kRoom), e), over(plus(magnitude(y), magnitude(second.hi)), magnitude(g.t.hi)));
   } else {
     const Pair first = mul(g.t, x);
     const Pair numerator = mul(add(first, y), negated(rate));

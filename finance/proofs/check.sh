@@ -41,7 +41,7 @@ fi
 # The array forms' lanes: their own tested bounds, the growth's constants as
 # annuity_forms.cpp's, and the power's pair's bound in each set of lanes.
 lanes_out=$(sollya --warnonstderr proofs/annuity_lanes_bounds.sollya 2>&1 || true)
-for name in annuity_lanes_fv annuity_lanes_pv annuity_lanes_pmt; do
+for name in annuity_lanes_fv annuity_lanes_pmt; do
   if ! grep -qx "$name ok" <<<"$lanes_out"; then
     echo "not proven: $name"
     status=1
