@@ -1,11 +1,11 @@
 // fv, pv and pmt several elements at a time: the fast path of
 // annuity_forms.cpp (the power's own unrounded pair, then the formula in
-// double-double, then the rounding test) over lanes. Included once by
-// finance/annuity_array_avx2.cpp (four lanes) and once by
-// finance/annuity_array_neon.cpp (two), each defining before it:
+// double-double, then the rounding test) over lanes. Included once by each
+// of finance/annuity_array_avx512.cpp (eight lanes), annuity_array_avx2.cpp
+// (four) and annuity_array_neon.cpp (two), each defining before it:
 //
 //   ZELKORA_LANES_TARGET  an attribute for every function here (x86-64:
-//                         target("avx2,fma"))
+//                         the target's instruction sets)
 //   kWidth                the number of lanes
 //   V, M                  a vector of kWidth doubles, a vector of lane masks
 //   splat(d), plus, minus, times, over (a / b), times_minus(a, b, c)
