@@ -82,8 +82,9 @@
 //         division by t), with fv's bound, and return its rounding.
 //   pmt = -(fv + pv t) rate / (c u_t): pv t within et + 2 u^2, the add of
 //         fv (2 u^2), the mul by rate (2 u^2), c u_t within eu + 7 u^2
-//         (exactly u_t where when = 0), the div (15 u^2): |error| <=
-//         |rate| (|fv| + |pv t|) / |c u_t| (et + eu + 28 u^2)(1 + 2^-39),
+//         (exactly u_t where when = 0), the quotient (17 u^2 + 64 u^3,
+//         below): |error| <= |rate| (|fv| + |pv t|) / |c u_t| (et + eu +
+//         30 u^2)(1 + 2^-39),
 //         S <= S' (1 + et + eu + 2^-50), S' = (|first.hi| + |fv|) |rate| /
 //         |c.hi u.hi|. Tested: (1 + 2^-29)(et + eu + 2^-100) S'.
 // The tested bounds are evaluated in double, half a dozen roundings of
@@ -157,6 +158,27 @@ ZELKORA_LANES_TARGET inline Pair div(Pair x, Pair y) {
   return fast_two_sum(q, over(r.hi, y.hi));
 }
 ZELKORA_LANES_TARGET inline Pair negate(Pair x) { return {negated(x.hi), negated(x.lo)}; }
+
+// x / y for normalised pairs (|x.lo| <= u |x.hi|, |y.lo| <= u |y.hi|),
+// within 17 u^2 + 64 u^3 relative, in a dozen operations where div takes
+// thirty: q = x.hi / y.hi within u of x.hi / y.hi; q y.hi = p.hi + p.lo
+// exactly (the fused product); x.hi - p.hi exact (Sterbenz: p.hi is within
+// 2.0001 u of x.hi) and below 2.0001 u |x.hi|, as x.lo - p.lo is; the
+// remainder R = x - q y = (x.hi - p.hi) + (x.lo - p.lo) - q y.lo, at most
+// 3.0001 u |x.hi|, is evaluated with four roundings, each u times what it
+// rounds: 2, 4, 1 and 3 u^2 |x.hi| (the difference of the low parts, its
+// sum with the exact difference, q y.lo, the last difference), so within
+// 10.001 u^2 |x.hi|. The
+// correction R / y.hi, rounded: off from R / y by |R y.lo / (y y.hi)| <=
+// 3.0001 u^2 |x.hi / y.hi| and by its rounding, 3.0001 u^2 |x.hi / y.hi|.
+// So the sum q + R / y.hi (exact as a pair: |R / y.hi| <= 3.1 u |q|) is
+// within 16.001 u^2 |x.hi / y.hi| <= 16.001 u^2 |x / y| (1 + u)/(1 - u).
+ZELKORA_LANES_TARGET inline Pair quotient(Pair x, Pair y) {
+  const V q = over(x.hi, y.hi);
+  const Pair p = two_prod(q, y.hi);
+  const V remainder = minus(plus(minus(x.hi, p.hi), minus(x.lo, p.lo)), times(q, y.lo));
+  return fast_two_sum(q, over(remainder, y.hi));
+}
 
 // 0, or a magnitude in [2^-200, 2^200] (false for NaN and infinities).
 ZELKORA_LANES_TARGET inline M moderate(V x) {
@@ -240,7 +262,7 @@ ZELKORA_LANES_TARGET inline V closed_form(V rate, V n, V x, V y, int *decided) {
     const Pair first = mul(g.t, x);
     const Pair numerator = mul(add(first, y), negated(rate));
     const Pair cu = kBegin ? mul(c, g.u) : g.u;
-    r = div(numerator, cu);
+    r = quotient(numerator, cu);
     const V cu_hi = kBegin ? times(c.hi, g.u.hi) : g.u.hi;
     const V e = plus(plus(g.et, g.eu), splat(0x1p-100));
     bound = times(times(splat(kRoom), e),
