@@ -43,6 +43,12 @@ ArrayCount over_elements(Lanes asked, ArrayForm form, std::size_t n, const doubl
             lanes::closed_form_neon(form, n, rate, rate_stride, nper, nper_stride, x, x_stride, y, y_stride, when, out),
             2};
   }
+#elif ZELKORA_ANNUITY_WASM_LANES
+  if (valid_when && asked == Lanes::kBest) {
+    return {n,
+            lanes::closed_form_wasm(form, n, rate, rate_stride, nper, nper_stride, x, x_stride, y, y_stride, when, out),
+            2};
+  }
 #endif
   (void)valid_when;
   (void)asked;

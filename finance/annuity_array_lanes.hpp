@@ -1,5 +1,5 @@
 // The lanes of finance/annuity_array.cpp's array forms, one set a target
-// (finance/annuity_array_avx2.cpp, finance/annuity_array_neon.cpp), each
+// (finance/annuity_array_avx2.cpp, _avx512.cpp, _neon.cpp, _wasm.cpp), each
 // with finance/annuity_lanes.hpp's evaluation and error analysis.
 #pragma once
 
@@ -11,9 +11,16 @@
 // Eight lanes with AVX-512, or else four with AVX2 and FMA, on x86-64 where
 // the power's array form has its lanes (chosen at run time:
 // power_detail::avx512_available(), avx2_available()); two with NEON on
-// AArch64, always.
+// AArch64, always; two with SIMD128 in WebAssembly, always (its
+// annuity_array_wasm.cpp compiled with -msimd128, the rest of the module
+// without: the engine must have SIMD128, as Node and current browsers do).
 #define ZELKORA_ANNUITY_AVX2_LANES ZELKORA_POWER_AVX2_ARRAY
 #define ZELKORA_ANNUITY_NEON_LANES ZELKORA_POWER_NEON_ARRAY
+#if defined(__wasm__)
+#define ZELKORA_ANNUITY_WASM_LANES 1
+#else
+#define ZELKORA_ANNUITY_WASM_LANES 0
+#endif
 
 namespace zelkora::finance::annuity::lanes {
 
@@ -26,6 +33,9 @@ std::size_t closed_form_avx512(ArrayForm form, std::size_t n, const double *rate
                                const double *nper, std::ptrdiff_t nper_stride, const double *x, std::ptrdiff_t x_stride,
                                const double *y, std::ptrdiff_t y_stride, int when, double *out);
 std::size_t closed_form_neon(ArrayForm form, std::size_t n, const double *rate, std::ptrdiff_t rate_stride,
+                             const double *nper, std::ptrdiff_t nper_stride, const double *x, std::ptrdiff_t x_stride,
+                             const double *y, std::ptrdiff_t y_stride, int when, double *out);
+std::size_t closed_form_wasm(ArrayForm form, std::size_t n, const double *rate, std::ptrdiff_t rate_stride,
                              const double *nper, std::ptrdiff_t nper_stride, const double *x, std::ptrdiff_t x_stride,
                              const double *y, std::ptrdiff_t y_stride, int when, double *out);
 

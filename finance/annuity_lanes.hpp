@@ -2,14 +2,17 @@
 // annuity_forms.cpp (the power's own unrounded pair, then the formula in
 // double-double, then the rounding test) over lanes. Included once by each
 // of finance/annuity_array_avx512.cpp (eight lanes), annuity_array_avx2.cpp
-// (four) and annuity_array_neon.cpp (two), each defining before it:
+// (four), annuity_array_neon.cpp (two) and annuity_array_wasm.cpp (two,
+// WebAssembly's SIMD128), each defining before it:
 //
 //   ZELKORA_LANES_TARGET  an attribute for every function here (x86-64:
 //                         the target's instruction sets)
 //   kWidth                the number of lanes
 //   V, M                  a vector of kWidth doubles, a vector of lane masks
-//   splat(d), plus, minus, times, over (a / b), times_minus(a, b, c)
-//                         (a b - c rounded once), negated, magnitude, larger
+//   splat(d), plus, minus, times, over (a / b), times_minus(a, b, p)
+//                         (a b - p for p the rounded a b, exact: a fused
+//                         multiply-add, or Dekker's product where there is
+//                         none), negated, magnitude, larger
 //                         (the maximum), at_most (<=), at_least (>=),
 //                         above (>), same (==), both, either (of masks),
 //                         binade(a) (the power of two at or below |a|, for a
@@ -38,10 +41,18 @@
 // |u_t| >= |nper log b| / 2 >= 2^-255), so the double-double operations
 // keep the bounds of precise/double_double.hpp (add 3 u^2, add of a double
 // 2 u^2, mul 7 u^2, mul by a double 2 u^2, div 15 u^2, div by a double
-// 3.5 u^2). Their exact products come from the fused multiply-add here and
-// from Dekker's product in some scalar builds: both give the exact pair,
-// so t, u_t and each result are the scalar fast path's, value for value;
-// only the bounds tested are the lanes' own (tighter, below).
+// 3.5 u^2). Their exact products come from the fused multiply-add, or
+// from Dekker's product (WebAssembly's lanes, some scalar builds): both
+// give the exact pair, so t, u_t and each result are the scalar fast
+// path's, value for value; only the bounds tested are the lanes' own
+// (tighter, below). Dekker's product is exact where neither operand
+// exceeds 2^995 (Veltkamp's split) and a nonzero product is above 2^-969
+// (its low part and partial products normal): here every operand of a
+// product is below 2^802 (the largest, pmt's quotient q = x / (c u_t), at
+// most 2^494 / 2^-308, c >= 2^-53 as rate > -1) and every nonzero product
+// above 2^-960; the power's step (power/power_lanes_wasm.hpp) multiplies
+// operands below 2^64 into products above 2^-520, as the plain kernel
+// does.
 //
 // t = (1 + rate)^nper = b^nper (1 + l / b)^nper = P e^z',
 // z' = nper log1p(l / b):
