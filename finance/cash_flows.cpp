@@ -1203,8 +1203,8 @@ struct Exp {
   double w;  // e^x
   double d;  // e^x - 1
 };
+constexpr double kLog2E = 0x1.71547652b82fep0;
 Exp exp_and_expm1(double x) {
-  constexpr double kLog2E = 0x1.71547652b82fep0;
   const double w = power(2.0, x * kLog2E);
   if (x < -0.25) return {w, w - 1.0};
   double s = 1.0;
@@ -1254,6 +1254,22 @@ class Level {
     spmt_ = pmt * scale_;
     spv_ = pv * scale_;
     sfv_ = fv * scale_;
+    // Where the amount beside W (fv above zero, pv below) is the largest by
+    // more than 2^600, a root lies where it and W are tiny, as the others
+    // are, all under the floor: there f is taken times 2^k (k > 600) more,
+    // the others scaled by 2^(k - e) exactly (they are then normal) and W
+    // carrying 2^k in its exponent.
+    for (const bool above : {false, true}) {
+      const double other = std::fabs(above ? pv : fv) > spread ? std::fabs(above ? pv : fv) : spread;
+      int e_other = 0;
+      (void)std::frexp(other, &e_other);
+      const int k = e - e_other;
+      if (other > 0.0 && k > 600) {
+        shift_[above] = k;
+        shifted_other_[above] = std::ldexp(above ? pv : fv, -e_other);
+        shifted_pmt_[above] = std::ldexp(pmt, -e_other);
+      }
+    }
   }
 
   Estimate estimate(double r) const {
@@ -1268,19 +1284,26 @@ class Level {
     const double x = above ? -n_ * l : n_ * l;
     const Exp e = exp_and_expm1(x);
     const double q = e.d / r;
-    const double p = spmt_ * (when_ == 1 ? 1.0 + r : 1.0);
+    const int k = shift_[above];
+    const double pm = k != 0 ? shifted_pmt_[above] : spmt_;
+    const double p = pm * (when_ == 1 ? 1.0 + r : 1.0);
     const double a = above ? sfv_ : spv_;
-    const double b = above ? spv_ : sfv_;
+    const double b = k != 0 ? shifted_other_[above] : (above ? spv_ : sfv_);
     const double sp = above ? -p : p;
-    const double f = a * e.w + b + sp * q;
+    // W 2^k: its exponent in base 2 plus k, rounded (|t| u more), capped
+    // where a W 2^k outweighs the rest by far (it keeps its sign).
+    const double t = k != 0 ? std::fmin(x * kLog2E + static_cast<double>(k), 865.0) : 0.0;
+    const double w = k != 0 ? power(2.0, t) : e.w;
+    const double f = a * w + b + sp * q;
     // Relative errors: x within 7 u; W within |x| 9 u + 2 u; D within
     // 4 u + 1.2 (7 u) below |x| = 1/4, else within (W e_W + u |D|) / |D|.
     const double ax = std::fabs(x);
     const double e_w = (9.0 * ax + 2.0) * kU;
     const double e_d = ax <= 0.25 ? 13.0 * kU : (e.w * e_w) / std::fabs(e.d) + kU;
-    const double mw = std::fabs(a) * e.w;
+    const double e_aw = e_w + std::fabs(t) * kU;  // of W 2^k
+    const double mw = std::fabs(a) * w;
     const double mq = std::fabs(sp * q);
-    const double bound = mw * (e_w + kU) + mq * (e_d + 4.0 * kU) + 3.0 * kU * (mw + std::fabs(b) + mq) + kFloor;
+    const double bound = mw * (e_aw + kU) + mq * (e_d + 4.0 * kU) + 3.0 * kU * (mw + std::fabs(b) + mq) + kFloor;
     // The slope, for Newton's steps only.
     const double dx = (above ? -n_ : n_) / (1.0 + r);
     double dq = 0.0;
@@ -1289,8 +1312,8 @@ class Level {
     } else {
       dq = (e.w * dx - q) / r;
     }
-    const double dp = when_ == 1 ? (above ? -spmt_ : spmt_) : 0.0;
-    const double df = a * e.w * dx + sp * dq + dp * q;
+    const double dp = when_ == 1 ? (above ? -pm : pm) : 0.0;
+    const double df = a * w * dx + sp * dq + dp * q;
     return {f, df, bound};
   }
 
@@ -1312,20 +1335,37 @@ class Level {
     const dd::Value d = expm1_precise<kFused>(x, w);
     const dd::Value rr = ddo::two_sum(r, r_lo);
     const dd::Value q = ddo::div<kFused>(d, rr);
-    const dd::Value p =
-        when_ == 1 ? ddo::mul<kFused>(ddo::add(ddo::two_sum(1.0, r), r_lo), spmt_) : dd::Value{spmt_, 0.0};
+    const int k = shift_[above];
+    const double pm = k != 0 ? shifted_pmt_[above] : spmt_;
+    const dd::Value p = when_ == 1 ? ddo::mul<kFused>(ddo::add(ddo::two_sum(1.0, r), r_lo), pm) : dd::Value{pm, 0.0};
     const double a = above ? sfv_ : spv_;
-    const double b = above ? spv_ : sfv_;
+    const double b = k != 0 ? shifted_other_[above] : (above ? spv_ : sfv_);
     const dd::Value sp = above ? dd::negate(p) : p;
-    const dd::Value f = ddo::add(ddo::add(ddo::mul<kFused>(w, a), b), ddo::mul<kFused>(sp, q));
+    // W 2^k = e^(x + k ln 2), the sum within 2^-103 (|x| + k + 1) of itself
+    // (ln 2 from the exponential's triple, 1,024 at a time so that each
+    // product with it is exact), capped as in estimate().
+    dd::Value ws = w;
+    if (k != 0) {
+      dd::Value y = x;
+      for (int left = k; left > 0;) {
+        const double kf = 128.0 * (left < 1024 ? left : 1024);
+        const dd::Value k_ln2 = ddo::add(ddo::two_sum(kf * dd::tables::kLn2By128A, kf * dd::tables::kLn2By128B),
+                                         kf * dd::tables::kLn2By128C);
+        y = ddo::add(y, k_ln2);
+        left -= 1024;
+      }
+      ws = exp_precise<kFused>(y.hi > 600.0 ? dd::Value{600.0, 0.0} : y);
+    }
+    const dd::Value f = ddo::add(ddo::add(ddo::mul<kFused>(ws, a), b), ddo::mul<kFused>(sp, q));
     const double ax = std::fabs(x.hi);
     const double e_x = 0x1p-94;
     const double e_w = 0x1p-95 + ax * e_x;
     const double e_d = 0x1p-88 + (w.hi * (e_w + 0x1p-100)) / std::fabs(d.hi);
-    const double mw = std::fabs(a) * w.hi;
+    const double e_aw = k != 0 ? e_w + (ax + static_cast<double>(k) + 1.0) * 0x1p-103 : e_w;  // of W 2^k
+    const double mw = std::fabs(a) * ws.hi;
     const double mq = std::fabs(sp.hi * q.hi);
     const double bound =
-        (mw * (e_w + 4.0 * kU2) + mq * (e_d + 24.0 * kU2) + 16.0 * kU2 * (mw + std::fabs(b) + mq)) * (1.0 + 0x1p-20) +
+        (mw * (e_aw + 4.0 * kU2) + mq * (e_d + 24.0 * kU2) + 16.0 * kU2 * (mw + std::fabs(b) + mq)) * (1.0 + 0x1p-20) +
         kFloor;
     return {f.hi, bound, kFloor};
   }
@@ -1350,8 +1390,21 @@ class Level {
   }
   int exact_slope_sign(const Ball &) const { return 0; }
 
-  // f as r comes down to -1: fv + pmt (1 - when).
-  int sign_near_minus_one() const { return sign_of(when_ == 1 ? fv_ : fv_ + pmt_); }
+  // f as r comes down to -1: fv + pmt (1 - when); where that is 0, the sign
+  // of its leading term in y = 1 + r. With payments at the beginning (fv
+  // 0) f = pv y^n + pmt y (1 - y^n) / (1 - y): pmt y for n > 1, pv y^n for
+  // n < 1, (pv + pmt) y for n = 1. At the end (fv = -pmt) f = pv y^n +
+  // pmt (y - y^n) / (1 - y): pmt y for n > 1, (pv - pmt) y^n for n < 1
+  // (pmt y if that is 0), pv y for n = 1.
+  int sign_near_minus_one() const {
+    const int s = sign_of(when_ == 1 ? fv_ : fv_ + pmt_);
+    if (s != 0) return s;
+    if (pmt_ == 0.0) return sign_of(pv_);
+    if (n_ > 1.0) return sign_of(pmt_);
+    if (n_ == 1.0) return sign_of(when_ == 1 ? pv_ + pmt_ : pv_);
+    if (when_ == 1) return pv_ != 0.0 ? sign_of(pv_) : sign_of(pmt_);
+    return pv_ != pmt_ ? sign_of(pv_ - pmt_) : sign_of(pmt_);
+  }
 
   bool expands() const { return false; }
   Taylor expansion(Half, double, double) const { return {}; }
@@ -1367,6 +1420,11 @@ class Level {
   double spmt_ = 0.0;
   double spv_ = 0.0;
   double sfv_ = 0.0;
+  // By half (below zero, above): k, or 0 for no shift, and pv or fv and
+  // pmt scaled by 2^(k - e) (see the constructor).
+  int shift_[2] = {0, 0};
+  double shifted_other_[2] = {0.0, 0.0};
+  double shifted_pmt_[2] = {0.0, 0.0};
 };
 
 // ---- Signs of a sequence of flows -----------------------------------------
@@ -1808,6 +1866,71 @@ Solved rate(double nper, double pmt, double pv, double fv, int when, double gues
   return two_roots(model, sign_of(pmt), guess, result);
 }
 
+namespace {
+// Dated flows with each day's flows summed exactly, in order of day: a day
+// holds the nonoverlapping parts of its exact sum (Shewchuk's expansion,
+// smallest first, zeros left out; most often one double), so that flows
+// that cancel on one day leave nothing in the bounds on the terms' sizes,
+// which would otherwise keep them at every rate. The days need not be in
+// order: they are sorted (xnpv is the same sum in any order), which also
+// makes one sign change of the days' sums a proof of at most one root.
+struct ByDay {
+  // Up to this many nonzero flows (a few kilobytes of stack); more are
+  // solved as given.
+  static constexpr std::size_t kCapacity = 256;
+  double values[kCapacity];
+  long long days[kCapacity];
+  std::size_t n = 0;
+  std::size_t changes = 0;  // sign changes of the days' sums, in order of day
+
+  // False when there are too many flows or a partial sum overflows.
+  bool net(const double *v, const long long *d, std::size_t count) {
+    n = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+      if (v[i] == 0.0) continue;
+      if (n == kCapacity) return false;
+      // Insertion by day (the days are most often in order already).
+      std::size_t j = n++;
+      for (; j > 0 && days[j - 1] > d[i]; --j) {
+        values[j] = values[j - 1];
+        days[j] = days[j - 1];
+      }
+      values[j] = v[i];
+      days[j] = d[i];
+    }
+    std::size_t w = 0;  // parts written; never past the flow being read
+    changes = 0;
+    int last_sign = 0;
+    for (std::size_t i = 0; i < n;) {
+      const long long day = days[i];
+      const std::size_t start = w;
+      for (; i < n && days[i] == day; ++i) {
+        // Grow the day's expansion [start, w) by values[i].
+        double q = values[i];
+        std::size_t out = start;
+        for (std::size_t k = start; k < w; ++k) {
+          const dd::Value s = ddo::two_sum(q, values[k]);
+          if (!std::isfinite(s.hi)) return false;
+          q = s.hi;
+          if (s.lo != 0.0) values[out++] = s.lo;
+        }
+        if (q != 0.0) values[out++] = q;
+        w = out;
+      }
+      for (std::size_t k = start; k < w; ++k) days[k] = day;
+      if (w > start) {
+        // The largest part, the last, has the sum's sign.
+        const int s = sign_of(values[w - 1]);
+        if (last_sign != 0 && s != last_sign) ++changes;
+        last_sign = s;
+      }
+    }
+    n = w;
+    return true;
+  }
+};
+}  // namespace
+
 Solved xirr(const double *values, const long long *days, std::size_t n, double guess, double *result) noexcept {
   *result = kNaN;
   if (n < 2) return Solved::kTooFewFlows;
@@ -1832,6 +1955,24 @@ Solved xirr(const double *values, const long long *days, std::size_t n, double g
     }
   }
   if (!signs.positive || !signs.negative) return Solved::kOneSign;
+  std::size_t changes = signs.changes;
+  bool shared = !in_order;
+  for (std::size_t i = 1; i < n && !shared; ++i) shared = days[i] == days[i - 1];
+  ByDay by_day;
+  if (shared && by_day.net(values, days, n)) {
+    values = by_day.values;
+    days = by_day.days;
+    n = by_day.n;
+    // Every flow cancelled: xnpv is 0 at every rate (none to name). The
+    // days' sums of one sign: no root.
+    if (n == 0 || by_day.changes == 0) return Solved::kNoRoot;
+    signs = Signs{};
+    for (std::size_t i = 0; i < n; ++i) signs.add(i, values[i]);
+    changes = by_day.changes;
+    in_order = true;
+    first_day = days[0];
+    last_day = days[n - 1];
+  }
   // Every flow on one day: the present value is their sum at every rate,
   // nonzero (no root) or zero (every rate a root, none to name).
   if (first_day == last_day) return Solved::kNoRoot;
@@ -1863,11 +2004,12 @@ Solved xirr(const double *values, const long long *days, std::size_t n, double g
   // bounds on their terms' magnitudes, which for flows beyond 2^600 of each
   // other in size reach rates where the powers of 1 + r underflow and every
   // probe needs the wide balls: such flows are refused.
-  const bool unique = in_order && signs.changes == 1;
+  const bool unique = in_order && changes == 1;
   if (!unique && !signs.in_range()) return Solved::kBadArgument;
   const Dated model(values, days, n, scale_for(signs.largest), first_day, last_day);
-  // Laguerre's rule counts sign changes in time order: only when the days
-  // are in order is one change a proof of at most one root.
+  // Laguerre's rule counts sign changes in time order, of each day's sum:
+  // only when the days are in order (or sorted by ByDay) is one change a
+  // proof of at most one root.
   return nearest_root(model, unique, sign_of(values[signs.first]), guess, result);
 }
 
