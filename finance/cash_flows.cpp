@@ -287,6 +287,12 @@ struct Taylor {
   double df_h_error;
   double rest;        // >= |f(c + s) - f(c) - f'(c) s| for |s| <= h
   double rest_slope;  // >= |f'(c + s) - f'(c)| h for |s| <= h
+
+  // |f| > |f'| h + the rest on the piece: no root there.
+  bool rules_out() const { return std::fabs(f) - f_error > (df_h + df_h_error + rest) * kSlack; }
+  // |f'| h > its change on the piece: f is monotonic there.
+  bool monotonic() const { return df_h - df_h_error > rest_slope * kSlack; }
+  static constexpr double kSlack = 1.0 + 0x1p-20;
 };
 
 // A certified sign: +1 or -1, or 0 when f is zero there as far as the
@@ -682,12 +688,11 @@ bool each_root(const Model &model, Sink &sink) {
         // worth its cost (a piece within a factor of 4).
         const bool full = model.expands() && piece.hi <= 4.0 * piece.lo;
         const Taylor t = full ? model.expansion(half, c, h) : model.taylor(half, piece.lo, c, piece.hi, h);
-        constexpr double kSlack = 1.0 + 0x1p-20;
-        if (std::fabs(t.f) - t.f_error > (t.df_h + t.df_h_error + t.rest) * kSlack) {
+        if (t.rules_out()) {
           rule_out();
           continue;  // no root
         }
-        if (t.df_h - t.df_h_error > t.rest_slope * kSlack) {
+        if (t.monotonic()) {
           if (a < b && !bracket(a, probe(model, a), b, probe(model, b))) return false;
           continue;
         }
@@ -963,9 +968,17 @@ class Polynomial {
   // which unlike bounds from the coefficients' magnitudes shrink with the
   // piece however much the coefficients cancel. Each b_j is within
   // (6 m + 12) u^2 of the same shift of the magnitudes |c_k| at |c|.
+  //
+  // More coefficients: the bounds from their magnitudes (taylor()) where
+  // they decide, else the first kTruncatedTerms terms of the expansion
+  // (truncated_expansion()).
   static constexpr std::size_t kTaylorTerms = 65;
-  bool expands() const { return m_ <= kTaylorTerms; }
+  bool expands() const { return true; }
   Taylor expansion(Half half, double c, double h) const {
+    if (m_ > kTaylorTerms) {
+      const Taylor t = taylor(half, c - h, c, (c + h) * (1.0 + 0x1p-51), h);
+      return t.rules_out() || t.monotonic() ? t : truncated_expansion(half, c, h);
+    }
     dd::Value b[kTaylorTerms];
     double a[kTaylorTerms];
     const std::size_t d = m_ - 1;
@@ -1001,6 +1014,71 @@ class Polynomial {
         rest_slope += static_cast<double>(j) * (size + error);
       }
       hj *= h;
+    }
+    return {f, df_h, f_error, df_h_error, rest * (1.0 + 0x1p-40), rest_slope * (1.0 + 0x1p-40)};
+  }
+
+  // The first K = kTruncatedTerms terms b_j = p^(j)(c) / j! of the
+  // expansion at c, by Horner's scheme carrying the derivatives (each b_j
+  // after m steps of a product and a sum in double-double, within
+  // (8 m + 16) u^2 of a_j, the same sums on the magnitudes |c_k|), and the
+  // terms from K on bounded by Taylor's remainder on the magnitudes: with
+  // Q = sum |c_k| t^k, whose coefficients at any point are nonnegative and
+  // grow with it, sum_{j >= K} |b_j| h^j <= h^K Q^(K)(c + h) / K!, and
+  // sum_{j >= K} j |b_j| h^j at most K times that (j <= K binomial(j, K)).
+  // Each h^j is a double and an exponent, so that a product with it
+  // underflows only where it is below 2^-1074.
+  static constexpr std::size_t kTruncatedTerms = 32;
+  Taylor truncated_expansion(Half half, double c, double h) const {
+    constexpr std::size_t kK = kTruncatedTerms;
+    dd::Value b[kK] = {};
+    double a[kK] = {};
+    double q[kK + 1] = {};
+    const double at = (c + h) * (1.0 + 0x1p-51);
+    each(half == Half::kRatesAboveZero, [&](std::size_t k) {
+      const dd::Value v = c_.precise(k);
+      const double m = std::fabs(v.hi) + std::fabs(v.lo);
+      for (std::size_t j = kK; j-- > 1;) {
+        b[j] = ddo::add(ddo::mul(b[j], c), b[j - 1]);
+        a[j] = a[j] * c + a[j - 1];
+      }
+      b[0] = ddo::add(ddo::mul(b[0], c), v);
+      a[0] = a[0] * c + m;
+      for (std::size_t j = kK + 1; j-- > 1;) q[j] = q[j] * at + q[j - 1];
+      q[0] = q[0] * at + m;
+    });
+    const double gamma = (8.0 * static_cast<double>(m_) + 16.0) * kU2 * (1.0 + 0x1p-20);
+    int e_h = 0;
+    const double m_h = std::frexp(h, &e_h);
+    double hj = 1.0;  // h^j = hj 2^(j e_h), hj in (2^-1, 1]
+    int e_hj = 0;
+    // x h^j, rounded up by a little (and by 2^-1074 where it underflows).
+    auto times_hj = [&](double x) { return std::ldexp(x * hj, e_hj) * (1.0 + 0x1p-44) + 0x1p-1074; };
+    double rest = 0.0;
+    double rest_slope = 0.0;
+    double f = 0.0, f_error = 0.0, df_h = 0.0, df_h_error = 0.0;
+    for (std::size_t j = 0; j <= kK; ++j) {
+      if (j == kK) {
+        const double tail = times_hj(q[kK]) * (1.0 + 0x1p-20);
+        rest += tail;
+        rest_slope += static_cast<double>(kK) * tail;
+        break;
+      }
+      const double size = j == 0 ? std::fabs(b[j].hi) : times_hj(std::fabs(b[j].hi));
+      const double error = times_hj(gamma * a[j] + floor_);
+      if (j == 0) {
+        f = b[j].hi;
+        f_error = error;
+      } else if (j == 1) {
+        df_h = size;
+        df_h_error = error;
+      } else {
+        rest += size + error;
+        rest_slope += static_cast<double>(j) * (size + error);
+      }
+      int e = 0;
+      hj = std::frexp(hj * m_h, &e);
+      e_hj += e + e_h;
     }
     return {f, df_h, f_error, df_h_error, rest * (1.0 + 0x1p-40), rest_slope * (1.0 + 0x1p-40)};
   }
