@@ -34,6 +34,10 @@
 //      |f(c)| > |f'(c)| h + M h^2 / 2  (with the error bounds): no root;
 //      |f'(c)| > M h                    : f is monotonic there: one root if
 //                                         the signs at its ends differ;
+//    (flows at whole periods, on a piece within a factor of 4: the rest of
+//    the Taylor expansion at c in place of M h^2 / 2 and M h, from all of
+//    it up to 65 periods, else from its first 32 terms and Taylor's
+//    remainder on the flows' magnitudes, see Polynomial::expansion);
 //    otherwise the piece is halved (split geometrically while hi > 4 lo).
 //    A piece narrower than 2^-48 of its t (or the 32,768th of a half, or one
 //    that would overflow the 1,100-deep stack) is only probed at its two
