@@ -26,7 +26,8 @@
 namespace {
 
 constexpr mpfr_prec_t kBits = 640;
-constexpr std::size_t kMaxFlows = 64;
+// Past 65 flows irr_all isolates by a truncated expansion: both kinds are met.
+constexpr std::size_t kMaxFlows = 128;
 
 [[noreturn]] void finding(const char *what, double r) {
   std::fprintf(stderr, "solvers_fuzzer: %s (%.17g)\n", what, r);

@@ -473,6 +473,12 @@ def case_rate(rng, kind):
         pmt = rng.choice([1.66e-316, 1e-300, 5e-324 * rng.randint(1, 1000), 1e-200]) * rng.choice([1, -1])
         pv = rng.choice([0.503, 3000.0, 1e6, 1e100]) * (-1 if pmt > 0 else 1)
         fv = rng.choice([0.0, 0.0, pmt * rng.randint(1, 5), -pmt])
+        if rng.random() < 0.4:
+            # Any nper, fv 0: one sign change, so one root (mpmath's check;
+            # below one period payments at the end, or pv alone is left).
+            nper = rng.choice([rng.randint(1, 600) + 0.5, 1e6 + 0.25, 3.6e6, 0.75, 1e12])
+            fv = 0.0
+            when = 0 if nper < 1 else when
         return nper, pmt, pv, fv, when
     pv = rounded_integer(rng, 10**6)
     pmt = -float(rng.randint(1, 10**4))
