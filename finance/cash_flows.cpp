@@ -90,6 +90,7 @@ constexpr int kFewLimbs = 12;
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kU = 0x1p-53;
 constexpr double kU2 = 0x1p-106;
+constexpr double kLog2E = 0x1.71547652b82fep0;  // log2(e), rounded
 // What underflow can add to an evaluation's error, per operation: below
 // 2^-969 a double-double's low part loses bits, each at most 2^-1074.
 constexpr double kUnderflowFloor = 0x1p-1068;
@@ -139,9 +140,9 @@ double split_point(double a, double b) {
 }
 
 // A power of two to scale the flows by, exactly, to a largest magnitude in
-// [1, 2): then no sum of terms or bound overflows, and as the solvers take
-// only flows within 2^600 of each other (Signs::in_range), none is near
-// underflow either.
+// [1, 2): then no sum of terms or bound overflows. (Dated flows more than
+// 2^600 apart are evaluated at each point in a scale of their own: see
+// Dated::precise_wide.)
 double scale_for(double largest) {
   int e = 0;
   (void)std::frexp(largest, &e);
@@ -1106,6 +1107,21 @@ class Polynomial {
   double floor_;
 };
 
+// k ln 2 in double-double, for |k| up to 2^20, within 2^-112 |k| + 2^-106
+// |k ln 2| of it: from the exponential's triple for ln 2 / 128, 1,024 at a
+// time so that each product with its first two parts is exact.
+dd::Value times_ln2(int k) {
+  dd::Value sum{0.0, 0.0};
+  for (int left = k; left != 0;) {
+    const int step = left > 1024 ? 1024 : (left < -1024 ? -1024 : left);
+    const double kf = 128.0 * step;
+    sum = ddo::add(sum, ddo::add(ddo::two_sum(kf * dd::tables::kLn2By128A, kf * dd::tables::kLn2By128B),
+                                 kf * dd::tables::kLn2By128C));
+    left -= step;
+  }
+  return sum;
+}
+
 // ---- Dated flows: sum v (1 + r) ^ -(days / 365) ---------------------------
 
 class Dated {
@@ -1122,11 +1138,24 @@ class Dated {
     // A power that underflows is off by up to 2^-1074 before its flow
     // multiplies it.
     double total = 0.0;
-    for (std::size_t i = 0; i < n; ++i) total += std::fabs(values[i] * scale);
+    double largest = 0.0;
+    double smallest = std::numeric_limits<double>::infinity();
+    for (std::size_t i = 0; i < n; ++i) {
+      total += std::fabs(values[i] * scale);
+      if (values[i] == 0.0) continue;
+      largest = std::fmax(largest, std::fabs(values[i]));
+      smallest = std::fmin(smallest, std::fabs(values[i]));
+    }
     floor_ = (24.0 * static_cast<double>(n) + 32.0) * kUnderflowFloor + total * 0x1p-1070;
+    wide_range_ = largest * 0x1p-600 > smallest;
   }
 
   Estimate estimate(double r) const {
+    if (wide_range_) {
+      double slope = 0.0;
+      const Precise p = precise_wide<false>(r, 0.0, &slope);
+      return {p.f, slope, p.bound};
+    }
     const bool above = r >= 0.0;
     const double y = 1.0 + r;
     double f = 0.0;
@@ -1166,6 +1195,7 @@ class Dated {
   ZELKORA_CF_PRECISE
   template <bool kFused>
   [[gnu::always_inline]] Precise precise_by(double r, double r_lo) const {
+    if (wide_range_) return precise_wide<kFused>(r, r_lo, nullptr);
     const bool above = r >= 0.0;
     const dd::Value l = log1p_of<kFused>(ddo::two_sum(r, r_lo));
     dd::Value f{0.0, 0.0};
@@ -1202,6 +1232,7 @@ class Dated {
 
   // t^e (e >= 0) has |d2/dt2| = |e (e - 1)| t^(e - 2), largest at one end.
   Taylor taylor(Half half, double lo, double c, double hi, double h) const {
+    if (wide_range_) return taylor_wide(half, lo, c, hi, h);
     const bool above = half == Half::kRatesAboveZero;
     double f = 0.0;
     double df = 0.0;
@@ -1234,6 +1265,124 @@ class Dated {
   Taylor expansion(Half, double, double) const { return {}; }
 
  private:
+  // ---- Flows more than 2^600 apart in size ----
+  // A root can then lie where every term is far below the largest flow,
+  // the powers of 1 + r with it under the underflow floor. So f is taken
+  // times 2^-k, k chosen at each point (each piece, for the bounds) so that
+  // the largest term is near 1, and each term m 2^(E - k) t^e (the flow
+  // m 2^E, m in [1/2, 1)) is formed with 2^(E - k) inside the power:
+  // nothing that matters underflows. (The sizes of f at two points are then
+  // not in one scale: the solver compares them only to choose where to
+  // look first.)
+
+  // The largest term's exponent in base 2, rounded down, where log1p(r) =
+  // l (in double): flow i's power is e^(l days / 365), days as signed_days
+  // gives it.
+  int wide_shift(double l, bool above) const {
+    double top = -std::numeric_limits<double>::infinity();
+    for (std::size_t i = 0; i < n_; ++i) {
+      if (values_[i] == 0.0) continue;
+      int e = 0;
+      (void)std::frexp(values_[i], &e);
+      top = std::fmax(top, static_cast<double>(e) + l * (signed_days(i, above) / 365.0) * kLog2E);
+    }
+    return static_cast<int>(std::floor(std::fmax(std::fmin(top, 4096.0), -4096.0)));
+  }
+  // Flow i's days from the first (above zero, negated) or to the last.
+  double signed_days(std::size_t i, bool above) const {
+    return above ? -static_cast<double>(days_[i] - first_day_) : static_cast<double>(last_day_ - days_[i]);
+  }
+
+  // f 2^-k in double-double, k = wide_shift at r: each term m e^(z + (E - k)
+  // ln 2), z = log1p(r) days / 365 as precise_by has it (within 2^-101 |z|),
+  // times_ln2's error, the exponential's 2^-104.1 and the product with m
+  // within 2^-101 (1 + |z| + |argument|) of the term; the sum 3 u^2 a
+  // step of the terms' magnitudes; an exponential that underflows, 2^-1072
+  // at most. slope: f' 2^-k, in double, for Newton's steps.
+  template <bool kFused>
+  [[gnu::always_inline]] Precise precise_wide(double r, double r_lo, double *slope) const {
+    const bool above = r >= 0.0;
+    const dd::Value l = log1p_of<kFused>(ddo::two_sum(r, r_lo));
+    const int k = wide_shift(l.hi, above);
+    dd::Value f{0.0, 0.0};
+    double size = 0.0;
+    double error = 0.0;
+    double g = 0.0;
+    for (std::size_t i = 0; i < n_; ++i) {
+      if (values_[i] == 0.0) continue;
+      int e = 0;
+      const double m = std::frexp(values_[i], &e);
+      const double days = signed_days(i, above);
+      const dd::Value z = ddo::div<kFused>(ddo::mul<kFused>(l, days), 365.0);
+      const dd::Value x = ddo::add(z, times_ln2(e - k));
+      const dd::Value term = ddo::mul<kFused>(exp_precise<kFused>(x), m);
+      f = ddo::add(f, term);
+      size += std::fabs(term.hi);
+      error += std::fabs(term.hi) * (1.0 + std::fabs(z.hi) + std::fabs(x.hi));
+      g += days / 365.0 * term.hi;
+    }
+    if (slope != nullptr) *slope = g / (1.0 + r);
+    const double n = static_cast<double>(n_);
+    const double span = static_cast<double>(last_day_ - first_day_) / 365.0;
+    const double shift = r_lo == 0.0 ? 0.0 : (2.0 * span + 2.0) * kU2;
+    const double floor = (4.0 * n + 4.0) * 0x1p-1071;
+    return {f.hi, (error * 0x1p-101 + size * ((3.0 * n + 4.0) * kU2 + shift)) * (1.0 + 0x1p-20) + floor, floor};
+  }
+
+  // taylor() times 2^-k, k = wide_shift at c, each term m 2^(E - k) x^e at
+  // x = lo, c, hi as m power(2, mu), mu = E - k + e log2(x): log2 x within
+  // 2 u of itself, mu within (3.5 e |log2 x| + |mu|) u, so the term within
+  // (3 e |log2 x| + |mu| + 2) u.
+  Taylor taylor_wide(Half half, double lo, double c, double hi, double h) const {
+    const bool above = half == Half::kRatesAboveZero;
+    const double log2_lo = natural_log(lo) * kLog2E;
+    const double log2_c = natural_log(c) * kLog2E;
+    const double log2_hi = natural_log(hi) * kLog2E;
+    const int k = wide_shift(above ? -natural_log(c) : natural_log(c), above);  // log1p(r) at c
+    double f = 0.0, f_error = 0.0, a = 0.0;
+    double df = 0.0, df_error = 0.0, da = 0.0;
+    double m2 = 0.0;
+    for (std::size_t i = 0; i < n_; ++i) {
+      if (values_[i] == 0.0) continue;
+      int e2 = 0;
+      const double m = std::frexp(values_[i], &e2);
+      const double e = exponent(i, above);
+      const double base = static_cast<double>(e2 - k);
+      auto term = [&](double log2_x, double *relative) {
+        const double mu = base + e * log2_x;
+        *relative = (3.0 * e * std::fabs(log2_x) + std::fabs(mu) + 2.0) * kU;
+        return std::fabs(m) * power(2.0, mu);
+      };
+      double rel = 0.0;
+      const double t = term(log2_c, &rel);
+      f += m < 0.0 ? -t : t;
+      a += t;
+      f_error += t * rel;
+      if (e != 0.0) {
+        const double dt = t * (e / c);
+        df += m < 0.0 ? -dt : dt;
+        da += dt;
+        df_error += dt * (rel + 2.0 * kU);
+      }
+      if (e != 0.0 && e != 1.0) {
+        double rel_lo = 0.0;
+        double rel_hi = 0.0;
+        const double at_lo = term(log2_lo, &rel_lo) * (1.0 + rel_lo) * (h / lo) * (h / lo);
+        const double at_hi = term(log2_hi, &rel_hi) * (1.0 + rel_hi) * (h / hi) * (h / hi);
+        m2 += std::fabs(e * (e - 1.0)) * (at_lo > at_hi ? at_lo : at_hi);
+      }
+    }
+    if (std::isnan(m2)) m2 = std::numeric_limits<double>::infinity();
+    const double n = static_cast<double>(n_);
+    const double m2_h2 = m2 * (1.0 + (4.0 * n + 8.0) * kU);
+    return {f,
+            std::fabs(df) * h,
+            f_error + 2.0 * n * kU * a + floor_,
+            (df_error + 2.0 * n * kU * da + floor_) * h,
+            0.5 * m2_h2,
+            m2_h2};
+  }
+
   Ball wide_value(const Ball &r, bool slope) const {
     const int limbs = r.mid.limbs;
     const Ball l = wide::log1p(r);
@@ -1263,6 +1412,7 @@ class Dated {
   double gamma_;
   double gamma_precise_;
   double floor_;
+  bool wide_range_ = false;  // flows more than 2^600 apart (see precise_wide)
 };
 
 // ---- numpy-financial's rate equation in closed form ------------------------
@@ -1285,7 +1435,6 @@ struct Exp {
   double w;  // e^x
   double d;  // e^x - 1
 };
-constexpr double kLog2E = 0x1.71547652b82fep0;
 Exp exp_and_expm1(double x) {
   const double w = power(2.0, x * kLog2E);
   if (x < -0.25) return {w, w - 1.0};
@@ -1424,18 +1573,10 @@ class Level {
     const double b = k != 0 ? shifted_other_[above] : (above ? spv_ : sfv_);
     const dd::Value sp = above ? dd::negate(p) : p;
     // W 2^k = e^(x + k ln 2), the sum within 2^-103 (|x| + k + 1) of itself
-    // (ln 2 from the exponential's triple, 1,024 at a time so that each
-    // product with it is exact), capped as in estimate().
+    // (times_ln2), capped as in estimate().
     dd::Value ws = w;
     if (k != 0) {
-      dd::Value y = x;
-      for (int left = k; left > 0;) {
-        const double kf = 128.0 * (left < 1024 ? left : 1024);
-        const dd::Value k_ln2 = ddo::add(ddo::two_sum(kf * dd::tables::kLn2By128A, kf * dd::tables::kLn2By128B),
-                                         kf * dd::tables::kLn2By128C);
-        y = ddo::add(y, k_ln2);
-        left -= 1024;
-      }
+      const dd::Value y = ddo::add(x, times_ln2(k));
       ws = exp_precise<kFused>(y.hi > 600.0 ? dd::Value{600.0, 0.0} : y);
     }
     const dd::Value f = ddo::add(ddo::add(ddo::mul<kFused>(ws, a), b), ddo::mul<kFused>(sp, q));
@@ -1520,11 +1661,6 @@ struct Signs {
   std::size_t changes = 0;  // sign changes, zeros skipped
   double largest = 0.0;
   double smallest = std::numeric_limits<double>::infinity();  // of the nonzero flows
-  // Whether the nonzero flows are within 2^600 (about 1e180) of each other
-  // in magnitude. Beyond that a root can lie where the powers of 1 + r
-  // underflow, and the flows' terms are no longer doubles with relative
-  // errors; within it, each term that matters keeps its bits.
-  bool in_range() const { return largest * 0x1p-600 <= smallest; }
   void add(std::size_t i, double v) {
     if (!std::isfinite(v)) finite = false;
     if (!(v != 0.0)) return;
@@ -2082,12 +2218,7 @@ Solved xirr(const double *values, const long long *days, std::size_t n, double g
       return nearest_root(model, yearly.changes == 1, sign_of(by_year[0]), guess, result);
     }
   }
-  // With several sign changes the roots of dated flows are isolated from
-  // bounds on their terms' magnitudes, which for flows beyond 2^600 of each
-  // other in size reach rates where the powers of 1 + r underflow and every
-  // probe needs the wide balls: such flows are refused.
   const bool unique = in_order && changes == 1;
-  if (!unique && !signs.in_range()) return Solved::kBadArgument;
   const Dated model(values, days, n, scale_for(signs.largest), first_day, last_day);
   // Laguerre's rule counts sign changes in time order, of each day's sum:
   // only when the days are in order (or sorted by ByDay) is one change a

@@ -137,6 +137,20 @@ const Example kExamples[] = {
        return xirr_of({1000, -1e7, -3000, 1e7, 2100}, {0, 200, 300, 200, 700}, 3.0);
      },
      1.774997424794566, 0},
+    // Flows 2^1520 apart, two sign changes (once refused as a bad argument;
+    // found by the fuzzer): roots near 8.2e90 and 5.9e124 (mpmath).
+    {"xirr, flows 1.5e-284, -4.7e-10, 5.6e173",
+     [] {
+       return xirr_of({1.5130759738508362e-284, -4.7077763909442286e-10, 5.5649293340912647e+173},
+                      {56337, 57140, 57875}, 0.1);
+     },
+     8.196450985734484e+90, 0},
+    {"xirr, the same, guess 1e125",
+     [] {
+       return xirr_of({1.5130759738508362e-284, -4.7077763909442286e-10, 5.5649293340912647e+173},
+                      {56337, 57140, 57875}, 1e125);
+     },
+     5.882000289903956e+124, 0},
 };
 
 class DocumentedExample : public testing::TestWithParam<Example> {};

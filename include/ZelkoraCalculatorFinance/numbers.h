@@ -58,9 +58,7 @@ typedef enum zf_status {
   ZF_ONE_SIGN = 3,           /* every flow has the same sign, or all are zero: no rate can balance them */
   ZF_NOT_FINITE = 4,         /* a NaN or an infinity among the inputs */
   ZF_DATES_OUT_OF_ORDER = 5, /* a day before the first flow's day */
-  ZF_BAD_ARGUMENT = 6,       /* `when` neither 0 nor 1, a null pointer, more than ZF_MAX_FLOWS flows;
-                                xirr: flows of several sign changes whose magnitudes differ by more
-                                than 2^600 (about 1e180) */
+  ZF_BAD_ARGUMENT = 6,       /* `when` neither 0 nor 1, a null pointer, more than ZF_MAX_FLOWS flows */
   ZF_TOO_SMALL = 7           /* irr_all: more roots than the caller's array holds; the first ones are set */
 } zf_status;
 

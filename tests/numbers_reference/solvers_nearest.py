@@ -12,7 +12,7 @@ Seeded cases in classes counted apart: ordinary, near zero (|r| below
 (flows 2^1000 and more apart, subnormal flows; rate's pmt more than 2^600
 below pv), long flows (66 to 130 periods) with close roots, fractional and
 huge nper, dated flows with two that cancel exactly on one day (days out of
-order).
+order), dated flows of several signs more than 2^600 apart in size.
 
 Flows at whole periods (irr, irr_all, rate with a whole nper up to 64) are
 a polynomial with rational coefficients: the script takes its square-free
@@ -534,6 +534,16 @@ def case_xirr(rng, kind):
         first = -sum(rest)  # a root at or next to zero
         rest[-1] += math.ulp(rest[-1]) * rng.choice([1, -1, 0])
     flows = [first] + rest
+    if kind == "huge range":
+        # Flows of several signs more than 2^600 apart in size (subnormal
+        # ones too), the first balancing them at r0.
+        for k in range(1, n):
+            flows[k] = rng.choice([1.0, -1.0]) * rng.choice([1e300, 1e200, 3e-300, 5e-324 * rng.randint(1, 99),
+                                                              1e-200, flows[k]])
+        if len(set(math.copysign(1, v) for v in flows[1:])) < 2:
+            flows[1] = -flows[1]
+        with mp.workprec(200):
+            flows[0] = float(-sum(mpf(v) * y ** (-(mpf(d) / 365)) for v, d in zip(flows[1:], days[1:])))
     if kind == "cancel same day":
         # Flows of several signs, two of one day that cancel exactly, the
         # days at times out of order.
@@ -667,7 +677,7 @@ def main():
         for _ in range(args.cases):
             check_rate(case_rate(rng, kind), stats, failures, kind)
         rows.append(("rate", kind, stats["cases"], stats["roots"], stats["nearest"], stats["missed"]))
-    for kind in ["ordinary", "near zero", "cancel same day"]:
+    for kind in ["ordinary", "near zero", "cancel same day", "huge range"]:
         stats = dict(cases=0, roots=0, nearest=0, missed=0)
         for _ in range(args.cases):
             check_xirr(case_xirr(rng, kind), stats, failures, kind)
