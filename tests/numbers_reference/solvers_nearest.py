@@ -469,6 +469,10 @@ def case_rate(rng, kind):
             nper = rng.choice([rng.randint(1, 600) + 0.5, 1e6 + 0.25, 3.6e6, 0.75, 1e12])
             fv = 0.0
             when = 0 if nper < 1 else when
+        elif rng.random() < 0.4:
+            # fv the large amount instead: a root where fv (1 + r)^-nper is
+            # as small as pv.
+            fv, pv = pv, -pmt * rng.randint(1, 9)
         return nper, pmt, pv, fv, when
     pv = rounded_integer(rng, 10**6)
     pmt = -float(rng.randint(1, 10**4))
