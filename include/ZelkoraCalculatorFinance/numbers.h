@@ -250,9 +250,9 @@ ZF_API zf_status zf_irr(const double *values, size_t n, double *result);
  * double root (npv touches zero) is listed once; so are roots whose nearest
  * double is the same. None is missed, for any number of flows, where the
  * isolation (Taylor expansions with their error bounds, exact signs) ends
- * within 32,768 pieces of rates on either side of zero; only roots packed
- * closer than double-double tells apart over a wide range of rates (a root
- * of high multiplicity, say) take more, and the pieces left are then only
+ * within 32,768 pieces of rates on either side of zero; past that (as
+ * where npv stays within double-double's error of zero over a wide range
+ * of rates, around a root of high multiplicity) the pieces left are only
  * sampled, at their ends and middles.
  * zf_irr_all({-5, 10.5, 1, -8, 1}, 5, roots, 4, &count): count == 3, roots
  * -0.8702012474847411, 0.08859833852775535, 0.7095595276861836.
