@@ -33,7 +33,7 @@ inline V over(V a, V b) { return wasm_f64x2_div(a, b); }
 inline V times_minus(V a, V b, V c) { return p::product_error(a, b, c); }
 inline V negated(V a) { return wasm_f64x2_neg(a); }
 inline V magnitude(V a) { return wasm_f64x2_abs(a); }
-inline V larger(V a, V b) { return wasm_f64x2_max(a, b); }
+inline V larger(V a, V b) { return wasm_f64x2_pmax(a, b); }
 inline M at_most(V a, V b) { return wasm_f64x2_le(a, b); }
 inline M at_least(V a, V b) { return wasm_f64x2_ge(a, b); }
 inline M above(V a, V b) { return wasm_f64x2_gt(a, b); }
@@ -56,8 +56,11 @@ inline void store(double *at, V v) { wasm_v128_store(at, v); }
 // only (taken is cleared elsewhere), exact on both parts there.
 inline void power_pair(V base, V n, V *hi, V *lo, V *relative, M *taken) {
   const p::Unrounded2 v = p::unrounded_power2(base, n);
-  const M scale_ok =
-      wasm_v128_and(wasm_i64x2_ge(v.scale, wasm_i64x2_splat(-200)), wasm_i64x2_le(v.scale, wasm_i64x2_splat(200)));
+  // scale as a double (exact: |scale| < 2^51), compared as one (no
+  // unsigned 64-bit lane compare to become).
+  const V magic = splat(0x1.8p+52);
+  const V scale_value = minus(wasm_i64x2_add(magic, v.scale), magic);
+  const M scale_ok = both(at_least(scale_value, splat(-200.0)), at_most(scale_value, splat(200.0)));
   const V scale = wasm_i64x2_shl(wasm_i64x2_add(v.scale, wasm_i64x2_splat(1023)), 52);
   *relative = v.relative;
   *taken = wasm_v128_and(v.taken, scale_ok);

@@ -30,7 +30,7 @@ inline U set64(std::uint64_t v) { return wasm_i64x2_splat(static_cast<std::int64
 inline F add(F a, F b) { return wasm_f64x2_add(a, b); }
 inline F sub(F a, F b) { return wasm_f64x2_sub(a, b); }
 inline F mul(F a, F b) { return wasm_f64x2_mul(a, b); }
-inline U greater(U a, U b) { return wasm_i64x2_gt(a, b); }  // signed
+constexpr double kMax = 0x1.fffffffffffffp+1023;
 
 // As fast_two_sum, two_sum and two_prod_in_range of
 // precise/double_double.hpp (Dekker's product: exact for |a|, |b| <= 2^995,
@@ -87,25 +87,28 @@ struct Unrounded2 {
 
 [[gnu::always_inline]] inline Unrounded2 unrounded_power2(F x, F y) {
   const U xb = x;
-  const U yb = y;
   const U mantissa_mask = set64(kMantissaMask);
-  const U all = set64(~std::uint64_t{0});
   // Lanes the fast path may take: 0 < x < inf normal, x != 1; 0 < |y| < inf.
-  const U biased = wasm_u64x2_shr(xb, 52);  // the sign bit set gives > 2046
-  const U x_ok = wasm_v128_andnot(wasm_v128_xor(wasm_i64x2_eq(xb, set64(kOneBits)), all),
-                                  wasm_v128_or(greater(biased, set64(2046)), greater(set64(1), biased)));
-  const U ya = wasm_v128_and(yb, set64(~kSignBit));
-  const U y_ok = wasm_v128_andnot(all, wasm_v128_or(greater(ya, set64(kInfBits - 1)), wasm_i64x2_eq(ya, set64(0))));
+  // (Compared as doubles: WebAssembly has no unsigned 64-bit lane compare,
+  // and the compiler makes the signed ones unsigned, lane by lane.)
+  const U x_ok = wasm_v128_and(wasm_v128_and(wasm_f64x2_ge(x, set(0x1p-1022)), wasm_f64x2_le(x, set(kMax))),
+                               wasm_f64x2_ne(x, set(1.0)));
+  const F ya = wasm_f64x2_abs(y);
+  const U y_ok = wasm_v128_and(wasm_f64x2_gt(ya, set(0.0)), wasm_f64x2_le(ya, set(kMax)));
+  const U biased = wasm_u64x2_shr(xb, 52);
 
   // decompose()
   const U fraction = wasm_v128_and(xb, mantissa_mask);
-  const U big = greater(fraction, set64(kSqrt2Significand - kHiddenBit - 1));
+  // fraction > kSqrt2Significand - kHiddenBit - 1, as doubles in [1, 2) with
+  // those fractions, which order as their bits do.
+  const U one_fraction = wasm_v128_or(set64(kOneBits), fraction);
+  const U big = wasm_f64x2_gt(one_fraction, set64(kOneBits | (kSqrt2Significand - kHiddenBit - 1)));
   const U first = set64(static_cast<std::uint64_t>(tables::kLogFirst));
   const U index_small = wasm_i64x2_sub(wasm_i64x2_add(set64(256), wasm_u64x2_shr(fraction, 44)), first);
   const U index_big = wasm_i64x2_sub(wasm_i64x2_add(set64(128), wasm_u64x2_shr(fraction, 45)), first);
   const U index = wasm_v128_bitselect(index_big, index_small, big);
   const U e = wasm_i64x2_sub(wasm_i64x2_sub(biased, set64(1023)), big);  // big is all ones: e + 1 (mod 2^64)
-  const U m_bits = wasm_i64x2_add(wasm_v128_or(set64(kOneBits), fraction), wasm_v128_and(big, set64(0 - kHiddenBit)));
+  const U m_bits = wasm_i64x2_add(one_fraction, wasm_v128_and(big, set64(0 - kHiddenBit)));
   const F m = m_bits;
   const F m_hi = wasm_v128_and(m_bits, set64(~std::uint64_t{0x7FFFFFF}));
 

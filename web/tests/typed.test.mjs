@@ -303,6 +303,63 @@ test('a closed form over arrays broadcasts numbers and fills `out`', () => {
   assert.equal(z.pmtArray(new Float64Array(0), 1, 1).length, 0);
 });
 
+// The array forms take two elements at a time in SIMD lanes where their
+// rounding test passes, the scalar function otherwise: both are correctly
+// rounded, so every element must have the scalar function's bits. Loans
+// (where the lanes decide nearly every element) and values at and past the
+// lanes' limits (amounts near 2^-200 and 2^200, (1 + rate)^nper near
+// 2^-93 and 2^93, tiny rates, rates near -1, NaN and infinities beside an
+// ordinary element), at odd lengths so that a last element goes alone.
+test('the array forms give the scalar functions\' bits, element by element', () => {
+  let seed = 20270104n;
+  const random = () => {
+    seed = (seed * 6364136223846793005n + 1442695040888963407n) & 0xFFFFFFFFFFFFFFFFn;
+    return Number(seed >> 11n) / 2 ** 53;
+  };
+  const pick = (values) => values[Math.floor(random() * values.length)];
+  const limits = [0, -0, 2 ** -200, -(2 ** -200), 2 ** -201 * (1 + 2 ** -52), 2 ** 200, 2 ** 200 * (1 + 2 ** -52),
+    1e-300, 1e300, Infinity, -Infinity, NaN];
+  const loan = () => [0.0005 + 0.015 * random(), 12 + Math.floor(468 * random()), -(100 + 1e5 * random()),
+    random() < 0.5 ? 0 : 1e4 * random()];
+  const edge = () => {
+    const [rate, nper, x, y] = loan();
+    switch (Math.floor(random() * 6)) {
+      case 0: return [rate, nper, pick(limits), y];
+      case 1: return [rate, nper, x, pick(limits)];
+      case 2: return [pick([1e-9, -1e-9, 1e-12, 2 ** -30, 1e-300, -0.999999, -1, 0, NaN]), nper, x, y];
+      case 3: return [rate, pick([64.4 / Math.log1p(rate), 64.6 / Math.log1p(rate), -64.5 / Math.log1p(rate), 1e-9, 0.5, 0, NaN]), x, y];
+      case 4: return [0.5 * random(), 100 + 200 * random(), x * 1e150 * random(), y];
+      default: return [rate, nper + random(), x, y];
+    }
+  };
+  const n = 8001;
+  const columns = [new Float64Array(n), new Float64Array(n), new Float64Array(n), new Float64Array(n)];
+  for (let i = 0; i < n; ++i) {
+    (random() < 0.5 ? loan() : edge()).forEach((v, k) => { columns[k][i] = v; });
+  }
+  const forms = [['fvArray', z.fvArray, z.fv], ['pvArray', z.pvArray, z.pv], ['pmtArray', z.pmtArray, z.pmt]];
+  // The same bits: Object.is tells -0 from 0, and any NaN matches any NaN.
+  const same = (a, b) => Object.is(a, b) || (Number.isNaN(a) && Number.isNaN(b));
+  const differing = [];
+  for (const [name, array, scalar] of forms) {
+    for (const when of ['end', 'begin']) {
+      const got = array(...columns, when);
+      for (let i = 0; i < n; ++i) {
+        const args = columns.map((c) => c[i]);
+        const want = scalar(...args, when);
+        if (!same(got[i], want)) differing.push(`${name}(${args.join(', ')}, ${when}): ${hex(got[i])}, scalar ${hex(want)}`);
+      }
+      // A number in place of an array: the same value in every element.
+      const broadcast = array(columns[0], 360, -1000, columns[3], when);
+      for (let i = 0; i < n; i += 7) {
+        const want = scalar(columns[0][i], 360, -1000, columns[3][i], when);
+        if (!same(broadcast[i], want)) differing.push(`${name} with numbers, element ${i}: ${hex(broadcast[i])}, scalar ${hex(want)}`);
+      }
+    }
+  }
+  assert.deepEqual(differing.slice(0, 10), [], `${differing.length} elements differ`);
+});
+
 test('long arrays: the module\'s memory grows, a batch past one call\'s 2^20 elements, and lines still answer', () => {
   const ones = new Float64Array(300000).fill(1);
   assert.equal(z.npv(0, ones), 300000);
