@@ -1,6 +1,6 @@
-// fv, pv and pmt over arrays, four lanes at a time (two registers), in
-// WebAssembly with SIMD128 (this file alone is compiled with -msimd128,
-// web/CMakeLists.txt): finance/annuity_lanes.hpp on 128-bit registers, x ^ y from
+// fv, pv and pmt over arrays, two lanes at a time, in WebAssembly with
+// SIMD128 (this file alone is compiled with -msimd128, web/CMakeLists.txt):
+// finance/annuity_lanes.hpp on 128-bit registers, x ^ y from
 // power/power_lanes_wasm.hpp. No fused multiply-add: times_minus is the
 // exact error of a rounded product by Dekker's product.
 #include "annuity_array_lanes.hpp"
@@ -19,59 +19,51 @@ namespace {
 namespace p = power_detail::wasm;
 
 #define ZELKORA_LANES_TARGET
-// One copy of each form's evaluation, which pv's shares with fv's, rather
-// than one in each loop: the module must stay within its size.
-#define ZELKORA_LANES_FORM [[gnu::noinline]]
 
-// Four lanes as two registers, two chains of operations side by side (one
-// register's chain alone leaves the processor waiting on each step).
-constexpr int kWidth = 4;
-using V = p::Two;
-using M = p::Two;
+constexpr int kWidth = 2;
+using V = v128_t;
+using M = v128_t;
 
-inline V splat(double d) { return p::set<V>(d); }
-inline V plus(V a, V b) { return p::add(a, b); }
-inline V minus(V a, V b) { return p::sub(a, b); }
-inline V times(V a, V b) { return p::mul(a, b); }
-inline V over(V a, V b) { return p::div(a, b); }
+inline V splat(double d) { return wasm_f64x2_splat(d); }
+inline V plus(V a, V b) { return wasm_f64x2_add(a, b); }
+inline V minus(V a, V b) { return wasm_f64x2_sub(a, b); }
+inline V times(V a, V b) { return wasm_f64x2_mul(a, b); }
+inline V over(V a, V b) { return wasm_f64x2_div(a, b); }
 // a b - c for c the rounded a b, its only use (two_prod): exact.
 inline V times_minus(V a, V b, V c) { return p::product_error(a, b, c); }
-inline V negated(V a) { return p::neg_of(a); }
-inline V magnitude(V a) { return p::abs_of(a); }
-inline V larger(V a, V b) { return p::bigger(a, b); }
-inline M at_most(V a, V b) { return p::le(a, b); }
-inline M at_least(V a, V b) { return p::ge(a, b); }
-inline M above(V a, V b) { return p::gt(a, b); }
-inline M same(V a, V b) { return p::eq(a, b); }
-inline M both(M a, M b) { return p::bits_and(a, b); }
-inline M either(M a, M b) { return p::bits_or(a, b); }
-inline V choose(M m, V a, V b) { return p::select(a, b, m); }
-inline V binade(V a) { return p::bits_and(a, p::set64<V>(0x7FF0000000000000u)); }
-inline int lane_bits(M m) { return static_cast<int>(wasm_i64x2_bitmask(m.a) | (wasm_i64x2_bitmask(m.b) << 2)); }
+inline V negated(V a) { return wasm_f64x2_neg(a); }
+inline V magnitude(V a) { return wasm_f64x2_abs(a); }
+inline V larger(V a, V b) { return wasm_f64x2_pmax(a, b); }
+inline M at_most(V a, V b) { return wasm_f64x2_le(a, b); }
+inline M at_least(V a, V b) { return wasm_f64x2_ge(a, b); }
+inline M above(V a, V b) { return wasm_f64x2_gt(a, b); }
+inline M same(V a, V b) { return wasm_f64x2_eq(a, b); }
+inline M both(M a, M b) { return wasm_v128_and(a, b); }
+inline M either(M a, M b) { return wasm_v128_or(a, b); }
+inline V choose(M m, V a, V b) { return wasm_v128_bitselect(a, b, m); }
+inline V binade(V a) { return wasm_v128_and(a, wasm_i64x2_splat(0x7FF0000000000000)); }
+inline int lane_bits(M m) { return static_cast<int>(wasm_i64x2_bitmask(m)); }
 
 inline V load(const double *at, std::ptrdiff_t stride) {
   if (stride == 1) {
-    return {wasm_v128_load(at), wasm_v128_load(at + 2)};
+    return wasm_v128_load(at);
   }
-  return {wasm_f64x2_make(at[0], at[stride]), wasm_f64x2_make(at[2 * stride], at[3 * stride])};
+  return wasm_f64x2_make(at[0], at[stride]);
 }
-inline void store(double *at, V v) {
-  wasm_v128_store(at, v.a);
-  wasm_v128_store(at + 2, v.b);
-}
+inline void store(double *at, V v) { wasm_v128_store(at, v); }
 
 // x ^ y's fast step scaled to its value: by 2^scale for scale in [-200, 200]
 // only (taken is cleared elsewhere), exact on both parts there.
 inline void power_pair(V base, V n, V *hi, V *lo, V *relative, M *taken) {
-  const p::Unrounded<V> v = p::unrounded_power(base, n);
+  const p::Unrounded2 v = p::unrounded_power2(base, n);
   // scale as a double (exact: |scale| < 2^51), compared as one (no
   // unsigned 64-bit lane compare to become).
   const V magic = splat(0x1.8p+52);
-  const V scale_value = minus(p::add64(magic, v.scale), magic);
+  const V scale_value = minus(wasm_i64x2_add(magic, v.scale), magic);
   const M scale_ok = both(at_least(scale_value, splat(-200.0)), at_most(scale_value, splat(200.0)));
-  const V scale = p::shl64(p::add64(v.scale, p::set64<V>(1023)), 52);
+  const V scale = wasm_i64x2_shl(wasm_i64x2_add(v.scale, wasm_i64x2_splat(1023)), 52);
   *relative = v.relative;
-  *taken = both(v.taken, scale_ok);
+  *taken = wasm_v128_and(v.taken, scale_ok);
   *hi = times(v.hi, scale);
   *lo = times(v.lo, scale);
 }

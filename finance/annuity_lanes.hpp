@@ -19,8 +19,6 @@
 //                         normal a), lane_bits(m) (bit k for lane k)
 //   load(p, stride), store(p, v)
 //   choose(m, a, b)       a in the lanes of m, b in the others
-//   ZELKORA_LANES_FORM    (optional) closed_form's attributes, inline where
-//                         not defined
 //   power_pair(base, n, &hi, &lo, &relative, &taken): the power's fast step
 //                         (power/power_lanes_*.hpp), hi + lo scaled to the
 //                         value of base ^ n, within relative |hi| of it, in
@@ -115,10 +113,6 @@
 // of the sum. Then every value within the bound of hi + lo rounds to hi.
 
 #include <cstddef>
-
-#ifndef ZELKORA_LANES_FORM
-#define ZELKORA_LANES_FORM inline
-#endif
 
 namespace zelkora::finance::annuity::lanes {
 namespace {
@@ -252,7 +246,7 @@ ZELKORA_LANES_TARGET inline Growth growth(V rate, V n, M *ok) {
 // *decided has bit k set where lane k passed its rounding test (the others
 // hold anything).
 template <ArrayForm kForm, bool kBegin>
-ZELKORA_LANES_TARGET ZELKORA_LANES_FORM V closed_form(V rate, V n, V x, V y, int *decided) {
+ZELKORA_LANES_TARGET inline V closed_form(V rate, V n, V x, V y, int *decided) {
   if constexpr (kForm == ArrayForm::kPv) {
     // pv(rate, nper, pmt, fv) = fv(rate, -nper, -pmt, fv), exactly (see above).
     return closed_form<ArrayForm::kFv, kBegin>(rate, negated(n), negated(x), y, decided);
