@@ -1390,14 +1390,27 @@ class Dated {
     const dd::Value l = log1p_of<kFused>(ddo::two_sum(r, r_lo));
     dd::Value f{0.0, 0.0};
     double a = 0.0;
-    for (std::size_t i = 0; i < n_; ++i) {
-      const double value = values_[i] * scale_;
-      if (value == 0.0) continue;
-      const double days =
-          above ? -static_cast<double>(days_[i] - first_day_) : static_cast<double>(last_day_ - days_[i]);
-      const dd::Value t = exp_precise<kFused>(ddo::div<kFused>(ddo::mul<kFused>(l, days), 365.0));
-      f = ddo::add(f, ddo::mul<kFused>(t, value));
-      a += std::fabs(value) * t.hi;
+    // The flows kLanes at a time, their powers side by side, summed in order.
+    std::size_t i = 0;
+    while (i < n_) {
+      double value[kLanes];
+      dd::Value z[kLanes];
+      dd::Value t[kLanes];
+      int count = 0;
+      for (; i < n_ && count < kLanes; ++i) {
+        value[count] = values_[i] * scale_;
+        if (value[count] == 0.0) continue;
+        const double days =
+            above ? -static_cast<double>(days_[i] - first_day_) : static_cast<double>(last_day_ - days_[i]);
+        z[count] = ddo::div<kFused>(ddo::mul<kFused>(l, days), 365.0);
+        ++count;
+      }
+      for (int j = count; j < kLanes; ++j) z[j] = {0.0, 0.0};
+      exp_precise_lanes<kFused>(z, t);
+      for (int j = 0; j < count; ++j) {
+        f = ddo::add(f, ddo::mul<kFused>(t[j], value[j]));
+        a += std::fabs(value[j]) * t[j].hi;
+      }
     }
     const double span = static_cast<double>(last_day_ - first_day_) / 365.0;
     const double shift = r_lo == 0.0 ? 0.0 : (2.0 * span + 2.0) * kU2;
@@ -1420,7 +1433,8 @@ class Dated {
     return sign_of(sum);
   }
 
-  // t^e (e >= 0) has |d2/dt2| = |e (e - 1)| t^(e - 2), largest at one end.
+  // t^e (e >= 0) has |d2/dt2| = |e (e - 1)| t^(e - 2), largest at one end
+  // (t^(e - 2) is monotonic).
   Taylor taylor(Half half, double lo, double c, double hi, double h) const {
     const bool above = half == Half::kRatesAboveZero;
     double f = 0.0;
@@ -1428,21 +1442,37 @@ class Dated {
     double a = 0.0;
     double da = 0.0;
     double m2 = 0.0;
-    for (std::size_t i = 0; i < n_; ++i) {
-      const double v = values_[i] * scale_;
-      if (v == 0.0) continue;
-      const double e = exponent(i, above);
-      const double t = power(c, e);
-      const double m = std::fabs(v);
-      f += v * t;
-      df += v * (e * t / c);
-      a += m * t;
-      da += m * (e * t / c);
-      if (e != 0.0 && e != 1.0) {
-        // t^(e - 2) h^2 as t^e (h / t)^2 at either end.
-        const double at_lo = power(lo, e) * (h / lo) * (h / lo);
-        const double at_hi = power(hi, e) * (h / hi) * (h / hi);
-        m2 += m * std::fabs(e * (e - 1.0)) * (at_lo > at_hi ? at_lo : at_hi);
+    // The powers a chunk at a time through power_array (the same bits as
+    // power's), summed in the flows' order.
+    constexpr std::size_t kChunk = 32;
+    double v[kChunk];
+    double e[kChunk];
+    double base[2][kChunk];
+    double t[2][kChunk];
+    std::size_t i = 0;
+    while (i < n_) {
+      std::size_t count = 0;
+      for (; i < n_ && count < kChunk; ++i) {
+        v[count] = values_[i] * scale_;
+        if (v[count] == 0.0) continue;
+        e[count] = exponent(i, above);
+        base[0][count] = c;
+        // t^(e - 2) is largest at hi for e >= 2, at lo below.
+        base[1][count] = e[count] >= 2.0 ? hi : lo;
+        ++count;
+      }
+      for (int k = 0; k < 2; ++k) power_array(base[k], e, t[k], count);
+      for (std::size_t j = 0; j < count; ++j) {
+        const double m = std::fabs(v[j]);
+        f += v[j] * t[0][j];
+        df += v[j] * (e[j] * t[0][j] / c);
+        a += m * t[0][j];
+        da += m * (e[j] * t[0][j] / c);
+        if (e[j] != 0.0 && e[j] != 1.0) {
+          // t^(e - 2) h^2 as t^e (h / t)^2 at that end.
+          const double end = base[1][j];
+          m2 += m * std::fabs(e[j] * (e[j] - 1.0)) * (t[1][j] * (h / end) * (h / end));
+        }
       }
     }
     if (std::isnan(m2)) m2 = std::numeric_limits<double>::infinity();  // 0 * inf for a wide piece near 0
@@ -1769,6 +1799,13 @@ Solved nearest_root(const Model &model, bool unique, int sign_far, double target
   if (unique) return unique_root(model, sign_far, target, result);
   Sink sink;
   sink.target = target;
+  if constexpr (requires { model.approximate_root(0.0, 0); }) {
+    // A root found by the fast path from target (a proven crossing, though
+    // with several roots not the nearest one) bounds how far the search
+    // need look: only pieces at most as far from target are searched.
+    double seed = kNaN;
+    if (quick_root(model, sign_far, target, &seed)) sink.take(seed);
+  }
   each_root(model, sink);
   if (std::isnan(sink.best)) return Solved::kNoRoot;
   *result = sink.best;
