@@ -21,6 +21,18 @@
 // root as far as 106 bits can tell (only a root conditioned beyond about
 // 2^100 gets there), and it is returned as such.
 //
+// 0. Fast path (rate and xirr). Newton's steps in double on a near-linear
+//    form of f, from cheap evaluations that claim no bound (rate: the
+//    payment residual f r / ((1 + r)^N - 1); dated flows: the logarithm of
+//    the positive terms' sum over the negative terms', in s = ln(1 + r)),
+//    end on a double, which is returned only when f's double-double signs
+//    at the midpoints on either side of it (or of a neighbour, a few steps
+//    on) are opposite, with their bounds (dated flows: from one pass at the
+//    iterate giving f and its first three moments in the days, so that f
+//    within 2^-30 of it costs a few operations a point). With at most one
+//    root (as in 1) that double is the answer; with several it is a root,
+//    whose distance from the guess bounds how far 1's isolation looks.
+//    Anything not proven goes through 1 to 3 alone.
 // 1. Bracket. Where Descartes' rule of signs says there is at most one root
 //    in (-1, inf) (the flows, in time order, change sign once: one root of a
 //    polynomial in 1 / (1 + r), or of an exponential sum by Laguerre's
@@ -289,7 +301,7 @@ double rough_log1p(double r) {
   std::uint64_t bits = 0;
   std::memcpy(&bits, &y.hi, sizeof bits);
   int e = static_cast<int>(bits >> 52) - 1023;
-  if (e == -1023) return std::log(y.hi) + y.lo / y.hi;  // 1 + r subnormal: never in the iteration's range
+  if (e == -1023) return -std::numeric_limits<double>::infinity();  // 1 + r >= 2^-53 for a double r > -1
   const std::uint64_t fraction = bits & 0x000FFFFFFFFFFFFFu;
   std::uint64_t m_bits = fraction | 0x3FF0000000000000u;
   int index = static_cast<int>(256 + (fraction >> 44)) - tables::kLogFirst;
@@ -631,20 +643,26 @@ Solved unique_root(const Model &model, int sign_far, double start, double *resul
 // double c, c0 or better) proves c the answer when f's signs at the
 // midpoints on either side of c are opposite: the root lies between them,
 // so c is the double nearest it, the one unique_root would end on. Where
-// both signs are one, the root lies beyond one of them (f has sign_far
-// above it) and c moves one double toward it, a few times. Otherwise false
+// both signs are one, the root lies beyond one of them: c moves to where
+// the chord through the two values crosses zero, then (f has sign_far above
+// the root) a double at a time toward it, a few times. Otherwise false
 // (a sign not told, a root not settled, or outside (kLowest, 2^1000), where
 // unique_root's probes decide), and unique_root decides.
 constexpr double kHighest = kRatesAbove[std::size(kRatesAbove) - 1];
 
-// f's certified sign at the midpoint of adjacent doubles a < b, from a
-// local evaluation; 0 when it cannot tell.
+// f at the midpoint of adjacent doubles a < b from a local evaluation, and
+// its certified sign there (0 when it cannot tell); half the gap.
+struct Midpoint {
+  double f;
+  int sign;
+  double half;
+};
 template <class Local>
-int local_midpoint_sign(const Local &local, double a, double b) {
+Midpoint local_midpoint(const Local &local, double a, double b) {
   const double half = 0.5 * (b - a);
-  if (half == 0.0 || half * 2.0 != b - a) return 0;
+  if (half == 0.0 || half * 2.0 != b - a) return {0.0, 0, half};
   const Precise p = local.at(a, half);
-  return std::fabs(p.f) > p.bound ? sign_of(p.f) : 0;
+  return {p.f, std::fabs(p.f) > p.bound ? sign_of(p.f) : 0, half};
 }
 
 template <class Model>
@@ -654,24 +672,25 @@ bool quick_root(const Model &model, int sign_far, double start, double *result) 
   if (!(c0 > kLowest && c0 < kHighest)) return false;
   const auto local = model.local(c0);
   double c = local.candidate();
-  if (!(c > kLowest && c < kHighest)) return false;
-  int below = local_midpoint_sign(local, next_down(c), c);
-  for (int tries = 0; tries < kTries && below != 0; ++tries) {
-    const int above = local_midpoint_sign(local, c, next_up(c));
-    if (above == 0) break;
-    if (below != above) {
+  bool jumped = false;
+  for (int tries = 0; tries < kTries; ++tries) {
+    if (!(c > kLowest && c < kHighest)) return false;
+    const Midpoint below = local_midpoint(local, next_down(c), c);
+    if (below.sign == 0) return false;
+    const Midpoint above = local_midpoint(local, c, next_up(c));
+    if (above.sign == 0) return false;
+    if (below.sign != above.sign) {
       *result = c;
       return true;
     }
-    if (below == sign_far) {
-      c = next_down(c);
-      if (!(c > kLowest)) return false;
-      below = local_midpoint_sign(local, next_down(c), c);
-    } else {
-      c = next_up(c);
-      if (!(c < kHighest)) return false;
-      below = above;
-    }
+    // The root lies beyond one midpoint. Once, the chord through the two
+    // midpoints' values (f is all but linear over a double) points to it,
+    // however many doubles away the iteration ended; then a double at a
+    // time.
+    const double chord = c - below.half - below.f * ((below.half + above.half) / (above.f - below.f));
+    const double step = below.sign == sign_far ? next_down(c) : next_up(c);
+    c = !jumped && std::isfinite(chord) && chord != c ? chord : step;
+    jumped = true;
   }
   return false;
 }
@@ -1246,8 +1265,8 @@ class Dated {
   // Newton's steps in s from ln(1 + start), where f is a sum of
   // exponentials and the steps never leave the rates (-1, inf), kept inside
   // the bracket that f's signs give (a bisection where a step leaves it; a
-  // step toward an open side at most 1); e^s - 1 where a step no longer
-  // moves s, or NaN after 64 steps.
+  // step toward an open side at most 1); e^s - 1 where a step moves s by
+  // less than 2^-40 of itself (or 2^-60), or NaN after 64 steps.
   double approximate_root(double start, int sign_far) const {
     constexpr double kInfinity = std::numeric_limits<double>::infinity();
     double s = rough_log1p(start > -1.0 ? start : 0.0);
@@ -1259,7 +1278,7 @@ class Dated {
       if (!std::isfinite(g.f) || !std::isfinite(g.df)) return kNaN;
       (sign_of(g.f) == sign_far ? hi : lo) = s;
       double next = s - g.f / g.df;
-      if (std::fabs(next - s) <= 0x1p-40 * std::fabs(next)) return rough_expm1(next);
+      if (std::fabs(next - s) <= 0x1p-40 * std::fabs(next) || std::fabs(next - s) <= 0x1p-60) return rough_expm1(next);
       if (!(next > lo && next < hi)) {
         next = std::isfinite(lo) && std::isfinite(hi) ? lo + 0.5 * (hi - lo) : (std::isfinite(lo) ? s + 1.0 : s - 1.0);
       } else if (next > s + 1.0 && !std::isfinite(hi)) {
@@ -1641,7 +1660,7 @@ class Level {
     const double dp = when_ == 1 ? spmt_ : 0.0;
     const double x = -sigma * n_ * rough_log1p(r);
     const double w = rough_exp(x);
-    const double m = -rough_expm1(x);
+    const double m = std::fabs(x) >= 0x1p-5 ? 1.0 - w : -rough_expm1(x);
     const double dw = -sigma * n_ * w / (1.0 + r);
     double q = 1.0 / n_;
     double dq = 0.0;
@@ -1661,19 +1680,21 @@ class Level {
   AtPrecise<Level> local(double c) const { return {this, c}; }
 
   // Newton's steps on K from start, kept inside the bracket that K's signs
-  // give (a bisection where a step leaves it); the rate where a step no
-  // longer moves it, or NaN after 64 steps.
+  // give (a bisection where a step leaves it); the rate where a step moves
+  // it by less than 2^-40 of itself (or 2^-60: near zero the rough values
+  // settle no finer), or NaN after 12 (where K is far from linear,
+  // as near -1, the steps crawl: the full search is quicker).
   double approximate_root(double start, int sign_far) const {
     double r = start > -1.0 ? start : 0.0;
     double lo = -1.0;
     double hi = std::numeric_limits<double>::infinity();
-    for (int step = 0; step < 64; ++step) {
+    for (int step = 0; step < 12; ++step) {
       const Slope k = residual(r);
       if (k.f == 0.0) return r;
       if (!std::isfinite(k.f)) return kNaN;
       (sign_of(k.f) == sign_far ? hi : lo) = r;
       double next = r - k.f / k.df;
-      if (std::fabs(next - r) <= 0x1p-40 * std::fabs(next)) return next;
+      if (std::fabs(next - r) <= 0x1p-40 * std::fabs(next) || std::fabs(next - r) <= 0x1p-60) return next;
       if (!(next > lo && next < hi)) {
         next = std::isfinite(hi) ? lo + 0.5 * (hi - lo) : (lo < 0.0 ? 1.0 : 2.0 * lo + 1.0);
       }
