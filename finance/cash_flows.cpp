@@ -256,11 +256,11 @@ ZELKORA_CF_DD dd::Value log1p_of(dd::Value x) {
 // e^z for kLanes arguments at once, precise/elementary.hpp's exp_lanes: the
 // same values as exp_precise gives each, their chains side by side. (The
 // WebAssembly module, kept small, takes them one call at a time.)
-constexpr int kLanes = 4;
+constexpr std::size_t kLanes = 4;
 template <bool kFused = false>
 ZELKORA_CF_DD void exp_precise_lanes(const dd::Value *z, dd::Value *out) {
 #if defined(__EMSCRIPTEN__)
-  for (int j = 0; j < kLanes; ++j) out[j] = exp_precise<kFused>(z[j]);
+  for (std::size_t j = 0; j < kLanes; ++j) out[j] = exp_precise<kFused>(z[j]);
 #else
   dd::exp_lanes<kFused, kLanes>(z, out);
 #endif
@@ -673,16 +673,23 @@ bool quick_root(const Model &model, int sign_far, double start, double *result) 
   const auto local = model.local(c0);
   double c = local.candidate();
   bool jumped = false;
+  double last = kNaN;  // the double tried before, and its midpoints
+  Midpoint last_below{};
+  Midpoint last_above{};
   for (int tries = 0; tries < kTries; ++tries) {
     if (!(c > kLowest && c < kHighest)) return false;
-    const Midpoint below = local_midpoint(local, next_down(c), c);
+    // A neighbour of the last double shares a midpoint with it.
+    const Midpoint below = c == next_up(last) ? last_above : local_midpoint(local, next_down(c), c);
     if (below.sign == 0) return false;
-    const Midpoint above = local_midpoint(local, c, next_up(c));
+    const Midpoint above = c == next_down(last) ? last_below : local_midpoint(local, c, next_up(c));
     if (above.sign == 0) return false;
     if (below.sign != above.sign) {
       *result = c;
       return true;
     }
+    last = c;
+    last_below = below;
+    last_above = above;
     // The root lies beyond one midpoint. Once, the chord through the two
     // midpoints' values (f is all but linear over a double) points to it,
     // however many doubles away the iteration ended; then a double at a
@@ -1371,7 +1378,7 @@ class Dated {
       double days[kLanes];
       dd::Value z[kLanes];
       dd::Value t[kLanes];
-      int count = 0;
+      std::size_t count = 0;
       for (; i < n_ && count < kLanes; ++i) {
         value[count] = values_[i] * scale_;
         if (value[count] == 0.0) continue;
@@ -1379,9 +1386,9 @@ class Dated {
         z[count] = ddo::div<kFused>(ddo::mul<kFused>(l, days[count]), 365.0);
         ++count;
       }
-      for (int j = count; j < kLanes; ++j) z[j] = {0.0, 0.0};
+      for (std::size_t j = count; j < kLanes; ++j) z[j] = {0.0, 0.0};
       exp_precise_lanes<kFused>(z, t);
-      for (int j = 0; j < count; ++j) {
+      for (std::size_t j = 0; j < count; ++j) {
         const dd::Value term = ddo::mul<kFused>(t[j], value[j]);
         near.f0 = ddo::add(near.f0, term);
         near.f1 = ddo::add(near.f1, ddo::mul<kFused>(term, days[j]));
@@ -1415,7 +1422,7 @@ class Dated {
       double value[kLanes];
       dd::Value z[kLanes];
       dd::Value t[kLanes];
-      int count = 0;
+      std::size_t count = 0;
       for (; i < n_ && count < kLanes; ++i) {
         value[count] = values_[i] * scale_;
         if (value[count] == 0.0) continue;
@@ -1424,9 +1431,9 @@ class Dated {
         z[count] = ddo::div<kFused>(ddo::mul<kFused>(l, days), 365.0);
         ++count;
       }
-      for (int j = count; j < kLanes; ++j) z[j] = {0.0, 0.0};
+      for (std::size_t j = count; j < kLanes; ++j) z[j] = {0.0, 0.0};
       exp_precise_lanes<kFused>(z, t);
-      for (int j = 0; j < count; ++j) {
+      for (std::size_t j = 0; j < count; ++j) {
         f = ddo::add(f, ddo::mul<kFused>(t[j], value[j]));
         a += std::fabs(value[j]) * t[j].hi;
       }

@@ -113,17 +113,18 @@ template <bool kFused>
 // (proof dd_exp_evaluation: 2^-102.6). For N arguments at once, each
 // step taken for every one before the next (independent chains, which the
 // processor overlaps); every lane's operations are the one-lane ones.
-template <bool kFused, int N>
+template <bool kFused, std::size_t N>
 [[gnu::always_inline]] inline void exp_minus_1_reduced_lanes(const Value *r, Value *out) {
   Value p[N];
-  for (int j = 0; j < N; ++j) {
+  for (std::size_t j = 0; j < N; ++j) {
     const double rh = r[j].hi;
     p[j] = {(((rh * (1.0 / 3628800)) + (1.0 / 362880)) * rh + (1.0 / 40320)) * rh + (1.0 / 5040), 0.0};
   }
   for (int d = 5; d >= 0; --d) {
-    for (int j = 0; j < N; ++j) p[j] = add(mul<kFused>(p[j], r[j]), tables::kExpSeries[static_cast<std::size_t>(d)]);
+    for (std::size_t j = 0; j < N; ++j)
+      p[j] = add(mul<kFused>(p[j], r[j]), tables::kExpSeries[static_cast<std::size_t>(d)]);
   }
-  for (int j = 0; j < N; ++j) out[j] = mul<kFused>(p[j], r[j]);
+  for (std::size_t j = 0; j < N; ++j) out[j] = mul<kFused>(p[j], r[j]);
 }
 template <bool kFused>
 [[gnu::always_inline]] inline Value exp_minus_1_reduced(Value r) {
@@ -141,17 +142,17 @@ inline Value exp2_by_128(int k) {
 // e^x without the checks of exp() below, for |x.hi| <= 745.2: T (1 + E)
 // 2^scale, T = 2^(j / 128) from the table (proof exp2_table: 2^-107.1), E =
 // e^r - 1, k = 128 scale + j; N arguments at once as above.
-template <bool kFused, int N>
+template <bool kFused, std::size_t N>
 [[gnu::always_inline]] inline void exp_in_range_lanes(const Value *x, Value *out) {
   Reduced reduced[N];
   Value r[N];
   Value e[N];
-  for (int j = 0; j < N; ++j) {
+  for (std::size_t j = 0; j < N; ++j) {
     reduced[j] = reduce<kFused>(x[j]);
     r[j] = reduced[j].r;
   }
   exp_minus_1_reduced_lanes<kFused, N>(r, e);
-  for (int j = 0; j < N; ++j) {
+  for (std::size_t j = 0; j < N; ++j) {
     const tables::Exp2Entry &entry = tables::kExp2[static_cast<std::size_t>(reduced[j].k & 127)];
     const Value t{entry.hi, entry.lo};
     const Value v = add(t, mul<kFused>(t, e[j]));  // T (1 + E)
@@ -248,13 +249,13 @@ template <bool kFused = false>
 // exp(x[j]) for j < N, into out[j]: the same values as exp() gives each,
 // the N computed side by side (for a caller with many arguments, whose
 // chains then overlap in the processor).
-template <bool kFused, int N>
+template <bool kFused, std::size_t N>
 [[gnu::always_inline]] inline void exp_lanes(const Value *x, Value *out) {
   namespace d = elementary_detail;
   Value in[N];
-  for (int j = 0; j < N; ++j) in[j] = x[j].hi <= 709.79 && x[j].hi >= -745.2 ? x[j] : Value{0.0, 0.0};
+  for (std::size_t j = 0; j < N; ++j) in[j] = x[j].hi <= 709.79 && x[j].hi >= -745.2 ? x[j] : Value{0.0, 0.0};
   d::exp_in_range_lanes<kFused, N>(in, out);
-  for (int j = 0; j < N; ++j) {
+  for (std::size_t j = 0; j < N; ++j) {
     if (!(x[j].hi <= 709.79)) {
       out[j] = x[j].hi != x[j].hi ? Value{d::kNaN, d::kNaN} : Value{d::kInfinity, 0.0};
     } else if (x[j].hi < -745.2) {
