@@ -702,12 +702,15 @@ bool quick_root(const Model &model, int sign_far, double start, double *result) 
   return false;
 }
 
-// A model's own precise() as a local evaluation, at the iteration's double.
+// A model's own precise() as a local evaluation, at the iteration's
+// double or, where the model says the rough steps could not place the root
+// within a double there (model->refined), one Newton step on from f in
+// double-double.
 template <class Model>
 struct AtPrecise {
   const Model *model;
   double c;
-  double candidate() const { return c; }
+  double candidate() const { return model->refined(c); }
   Precise at(double r, double r_lo) const { return model->precise(r, r_lo); }
 };
 
@@ -1685,6 +1688,29 @@ class Level {
   }
 
   AtPrecise<Level> local(double c) const { return {this, c}; }
+
+  // c, or where K's rough value could put the root several doubles off
+  // (an error of 2 u in K's terms over its slope beyond 8 doubles: short
+  // loans, nper r well below 1, where the slope is a small part of K's
+  // terms), Newton's step from f in double-double: f's form is K / Q,
+  // whose slope at the root is K' / Q.
+  double refined(double c) const {
+    const Slope k = residual(c);
+    const double q = c == 0.0 ? 1.0 / n_ : quotient(c);
+    const double terms = std::fabs(k.f - (when_ == 1 ? spmt_ * (1.0 + c) : spmt_)) + std::fabs(spmt_);
+    if (!(terms * 0x1p-52 > 8.0 * std::fabs(k.df) * std::fabs(next_up(std::fabs(c)) - std::fabs(c)))) return c;
+    const Precise p = precise(c, 0.0);
+    const double next = c - p.f * q / k.df;
+    return std::isfinite(next) ? next : c;
+  }
+
+  // Q = |r| / (1 - W), as residual() has it (r != 0).
+  double quotient(double r) const {
+    const double sigma = r >= 0.0 ? 1.0 : -1.0;
+    const double x = -sigma * n_ * rough_log1p(r);
+    const double m = std::fabs(x) >= 0x1p-5 ? 1.0 - rough_exp(x) : -rough_expm1(x);
+    return sigma * r / m;
+  }
 
   // Newton's steps on K from start, kept inside the bracket that K's signs
   // give (a bisection where a step leaves it); the rate where a step moves
