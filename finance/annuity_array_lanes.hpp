@@ -11,12 +11,13 @@
 // Eight lanes with AVX-512, or else four with AVX2 and FMA, on x86-64 where
 // the power's array form has its lanes (chosen at run time:
 // power_detail::avx512_available(), avx2_available()); two with NEON on
-// AArch64, always; two with SIMD128 in WebAssembly, always (its
-// annuity_array_wasm.cpp compiled with -msimd128, the rest of the module
-// without: the engine must have SIMD128, as Node and current browsers do).
+// AArch64, always; two with SIMD128 in WebAssembly where the build asks
+// for them (ZELKORA_WASM_LANES, web/CMakeLists.txt: annuity_array_wasm.cpp
+// compiled with -msimd128, the rest of the module without; the engine must
+// then have SIMD128, as Node and current browsers do).
 #define ZELKORA_ANNUITY_AVX2_LANES ZELKORA_POWER_AVX2_ARRAY
 #define ZELKORA_ANNUITY_NEON_LANES ZELKORA_POWER_NEON_ARRAY
-#if defined(__wasm__)
+#if defined(__wasm__) && defined(ZELKORA_WASM_LANES)
 #define ZELKORA_ANNUITY_WASM_LANES 1
 #else
 #define ZELKORA_ANNUITY_WASM_LANES 0

@@ -24,4 +24,11 @@ ctest --preset wasm
 python3 tools/check-docs.py --program build/release/cli/zelkora-finance \
   --node-modules build/wasm/web/package-test/node_modules
 echo "screenshots and timings: build/wasm/web/artefacts"
+# The module with the array forms' SIMD128 lanes (ZELKORA_WASM_LANES, too
+# large for the package's budget): its typed functions and array forms must
+# give the native library's bits as the package's do.
+cmake --preset wasm -B build/wasm-lanes -DZELKORA_WASM_LANES=ON >/dev/null
+cmake --build build/wasm-lanes -j "$jobs" --target zelkora_npm_package
+ZELKORA_TYPED_CASES=build/release/web/tests/zelkora-typed-cases bash web/tests/run-package-tests.sh \
+  "$(ls build/wasm-lanes/web/zelkora-calculator-finance-*.tgz)" build/wasm-lanes/web/package-test web/tests/typed.test.mjs
 bash web/bench/measure.sh build/wasm build/release
