@@ -1,10 +1,12 @@
 #include "annuities.hpp"
 
 #include <cmath>
+#include <cstdint>
 
 #include "annuity_forms.hpp"
 #include "arguments.hpp"
 #include "cash_flows.hpp"
+#include "rounding.hpp"
 #include "solve.hpp"
 #include "terms.hpp"
 
@@ -257,6 +259,158 @@ Result xirr(const double *values, const long long *dates, std::size_t n, double 
 
 namespace {
 
+// ---- CUMIPMT and CUMPRINC ---------------------------------------------------
+//
+// With fv = 0 the balance after k payments is pv (t_n - t_k) / u_n (t_j =
+// (1 + r)^j, u_j = t_j - 1), at either end of the period alike; the
+// principal paid over periods start .. end is its change, and the interest
+// the payments less that. In v_j = (1 + r)^-j and w_j = 1 - v_j, which
+// neither overflow nor cancel for any n, with c = 1 + r type, a = start - 1,
+// e = end and m = e - a periods:
+//   cumprinc = -pv v_(n-e) w_m / (c w_n)
+//   cumipmt  = -pv (D_m + w_(n-e) w_m) / (c w_n),  D_m = r m - w_m >= 0,
+// the sum of the interest terms pv r (t_n - t_k) / (c u_n) over k = a ..
+// e - 1 divided through by t_n, written so that its two parts never cancel
+// (r m - v_(n-e) w_m = D_m + w_(n-e) w_m, both positive). With type 1 from
+// period 1, the first payment is all principal and pays no interest:
+//   cumprinc = -pv (r + v_(n-e) w_(e-1)) / (c w_n)
+// and cumipmt takes a = 1, m = e - 1.
+
+// The periods summed, and the form.
+struct Span {
+  double a;         // periods before the first summed (of interest: after the first payment at once)
+  double m;         // periods summed (of interest)
+  bool first_paid;  // type 1 from period 1 (cumprinc's second form)
+};
+
+// v_j and w_j from L = ln(1 + r), y = -j L. L within 2^-101.9 (log1p), y =
+// j L within 2^-101.7 (j a double-double: n - e is exact as one); w =
+// -expm1(y) within 2^-101.3 + 2^-101.7 < 2^-100.4 (y <= 0: its error
+// reaches w multiplied by |y| e^y / (1 - e^y) <= 1); v = 1 - w where |y| <=
+// 1/2 (w / v <= 0.65 there) within 2^-100.7, else e^y within 2^-104.1 +
+// |y| 2^-101.7: v within 2^-100 + |y| 2^-101.7.
+struct Decay {
+  Value v;
+  Value w;
+  double size;  // |y|
+};
+
+Decay decay(Value log_base, Value j) {
+  const Value y = dd::negate(dd::mul(log_base, j));
+  Decay d;
+  d.size = std::fabs(y.hi);
+  d.w = dd::negate(terms::expm1(y));
+  d.v = d.size <= 0.5 ? dd::add(dd::negate(d.w), 1.0) : terms::exp(y);
+  return d;
+}
+
+bool moderate(double x) { return x >= 0x1p-200 && x <= 0x1p200; }
+
+// The double-double route, within the bound stated with each form, for
+// rate and pv in [2^-200, 2^200] and n ln(1 + rate) <= 128 (every value
+// between 2^-900 and 2^900); false where its result does not round to one
+// double.
+bool cumulative_fast(bool interest, double rate, double nper, double pv, const Span &p, int when, double *out) {
+  if (!moderate(rate) || !moderate(pv)) return false;
+  const Value log_base = terms::log1p(terms::of(rate));
+  if (!(std::fabs(log_base.hi * nper) <= 128.0)) return false;
+  const double end = p.a + p.m;
+  const Decay n = decay(log_base, terms::of(nper));
+  const Decay rest = decay(log_base, dd::two_sum(nper, -end));  // n - e, exact
+  const Value c = dd::two_sum(1.0, when == 1 ? rate : 0.0);
+  const Value below = dd::mul(c, n.w);
+  Value r;
+  double bound = 0.0;
+  if (!interest) {
+    // v_(n-e) w_m (or r + v_(n-e) w_(e-1), a sum of positive parts): v, the
+    // two w and the products and quotient (31 u^2, u = 2^-53) within 2^-100
+    // (3 + |y| / 3) relative; twice that for room.
+    const Decay m = decay(log_base, terms::of(p.first_paid ? end - 1.0 : p.m));
+    Value top = dd::mul(rest.v, m.w);
+    if (p.first_paid) top = dd::add(top, rate);
+    r = dd::negate(dd::div(dd::mul(top, pv), below));
+    bound = (rest.size + 4.0) * 0x1p-99 * std::fabs(r.hi);
+  } else {
+    // D_m = r m - w_m within 2^-100.4 w_m + 3 u^2 D_m absolute (r m exact),
+    // the sum N within 2^-100.4 w_m + 2^-99.3 N, the product by pv and the
+    // quotient by c w_n 2^-100.4 + 24 u^2 more: within 2^-100.4 w_m / N +
+    // 2.8 2^-100 relative; twice that for room.
+    const Decay m = decay(log_base, terms::of(p.m));
+    const Value d = dd::add(terms::times(rate, p.m), dd::negate(m.w));
+    const Value top = dd::add(d, dd::mul(rest.w, m.w));
+    r = dd::negate(dd::div(dd::mul(top, pv), below));
+    bound = (m.w.hi / top.hi + 4.0) * 0x1p-99 * std::fabs(r.hi);
+  }
+  *out = r.hi;
+  return dd::rounds_to_hi(r, bound);
+}
+
+namespace w = wide;
+
+// t_j and u_j of a whole j, by squaring (u_(a+b) = u_a + u_b + u_a u_b, so
+// that u never comes from t by a subtraction): exact where the bits suffice,
+// so that an exact tie between doubles is one here too.
+struct Grown {
+  w::Ball t;
+  w::Ball u;
+};
+
+Grown grown(double rate, double j, int limbs) {
+  const w::Ball r = w::from_double(rate, limbs);
+  Grown g{w::from_int(1, limbs), w::from_int(0, limbs)};
+  w::Ball square_u = r;
+  w::Ball square_t = w::add(w::from_int(1, limbs), r);
+  for (auto k = static_cast<std::uint32_t>(j); k != 0;) {
+    if ((k & 1U) != 0) {
+      g.u = w::add(w::add(g.u, square_u), w::mul(g.u, square_u));
+      g.t = w::mul(g.t, square_t);
+    }
+    k >>= 1U;
+    if (k != 0) {
+      square_u = w::mul(square_u, w::add(square_u, w::from_int(2, limbs)));
+      square_t = w::mul(square_t, square_t);
+    }
+  }
+  return g;
+}
+
+// The same sums in wide balls: for a whole n up to 2^20 in t_j and u_j
+// (exact where the bits suffice), otherwise in v_j and w_j as above.
+w::Ball cumulative_ball(bool interest, double rate, double nper, double pv, const Span &p, int when, int limbs) {
+  const w::Ball r = w::from_double(rate, limbs);
+  const w::Ball c = when == 1 ? w::add(w::from_int(1, limbs), r) : w::from_int(1, limbs);
+  const w::Ball amount = w::from_double(pv, limbs);
+  const double end = p.a + p.m;
+  w::Ball top;
+  w::Ball below;
+  if (nper == std::trunc(nper) && nper <= 1048576.0) {
+    // cumprinc -pv t_a u_m / (c u_n) or -pv (r t_n + c u_(e-1)) / (c u_n);
+    // cumipmt -pv (r m t_n - t_a u_m) / (c u_n).
+    const Grown n = grown(rate, nper, limbs);
+    below = w::mul(c, n.u);
+    if (!interest && p.first_paid) {
+      top = w::add(w::mul(r, n.t), w::mul(c, grown(rate, end - 1.0, limbs).u));
+    } else {
+      const w::Ball paid = w::mul(grown(rate, p.a, limbs).t, grown(rate, p.m, limbs).u);
+      top = interest ? w::sub(w::mul(w::mul(r, w::from_double(p.m, limbs)), n.t), paid) : paid;
+    }
+  } else {
+    const w::Ball log_base = w::log1p(r);
+    const auto y = [&](const w::Ball &j) { return w::negate(w::mul(j, log_base)); };
+    const auto of = [&](double j) { return w::from_double(j, limbs); };
+    const w::Ball rest = y(w::sub(of(nper), of(end)));
+    below = w::mul(c, w::negate(w::expm1(y(of(nper)))));
+    if (!interest) {
+      top = w::mul(w::exp(rest), w::negate(w::expm1(y(of(p.first_paid ? end - 1.0 : p.m)))));
+      if (p.first_paid) top = w::add(top, r);
+    } else {
+      const w::Ball wm = w::negate(w::expm1(y(of(p.m))));
+      top = w::add(w::sub(w::mul(r, of(p.m)), wm), w::mul(w::negate(w::expm1(rest)), wm));
+    }
+  }
+  return w::negate(w::div(w::mul(top, amount), below));
+}
+
 Result cumulative(bool interest, double rate, double nper, double pv, double start_period, double end_period,
                   double type) {
   Arguments in;
@@ -270,12 +424,20 @@ Result cumulative(bool interest, double rate, double nper, double pv, double sta
              end_period <= nper && (type == 0.0 || type == 1.0) && end_period - start_period < kMostPeriods);
   if (in.failed()) return fail(in.error());
   const int when = static_cast<int>(type);
-  Value sum = terms::of(0.0);
-  for (double per = start_period; per <= end_period; per += 1.0) {
-    sum = dd::add(
-        sum, interest ? annuity::ipmt(rate, per, nper, pv, 0.0, when) : annuity::ppmt(rate, per, nper, pv, 0.0, when));
+  const bool first = when == 1 && start_period == 1.0;
+  Span p{start_period - 1.0, end_period - start_period + 1.0, false};
+  if (first && interest) p = {1.0, end_period - 1.0, false};
+  if (first && !interest) p.first_paid = true;
+  if (p.m == 0.0) return ok(0.0);  // type 1, period 1 alone: no interest yet
+  double r = 0.0;
+  if (cumulative_fast(interest, rate, nper, pv, p, when, &r)) return finite_or_num(r);
+  // Every sum here is negative: a ball around zero is one that underflows.
+  for (int limbs = 4;; limbs *= 2) {
+    const w::Ball b = cumulative_ball(interest, rate, nper, pv, p, when, limbs);
+    const w::Rounded rounded = w::round_to_double(b, -1);
+    if (rounded.decided) return finite_or_num(rounded.value);
+    if (limbs >= w::kMaxLimbs) return finite_or_num(b.valid ? w::midpoint_to_double(b) : 0.0);
   }
-  return finite_or_num(terms::rounded(sum));
 }
 
 }  // namespace

@@ -45,7 +45,8 @@ Result xirr(const double *values, const long long *dates, std::size_t n, double 
 
 // The interest (cumipmt) or principal (cumprinc) paid from period
 // start_period to end_period (both truncated, both included): the sum of
-// ipmt (ppmt) over those periods. #NUM!: rate <= 0, nper <= 0, pv <= 0,
+// ipmt (ppmt) over those periods with fv = 0, the double nearest its exact
+// value (from the balance's closed form, not a sum of rounded terms). #NUM!: rate <= 0, nper <= 0, pv <= 0,
 // start_period < 1, end_period < start_period, end_period > nper, type
 // neither 0 nor 1, more than 10^6 periods.
 Result cumipmt(double rate, double nper, double pv, double start_period, double end_period, double type);
