@@ -5,6 +5,7 @@
 #include "arguments.hpp"
 #include "day_count.hpp"
 #include "power.hpp"
+#include "rounding.hpp"
 #include "solve.hpp"
 #include "terms.hpp"
 
@@ -141,12 +142,35 @@ Result yield_of(Price price_at, Rough rough_at, double pr, int f) {
 
 // Days from lo to hi within the quasi-period [q0, q1], over its length: a
 // whole period counts 1.
-Value share(long lo, long hi, long q0, long q1, int f, int b) {
-  if (lo <= q0 && hi >= q1) return terms::of(1.0);
+// As a quotient of two doubles (1 / 1 for a whole period, 0 / 1 for none).
+struct Part {
+  double days;
+  double length;
+};
+Part share_part(long lo, long hi, long q0, long q1, int f, int b) {
+  if (lo <= q0 && hi >= q1) return {1.0, 1.0};
   if (lo < q0) lo = q0;
   if (hi > q1) hi = q1;
-  if (hi <= lo) return terms::of(0.0);
-  return terms::over(static_cast<double>(basis_days(lo, hi, b)), period_length(q0, q1, f, b));
+  if (hi <= lo) return {0.0, 1.0};
+  return {static_cast<double>(basis_days(lo, hi, b)), period_length(q0, q1, f, b)};
+}
+Value share(long lo, long hi, long q0, long q1, int f, int b) {
+  const Part p = share_part(lo, hi, q0, q1, f, b);
+  return terms::over(p.days, p.length);
+}
+
+// A sum of such quotients held exactly, as one quotient of wide balls
+// (products of doubles of a few dozen bits: exact at any precision).
+struct Ratio {
+  wide::Ball num;
+  wide::Ball den;
+};
+Ratio ratio_of(double num, double den, int limbs) {
+  return {wide::from_double(num, limbs), wide::from_double(den, limbs)};
+}
+Ratio plus(const Ratio &x, const Part &p, int limbs) {
+  const Ratio y = ratio_of(p.days, p.length, limbs);
+  return {wide::add(wide::mul(x.num, y.den), wide::mul(y.num, x.den)), wide::mul(x.den, y.den)};
 }
 
 // The pieces of an odd first period that do not depend on the yield.
@@ -181,23 +205,37 @@ Value oddf_value(const OddFirst &o, Value c, double yld, double redemption, int 
   return terms::difference(dd::add(first, rest), dd::mul(c, o.accrued));
 }
 
-// The sums of an odd last period.
-struct OddLast {
-  Value dc;
-  Value a;
-  Value dsc;
+// The sums of an odd last period, over its quasi-periods: in double-double
+// (Value) or exactly (Ratio).
+template <class Number>
+struct OddLastSums {
+  Number dc;
+  Number a;
+  Number dsc;
+  long periods;
 };
-OddLast odd_last(long s, long m, long last, int f, int b) {
-  OddLast o{terms::of(0.0), terms::of(0.0), terms::of(0.0)};
+template <class Number, class Add>
+OddLastSums<Number> odd_last_sums(long s, long m, long last, int f, int b, Number zero, Add add) {
+  OddLastSums<Number> o{zero, zero, zero, 0};
   for (long i = 1;; ++i) {
     const long q0 = coupon_date(last, i - 1, f);
     const long q1 = coupon_date(last, i, f);
-    o.dc = dd::add(o.dc, share(q0, m, q0, q1, f, b));
-    o.a = dd::add(o.a, share(q0, s, q0, q1, f, b));
-    o.dsc = dd::add(o.dsc, share(s, m, q0, q1, f, b));
+    o.dc = add(o.dc, share_part(q0, m, q0, q1, f, b));
+    o.a = add(o.a, share_part(q0, s, q0, q1, f, b));
+    o.dsc = add(o.dsc, share_part(s, m, q0, q1, f, b));
+    o.periods = i;
     if (q1 >= m) break;
   }
   return o;
+}
+using OddLast = OddLastSums<Value>;
+OddLast odd_last(long s, long m, long last, int f, int b) {
+  return odd_last_sums(s, m, last, f, b, terms::of(0.0),
+                       [](Value x, const Part &p) { return dd::add(x, terms::over(p.days, p.length)); });
+}
+OddLastSums<Ratio> odd_last_exact(long s, long m, long last, int f, int b, int limbs) {
+  return odd_last_sums(s, m, last, f, b, ratio_of(0.0, 1.0, limbs),
+                       [limbs](const Ratio &x, const Part &p) { return plus(x, p, limbs); });
 }
 
 }  // namespace
@@ -412,7 +450,30 @@ Result oddlyield(double settlement, double maturity, double last_interest, doubl
   const Value paid = dd::add(dd::mul(c, o.a), pr);
   const Value gain = terms::difference(dd::add(dd::mul(c, o.dc), redemption), paid);
   const Value y = dd::div(dd::mul(dd::div(gain, paid), static_cast<double>(f)), o.dsc);
-  return finite_or_num(terms::rounded(y));
+  // Each sum of k quotients within (3 k + 3.5) u^2 relative (u = 2^-53),
+  // the gain within (3 k + 30) u^2 of T = C DC + redemption + C A + pr, the
+  // two quotients 30 u^2 more: y within (3 k + 40) u^2 (T / |gain| + 1)
+  // relative, twice that for room. Where the gain cancels so far that this
+  // cannot decide (a yield near zero), the exact rational value in balls:
+  //   y = (C DC + redemption - C A - pr) f / ((C A + pr) DSC).
+  const double sizes = std::fabs(c.hi) * (o.dc.hi + o.a.hi) + redemption + pr;
+  const double bound =
+      (3.0 * static_cast<double>(o.periods) + 40.0) * 0x1p-105 * (sizes / std::fabs(gain.hi) + 1.0) * std::fabs(y.hi);
+  if (dd::rounds_to_hi(y, bound)) return finite_or_num(y.hi);
+  return finite_or_num(dd::nearest_of_balls([&](int limbs, bool *) {
+    namespace w = wide;
+    const OddLastSums<Ratio> e = odd_last_exact(s, m, last, f, b, limbs);
+    const w::Ball coupon =
+        w::scale(w::mul(w::from_double(100.0, limbs), w::from_double(rate, limbs)), f == 1 ? 0 : (f == 2 ? -1 : -2));
+    // paid = (C A.num + pr A.den) / A.den; redeemed = (C DC.num + red DC.den) / DC.den
+    const w::Ball paid_num = w::add(w::mul(coupon, e.a.num), w::mul(w::from_double(pr, limbs), e.a.den));
+    const w::Ball redeemed_num = w::add(w::mul(coupon, e.dc.num), w::mul(w::from_double(redemption, limbs), e.dc.den));
+    const w::Ball gain_num = w::sub(w::mul(redeemed_num, e.a.den), w::mul(paid_num, e.dc.den));
+    // y = gain_num / (DC.den A.den) * A.den / paid_num * f * DSC.den / DSC.num
+    const w::Ball top = w::mul(w::mul(gain_num, e.dsc.den), w::from_int(f, limbs));
+    const w::Ball bottom = w::mul(w::mul(e.dc.den, paid_num), e.dsc.num);
+    return w::div(top, bottom);
+  }));
 }
 
 }  // namespace zelkora::finance::sheet

@@ -283,7 +283,7 @@ def ulps(got, exact):
 
 # The functions whose result must be the nearest double, ties to even, in
 # every case (the others are held to their limit in ulps).
-NEAREST = {"mirr", "ddb", "vdb", "pricedisc", "cumipmt", "cumprinc"}
+NEAREST = {"mirr", "ddb", "vdb", "pricedisc", "cumipmt", "cumprinc", "oddlyield"}
 
 
 class Tally:
