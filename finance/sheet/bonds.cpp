@@ -52,16 +52,108 @@ Regular regular(long s, long m, int f, int b) {
   return {c, period_days(c.previous, s, c.next, f, b)};
 }
 
+// Days from lo to hi within the quasi-period [q0, q1], over its length: a
+// whole period counts 1.
+// As a quotient of two doubles (1 / 1 for a whole period, 0 / 1 for none).
+struct Part {
+  double days;
+  double length;
+};
+Part share_part(long lo, long hi, long q0, long q1, int f, int b) {
+  if (lo <= q0 && hi >= q1) return {1.0, 1.0};
+  if (lo < q0) lo = q0;
+  if (hi > q1) hi = q1;
+  if (hi <= lo) return {0.0, 1.0};
+  return {static_cast<double>(basis_days(lo, hi, b)), period_length(q0, q1, f, b)};
+}
+Value share(long lo, long hi, long q0, long q1, int f, int b) {
+  const Part p = share_part(lo, hi, q0, q1, f, b);
+  return terms::over(p.days, p.length);
+}
+
+// A sum of such quotients held exactly, as one quotient of wide balls
+// (products of doubles of a few dozen bits: exact at any precision).
+struct Ratio {
+  wide::Ball num;
+  wide::Ball den;
+};
+Ratio ratio_of(double num, double den, int limbs) {
+  return {wide::from_double(num, limbs), wide::from_double(den, limbs)};
+}
+Ratio plus(const Ratio &x, const Part &p, int limbs) {
+  const Ratio y = ratio_of(p.days, p.length, limbs);
+  return {wide::add(wide::mul(x.num, y.den), wide::mul(y.num, x.den)), wide::mul(x.den, y.den)};
+}
+
+// A price in double-double and a bound on its distance from the exact
+// price (absolute).
+struct Priced {
+  Value value;
+  double bound;
+};
+
+// The bound of a price of positive parts (the flows, the accrued coupon and
+// pr, `sizes` the sum of their magnitudes) through log1p, exp and expm1 of
+// exponents up to `size` in magnitude and `sums` sums of day quotients:
+// log1p within 2^-101.9, its products by the periods 2^-101.7, each
+// exponential within 2^-100.4 + size 2^-101.7 relative, a sum of k day
+// quotients (3 k + 3.5) u^2, the products, quotients and sums some 60 u^2
+// more (u = 2^-53); 2^-96 (size + 1) + (3 k + 4) 2^-105 relative to the
+// sizes covers them with room of more than a factor 4.
+double price_bound(double sizes, double size, double sums) {
+  return ((size + 1.0) * 0x1p-96 + (3.0 * sums + 4.0) * 0x1p-105) * sizes;
+}
+
 // PRICE in double-double.
-Value price_value(const Regular &r, Value c, double yld, double redemption, int f) {
+Priced price_value(const Regular &r, Value c, double yld, double redemption, int f) {
   const Value accrued = dd::mul(c, terms::over(r.days.before, r.days.period));
   const Value w = terms::over(r.days.after, r.days.period);
   if (r.coupons.count == 1) {
     const Value denominator = dd::add(dd::mul(w, yld * (1.0 / f)), 1.0);
-    return terms::difference(dd::div(dd::add(c, redemption), denominator), accrued);
+    const Value flows = dd::div(dd::add(c, redemption), denominator);
+    return {terms::difference(flows, accrued), price_bound(std::fabs(flows.hi) + std::fabs(accrued.hi), 0.0, 1.0)};
   }
   const Discount d = discount_of(yld, f);
-  return terms::difference(regular_flows(d, dd::add(w, -1.0), r.coupons.count, c, redemption), accrued);
+  const Value flows = regular_flows(d, dd::add(w, -1.0), r.coupons.count, c, redemption);
+  const double size = std::fabs(d.log_growth.hi) * (static_cast<double>(r.coupons.count) + std::fabs(w.hi));
+  return {terms::difference(flows, accrued), price_bound(std::fabs(flows.hi) + std::fabs(accrued.hi), size, 1.0)};
+}
+
+namespace w = wide;
+
+// The same in wide balls, for the signs that the double-double price
+// cannot tell (near a zero yield, where the price's error, relative to the
+// price, outweighs what a yield of 1e-20 moves it).
+w::Ball quotient(double a, double b, int limbs) { return w::div(w::from_double(a, limbs), w::from_double(b, limbs)); }
+w::Ball ball_of(const Ratio &x) { return w::div(x.num, x.den); }
+w::Ball coupon_ball(double rate, int f, int limbs) {
+  return w::scale(w::mul(w::from_double(100.0, limbs), w::from_double(rate, limbs)), f == 1 ? 0 : (f == 2 ? -1 : -2));
+}
+
+// v^t1 (C (1 - v^N) / (y/f) + redemption v^N), v = 1 / (1 + y/f).
+w::Ball regular_flows_ball(double yld, int f, const w::Ball &t1, long n, const w::Ball &c, double redemption,
+                           int limbs) {
+  const double yf = yld * (1.0 / f);
+  const w::Ball log_growth = w::log1p(w::from_double(yf, limbs));
+  const w::Ball nl = w::negate(w::mul(log_growth, w::from_int(n, limbs)));
+  const w::Ball vn_minus_one = w::expm1(nl);
+  const w::Ball annuity =
+      yf == 0.0 ? w::from_int(n, limbs) : w::div(w::negate(vn_minus_one), w::from_double(yf, limbs));
+  const w::Ball inside = w::add(w::mul(c, annuity),
+                                w::mul(w::add(vn_minus_one, w::from_int(1, limbs)), w::from_double(redemption, limbs)));
+  return w::mul(w::exp(w::negate(w::mul(t1, log_growth))), inside);
+}
+
+w::Ball price_ball(const Regular &r, double rate, double yld, double redemption, int f, int limbs) {
+  const w::Ball c = coupon_ball(rate, f, limbs);
+  const w::Ball accrued = w::mul(c, quotient(r.days.before, r.days.period, limbs));
+  const w::Ball wt = quotient(r.days.after, r.days.period, limbs);
+  if (r.coupons.count == 1) {
+    const w::Ball denominator = w::add(w::mul(wt, w::from_double(yld * (1.0 / f), limbs)), w::from_int(1, limbs));
+    return w::sub(w::div(w::add(c, w::from_double(redemption, limbs)), denominator), accrued);
+  }
+  const w::Ball t1 = w::sub(wt, w::from_int(1, limbs));
+  return w::sub(regular_flows_ball(yld, f, t1, r.coupons.count, c, redemption, limbs), accrued);
 }
 
 // The regular flows of regular_flows() in plain doubles (power() for the
@@ -114,13 +206,34 @@ bool bracket(G g, int f, double *low, dd::Value *g_low, double *high, dd::Value 
 
 // The yield at which price(y) = pr: first where the rough price (plain
 // doubles) says, then, in a bracket of 2^-36 of it around that which the
-// double-double price confirms, pinned to adjacent doubles by the
-// double-double price; where the rough price misleads (it cancels near a
-// zero yield), the whole search in double-double. The result is the same
-// either way: the one double next to the root of the double-double price.
-template <class Price, class Rough>
-Result yield_of(Price price_at, Rough rough_at, double pr, int f) {
-  const auto g = [&](double y) { return dd::add(price_at(y), -pr); };
+// double-double price confirms, pinned to adjacent doubles by the price's
+// sign; where the rough price misleads (it cancels near a zero yield), the
+// whole search in double-double. Each sign is certain: the double-double
+// price where it lies farther from pr than its bound, else the price in
+// wide balls (ball_at(y, limbs)) at growing precision; so the result is
+// the double next to the exact root, on the side where the exact price is
+// nearer pr (the nearer of the two where the price is near linear over one
+// ulp). A sign still undecided at 2,048 bits counts as zero: the root.
+template <class Price, class Rough, class BallAt>
+Result yield_of(Price price_at, Rough rough_at, BallAt ball_at, double pr, int f) {
+  const auto g = [&](double y) {
+    const Priced p = price_at(y);
+    const Value d = dd::add(p.value, -pr);
+    if (!std::isfinite(d.hi) || std::fabs(d.hi) > p.bound + pr * 0x1p-104) return d;
+    for (int limbs = 4; limbs <= w::kMaxLimbs; limbs *= 2) {
+      const w::Ball b = w::sub(ball_at(y, limbs), w::from_double(pr, limbs));
+      const int s = w::sign(b);
+      if (s == 0) return terms::of(0.0);
+      // Once the ball is within 2^-29 of its midpoint, the midpoint: of the
+      // sign decided, and close enough for the secant and for choosing the
+      // nearer of the last two doubles.
+      if (s != 2 && (b.rad.m == 0.0 || b.rad.e < b.mid.exponent - 30 || limbs == w::kMaxLimbs)) {
+        const double mid = w::midpoint_to_double(b);
+        return terms::of(mid != 0.0 ? mid : s * 0x1p-1074);
+      }
+    }
+    return terms::of(0.0);
+  };
   const auto rough = [&](double y) { return dd::Value{rough_at(y) - pr, 0.0}; };
   double low = 0.0;
   double high = 0.0;
@@ -140,69 +253,74 @@ Result yield_of(Price price_at, Rough rough_at, double pr, int f) {
   return bracket_and_pin(g, low, g_low, high, g_high);
 }
 
-// Days from lo to hi within the quasi-period [q0, q1], over its length: a
-// whole period counts 1.
-// As a quotient of two doubles (1 / 1 for a whole period, 0 / 1 for none).
-struct Part {
-  double days;
-  double length;
+// The pieces of an odd first period that do not depend on the yield, in
+// double-double (Value) or exactly (Ratio).
+template <class Number>
+struct OddFirstParts {
+  Number odd_coupon;  // sum DC_i / NL_i
+  Number accrued;     // sum A_i / NL_i
+  Part t1_part;       // DSC / E of the quasi-period holding settlement
+  long before;        // and the whole quasi-periods after it, before first_coupon
+  long n;             // regular coupons after first_coupon
+  long sums;          // quasi-periods summed
 };
-Part share_part(long lo, long hi, long q0, long q1, int f, int b) {
-  if (lo <= q0 && hi >= q1) return {1.0, 1.0};
-  if (lo < q0) lo = q0;
-  if (hi > q1) hi = q1;
-  if (hi <= lo) return {0.0, 1.0};
-  return {static_cast<double>(basis_days(lo, hi, b)), period_length(q0, q1, f, b)};
-}
-Value share(long lo, long hi, long q0, long q1, int f, int b) {
-  const Part p = share_part(lo, hi, q0, q1, f, b);
-  return terms::over(p.days, p.length);
-}
-
-// A sum of such quotients held exactly, as one quotient of wide balls
-// (products of doubles of a few dozen bits: exact at any precision).
-struct Ratio {
-  wide::Ball num;
-  wide::Ball den;
-};
-Ratio ratio_of(double num, double den, int limbs) {
-  return {wide::from_double(num, limbs), wide::from_double(den, limbs)};
-}
-Ratio plus(const Ratio &x, const Part &p, int limbs) {
-  const Ratio y = ratio_of(p.days, p.length, limbs);
-  return {wide::add(wide::mul(x.num, y.den), wide::mul(y.num, x.den)), wide::mul(x.den, y.den)};
-}
-
-// The pieces of an odd first period that do not depend on the yield.
-struct OddFirst {
-  Value odd_coupon;  // sum DC_i / NL_i
-  Value accrued;     // sum A_i / NL_i
-  Value t1;          // periods from settlement to first_coupon
-  long n;            // regular coupons after first_coupon
-};
-OddFirst odd_first(long s, long m, long issue, long fc, int f, int b) {
-  OddFirst o{terms::of(0.0), terms::of(0.0), terms::of(0.0), 0};
+template <class Number, class Add>
+OddFirstParts<Number> odd_first_parts(long s, long m, long issue, long fc, int f, int b, Number zero, Add add) {
+  OddFirstParts<Number> o{zero, zero, {0.0, 1.0}, 0, 0, 0};
   const long quasi = -period_index(fc, issue, f);
   for (long i = 1; i <= quasi; ++i) {
     const long q0 = coupon_date(fc, -i, f);
     const long q1 = coupon_date(fc, -i + 1, f);
-    o.odd_coupon = dd::add(o.odd_coupon, share(issue, q1, q0, q1, f, b));
-    o.accrued = dd::add(o.accrued, share(issue, s, q0, q1, f, b));
+    o.odd_coupon = add(o.odd_coupon, share_part(issue, q1, q0, q1, f, b));
+    o.accrued = add(o.accrued, share_part(issue, s, q0, q1, f, b));
   }
+  o.sums = quasi;
   const long js = -period_index(fc, s, f);
   const long q0 = coupon_date(fc, -js, f);
   const long q1 = coupon_date(fc, -js + 1, f);
   const PeriodDays d = period_days(q0, s, q1, f, b);
-  o.t1 = dd::add(terms::over(d.after, d.period), static_cast<double>(js - 1));
+  o.t1_part = {d.after, d.period};
+  o.before = js - 1;
   o.n = coupons(fc, m, f).count;
   return o;
 }
 
-Value oddf_value(const OddFirst &o, Value c, double yld, double redemption, int f) {
+struct OddFirst {
+  Value odd_coupon;
+  Value accrued;
+  Value t1;  // periods from settlement to first_coupon
+  long n;
+  long sums;
+};
+OddFirst odd_first(long s, long m, long issue, long fc, int f, int b) {
+  const OddFirstParts<Value> o = odd_first_parts(s, m, issue, fc, f, b, terms::of(0.0), [](Value x, const Part &p) {
+    return dd::add(x, terms::over(p.days, p.length));
+  });
+  return {o.odd_coupon, o.accrued,
+          dd::add(terms::over(o.t1_part.days, o.t1_part.length), static_cast<double>(o.before)), o.n, o.sums};
+}
+
+Priced oddf_value(const OddFirst &o, Value c, double yld, double redemption, int f) {
   const Discount d = discount_of(yld, f);
   const Value first = dd::mul(dd::mul(c, o.odd_coupon), discounted(d, o.t1));
   const Value rest = regular_flows(d, o.t1, o.n, c, redemption);
-  return terms::difference(dd::add(first, rest), dd::mul(c, o.accrued));
+  const Value accrued = dd::mul(c, o.accrued);
+  const double size = std::fabs(d.log_growth.hi) * (static_cast<double>(o.n) + std::fabs(o.t1.hi));
+  return {terms::difference(dd::add(first, rest), accrued),
+          price_bound(std::fabs(first.hi) + std::fabs(rest.hi) + std::fabs(accrued.hi), size,
+                      static_cast<double>(o.sums) + 1.0)};
+}
+
+w::Ball oddf_ball(long s, long m, long issue, long fc, int f, int b, double rate, double yld, double redemption,
+                  int limbs) {
+  const OddFirstParts<Ratio> o = odd_first_parts(s, m, issue, fc, f, b, ratio_of(0.0, 1.0, limbs),
+                                                 [limbs](const Ratio &x, const Part &p) { return plus(x, p, limbs); });
+  const w::Ball c = coupon_ball(rate, f, limbs);
+  const w::Ball t1 = w::add(quotient(o.t1_part.days, o.t1_part.length, limbs), w::from_int(o.before, limbs));
+  const w::Ball log_growth = w::log1p(w::from_double(yld * (1.0 / f), limbs));
+  const w::Ball first = w::mul(w::mul(c, ball_of(o.odd_coupon)), w::exp(w::negate(w::mul(t1, log_growth))));
+  const w::Ball rest = regular_flows_ball(yld, f, t1, o.n, c, redemption, limbs);
+  return w::sub(w::add(first, rest), w::mul(c, ball_of(o.accrued)));
 }
 
 // The sums of an odd last period, over its quasi-periods: in double-double
@@ -252,7 +370,7 @@ Result price(double settlement, double maturity, double rate, double yld, double
   const int b = in.basis(basis);
   in.require(s < m && rate >= 0.0 && yld >= 0.0 && redemption > 0.0);
   if (in.failed()) return fail(in.error());
-  return finite_or_num(terms::rounded(price_value(regular(s, m, f, b), coupon_of(rate, f), yld, redemption, f)));
+  return finite_or_num(terms::rounded(price_value(regular(s, m, f, b), coupon_of(rate, f), yld, redemption, f).value));
 }
 
 Result yield(double settlement, double maturity, double rate, double pr, double redemption, double frequency,
@@ -283,7 +401,7 @@ Result yield(double settlement, double maturity, double rate, double pr, double 
   const double coupon = terms::rounded(c);
   return yield_of([&](double y) { return price_value(r, c, y, redemption, f); },
                   [&](double y) { return rough_flows(y, f, w - 1.0, r.coupons.count, coupon, redemption) - accrued; },
-                  pr, f);
+                  [&](double y, int limbs) { return price_ball(r, rate, y, redemption, f, limbs); }, pr, f);
 }
 
 // Macaulay's duration, divided by 1 + yld/f when modified.
@@ -381,7 +499,7 @@ Result oddfprice(double settlement, double maturity, double issue, double first_
   in.require(m > fc && fc > s && s > i && rate >= 0.0 && yld >= 0.0 && redemption > 0.0);
   if (in.failed()) return fail(in.error());
   const OddFirst o = odd_first(s, m, i, fc, f, b);
-  return finite_or_num(terms::rounded(oddf_value(o, coupon_of(rate, f), yld, redemption, f)));
+  return finite_or_num(terms::rounded(oddf_value(o, coupon_of(rate, f), yld, redemption, f).value));
 }
 
 Result oddfyield(double settlement, double maturity, double issue, double first_coupon, double rate, double pr,
@@ -409,7 +527,7 @@ Result oddfyield(double settlement, double maturity, double issue, double first_
                     return odd * power(1.0 + y * (1.0 / f), -t1) + rough_flows(y, f, t1, o.n, coupon, redemption) -
                            accrued;
                   },
-                  pr, f);
+                  [&](double y, int limbs) { return oddf_ball(s, m, i, fc, f, b, rate, y, redemption, limbs); }, pr, f);
 }
 
 Result oddlprice(double settlement, double maturity, double last_interest, double rate, double yld, double redemption,
