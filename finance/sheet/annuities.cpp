@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <initializer_list>
 
 #include "annuity_forms.hpp"
 #include "arguments.hpp"
@@ -31,54 +32,135 @@ bool all_finite(const double *values, std::size_t n, Arguments &in) {
   return !in.failed();
 }
 
-// RATE for a fractional nper, which finance::rate (whole periods) does not
-// take: the equation's sign is sampled at 1 + r = 2^-52 .. 2^20 (r = 0 among
-// them), each change of sign narrowed to adjacent doubles, and of the roots
-// found the one nearest guess returned. A root where the function only
-// touches zero without crossing it is not found.
-Result fractional_rate(double nper, double pmt, double pv, double fv, int when, double guess) {
-  const Value n = terms::of(nper);
-  // fv + pv g + pmt (1 + r when) (g - 1) / r, g = (1 + r)^nper.
-  const auto f = [&](double r) {
-    const Value x = terms::of(r);
-    const Value gm1 = terms::growth_minus_one(x, n);
-    const Value annuity = r == 0.0 ? n : dd::div(gm1, r);
-    const Value paid = dd::mul(dd::mul(annuity, dd::add(terms::times(r, when), 1.0)), pmt);
-    return dd::add(dd::add(dd::mul(dd::add(gm1, 1.0), pv), paid), fv);
-  };
-  double best = 0.0;
-  bool found = false;
-  bool started = false;
-  double r0 = 0.0;
-  Value f0{};
-  // 1 + r = 2^(k/2), k = -104 .. 40: from the least r above -1 a double
-  // holds (2^-52 - 1) to 2^20 - 1, r = 0 among them; points where the powers
-  // overflow are left out.
-  for (int k = -104; k <= 40; ++k) {
-    const double r1 = std::ldexp(k % 2 == 0 ? 1.0 : 1.4142135623730951, k >= 0 ? k / 2 : -((1 - k) / 2)) - 1.0;
-    const Value f1 = f(r1);
-    if (!std::isfinite(f1.hi) || !std::isfinite(f1.lo) || !(r1 > -1.0)) continue;
-    const int s1 = solve_detail::sign_of(f1);
-    if (s1 == 0 && (!found || std::fabs(r1 - guess) < std::fabs(best - guess))) {
-      best = r1;
-      found = true;
+namespace w = wide;
+
+// t_j and u_j of a whole j, by squaring (u_(a+b) = u_a + u_b + u_a u_b, so
+// that u never comes from t by a subtraction): exact where the bits suffice,
+// so that an exact tie between doubles is one here too.
+struct Grown {
+  w::Ball t;
+  w::Ball u;
+};
+
+Grown grown(double rate, double j, int limbs) {
+  const w::Ball r = w::from_double(rate, limbs);
+  Grown g{w::from_int(1, limbs), w::from_int(0, limbs)};
+  w::Ball square_u = r;
+  w::Ball square_t = w::add(w::from_int(1, limbs), r);
+  for (auto k = static_cast<std::uint32_t>(j); k != 0;) {
+    if ((k & 1U) != 0) {
+      g.u = w::add(w::add(g.u, square_u), w::mul(g.u, square_u));
+      g.t = w::mul(g.t, square_t);
     }
+    k >>= 1U;
+    if (k != 0) {
+      square_u = w::mul(square_u, w::add(square_u, w::from_int(2, limbs)));
+      square_t = w::mul(square_t, square_t);
+    }
+  }
+  return g;
+}
+
+// RATE's equation times r, r fv + pv r t + pmt (1 + r when) u (t = (1 +
+// r)^nper, u = t - 1), in wide balls: for a whole nper up to 2^20 powered
+// exactly, so that a root at a double is an exact zero; else through
+// log1p and expm1. Of r's sign times f's.
+w::Ball rate_times_f(double r, double nper, double pmt, double pv, double fv, int when, int limbs) {
+  const w::Ball x = w::from_double(r, limbs);
+  w::Ball t;
+  w::Ball u;
+  if (nper == std::trunc(nper) && nper <= 1048576.0) {
+    const Grown g = grown(r, nper, limbs);
+    t = g.t;
+    u = g.u;
+  } else {
+    const w::Ball y = w::mul(w::from_double(nper, limbs), w::log1p(x));
+    u = w::expm1(y);
+    t = w::add(u, w::from_int(1, limbs));
+  }
+  const w::Ball c = when == 1 ? w::add(w::from_int(1, limbs), x) : w::from_int(1, limbs);
+  return w::add(w::add(w::mul(x, w::from_double(fv, limbs)), w::mul(w::mul(x, w::from_double(pv, limbs)), t)),
+                w::mul(w::mul(w::from_double(pmt, limbs), c), u));
+}
+
+// Whether f is zero at r: 2 for an exact zero, 1 for a ball still around
+// zero at 2,048 bits (zero as far as can be told), 0 for a sign.
+int rate_zero_at(double r, double nper, double pmt, double pv, double fv, int when) {
+  if (!(r > -1.0)) return 0;
+  if (r == 0.0) {
+    const w::Ball f = w::add(w::add(w::from_double(fv, 4), w::from_double(pv, 4)),
+                             w::mul(w::from_double(pmt, 4), w::from_double(nper, 4)));
+    return w::is_exact_zero(f) ? 2 : 0;
+  }
+  for (int limbs = 4;; limbs *= 2) {
+    const int s = w::sign(rate_times_f(r, nper, pmt, pv, fv, when, limbs));
+    if (s != 2) return s == 0 ? 2 : 0;
+    if (limbs >= w::kMaxLimbs) return 1;
+  }
+}
+
+// f' in double-double, f = fv + pv t + pmt c u / r:
+//   f' = pv n t / (1 + r) + pmt (when u / r + c (n t r / (1 + r) - u) / r^2),
+// at r = 0: pv n + pmt n ((n - 1) / 2 + when). Only its sign is used, to
+// find where f has its extremum.
+Value rate_slope(double r, double nper, double pmt, double pv, int when) {
+  if (r == 0.0) {
+    const Value half = dd::add(terms::times(0.5, nper), -0.5 + when);
+    return dd::add(terms::times(pv, nper), dd::mul(dd::mul(half, nper), pmt));
+  }
+  const Value u = terms::growth_minus_one(terms::of(r), terms::of(nper));
+  const Value t = dd::add(u, 1.0);
+  const Value dt = dd::div(dd::mul(t, nper), dd::two_sum(1.0, r));
+  const Value c = dd::two_sum(1.0, when == 1 ? r : 0.0);
+  const Value inner = dd::div(dd::div(dd::add(dd::mul(dt, r), dd::negate(u)), r), r);
+  const Value paid = dd::add(when == 1 ? dd::div(u, r) : terms::of(0.0), dd::mul(c, inner));
+  return dd::add(dd::mul(dt, pv), dd::mul(paid, pmt));
+}
+
+// A root where f touches zero without crossing it (pv and fv against pmt:
+// f has one extremum on (-1, inf)), which no change of sign shows: the
+// extremum located from the sign of f' sampled at 1 + r = 2^(k/2), k = -104
+// .. 40, and pinned to adjacent doubles; of them and their neighbours, the
+// one where f is zero (rate_zero_at: an exact zero first), the nearest guess
+// of those. false where there is none.
+bool touching_rate(double nper, double pmt, double pv, double fv, int when, double guess, double *out) {
+  double r0 = 0.0;
+  Value d0{};
+  bool started = false;
+  bool found = false;
+  for (int k = -104; k <= 40 && !found; ++k) {
+    const double r1 = std::ldexp(k % 2 == 0 ? 1.0 : 1.4142135623730951, k >= 0 ? k / 2 : -((1 - k) / 2)) - 1.0;
+    if (!(r1 > -1.0)) continue;
+    const Value d1 = rate_slope(r1, nper, pmt, pv, when);
+    if (!std::isfinite(d1.hi) || !std::isfinite(d1.lo)) continue;
+    const int s1 = solve_detail::sign_of(d1);
     if (started) {
-      const int s0 = solve_detail::sign_of(f0);
-      if (s0 != 0 && s1 != 0 && s0 != s1) {
-        // decreasing_root wants g(a) > 0 > g(b): f turned over where it rises.
-        const double root = s0 > 0 ? decreasing_root(f, r0, f0, r1, f1)
-                                   : decreasing_root([&](double r) { return dd::negate(f(r)); }, r0, dd::negate(f0), r1,
-                                                     dd::negate(f1));
-        if (!found || std::fabs(root - guess) < std::fabs(best - guess)) best = root;
+      const int s0 = solve_detail::sign_of(d0);
+      if (s1 == 0 || (s0 != 0 && s0 != s1)) {
+        const double e =
+            s1 == 0  ? r1
+            : s0 > 0 ? decreasing_root([&](double r) { return rate_slope(r, nper, pmt, pv, when); }, r0, d0, r1, d1)
+                     : decreasing_root([&](double r) { return dd::negate(rate_slope(r, nper, pmt, pv, when)); }, r0,
+                                       dd::negate(d0), r1, dd::negate(d1));
         found = true;
+        // 0 among them: where f(0) is exactly zero, 0 is a root too.
+        int best = 0;
+        for (const double r : {0.0, std::nextafter(e, -2.0), e, std::nextafter(e, 2.0)}) {
+          const int level = rate_zero_at(r, nper, pmt, pv, fv, when);
+          if (level > best || (level == best && level > 0 && std::fabs(r - guess) < std::fabs(*out - guess))) {
+            *out = r;
+            best = level;
+          }
+        }
+        const bool any = best > 0;
+        return any;
       }
     }
     started = true;
     r0 = r1;
-    f0 = f1;
+    d0 = d1;
   }
-  return found ? ok(best) : num_error();
+  return false;
 }
 
 }  // namespace
@@ -165,9 +247,11 @@ Result rate(double nper, double pmt, double pv, double fv, double type, double g
   guess = in.number(guess);
   in.require(nper > 0.0 && nper <= kMostPeriods);
   if (in.failed()) return fail(in.error());
-  if (nper != std::trunc(nper)) return fractional_rate(nper, pmt, pv, fv, when, guess);
   double r = 0.0;
   const Solved s = finance::rate(nper, pmt, pv, fv, when, guess, &r);
+  // A zero that f only touches (a double root) where finance::rate finds
+  // none: at r = 0 exactly, or at a double where whole periods make f zero.
+  if (s == Solved::kNoRoot && touching_rate(nper, pmt, pv, fv, when, guess, &r)) return ok(r);
   return solved(s, r);
 }
 
@@ -343,35 +427,6 @@ bool cumulative_fast(bool interest, double rate, double nper, double pv, const S
   }
   *out = r.hi;
   return dd::rounds_to_hi(r, bound);
-}
-
-namespace w = wide;
-
-// t_j and u_j of a whole j, by squaring (u_(a+b) = u_a + u_b + u_a u_b, so
-// that u never comes from t by a subtraction): exact where the bits suffice,
-// so that an exact tie between doubles is one here too.
-struct Grown {
-  w::Ball t;
-  w::Ball u;
-};
-
-Grown grown(double rate, double j, int limbs) {
-  const w::Ball r = w::from_double(rate, limbs);
-  Grown g{w::from_int(1, limbs), w::from_int(0, limbs)};
-  w::Ball square_u = r;
-  w::Ball square_t = w::add(w::from_int(1, limbs), r);
-  for (auto k = static_cast<std::uint32_t>(j); k != 0;) {
-    if ((k & 1U) != 0) {
-      g.u = w::add(w::add(g.u, square_u), w::mul(g.u, square_u));
-      g.t = w::mul(g.t, square_t);
-    }
-    k >>= 1U;
-    if (k != 0) {
-      square_u = w::mul(square_u, w::add(square_u, w::from_int(2, limbs)));
-      square_t = w::mul(square_t, square_t);
-    }
-  }
-  return g;
 }
 
 // The same sums in wide balls: for a whole n up to 2^20 in t_j and u_j

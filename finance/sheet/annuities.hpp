@@ -24,10 +24,11 @@ Result nper(double rate, double pmt, double pv, double fv, double type);
 Result ipmt(double rate, double per, double nper, double pv, double fv, double type);
 Result ppmt(double rate, double per, double nper, double pv, double fv, double type);
 // The root of fv + pv (1 + r)^nper + pmt (1 + r type) ((1 + r)^nper - 1) / r
-// nearest guess (finance/cash_flows' solver for a whole nper; for a
-// fractional one, the roots found between sign changes of the equation
-// sampled at 1 + r = 2^-52 .. 2^20). #NUM!: nper <= 0 or above 10^6, no
-// root, or pv, pmt and fv of one sign.
+// nearest guess: finance/cash_flows' solver (any nper), and where it finds
+// none, a root the equation touches without crossing it (a double root:
+// at r = 0, or at a double where f is exactly zero for a whole nper, or
+// zero as far as 2,048 bits tell), found at the equation's extremum. #NUM!:
+// nper <= 0 or above 10^6, no root, or pv, pmt and fv of one sign.
 Result rate(double nper, double pmt, double pv, double fv, double type, double guess);
 // sum of values[i] / (1 + rate)^(i + 1). #NUM!: n == 0; #DIV/0!: rate == -1.
 Result npv(double rate, const double *values, std::size_t n);
