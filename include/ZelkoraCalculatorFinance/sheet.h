@@ -235,9 +235,8 @@ ZF_API zf_sheet_error zf_sheet_ipmt(double rate, double per, double nper, double
 /* PPMT: Principal part of payment per. #NUM!: per < 1, per > nper. */
 ZF_API zf_sheet_error zf_sheet_ppmt(double rate, double per, double nper, double pv, double fv, double type,
                                     double *result);
-/* RATE: Rate per period balancing pv, nper payments pmt and fv, the root nearest guess (a fractional nper is
- * taken: the roots between sign changes of the equation, sampled from 1 + r = 2^-52 to 2^20).
- * #NUM!: nper <= 0 or above 10^6, no root. */
+/* RATE: Rate per period balancing pv, nper payments pmt and fv, the root nearest guess, whole or fractional nper (a
+ * root the equation only touches, a double root, included). #NUM!: nper <= 0 or above 10^6, no root. */
 ZF_API zf_sheet_error zf_sheet_rate(double nper, double pmt, double pv, double fv, double type, double guess,
                                     double *result);
 /* NPV: sum of values[i] / (1 + rate)^(i + 1): the first value one period out. #NUM!: n == 0; #DIV/0!: rate == -1. */
@@ -256,11 +255,12 @@ ZF_API zf_sheet_error zf_sheet_xnpv(double rate, const double *values, const lon
 /* XIRR: The rate where xnpv is zero, the root nearest guess. #NUM!: as xnpv, n < 2, flows of one sign, no root. */
 ZF_API zf_sheet_error zf_sheet_xirr(const double *values, const long long *dates, size_t n, double guess,
                                     double *result);
-/* CUMIPMT: Interest paid from start_period to end_period (truncated, inclusive): the sum of ipmt. #NUM!: rate <= 0,
+/* CUMIPMT: Interest paid from start_period to end_period (truncated, inclusive): the sum of ipmt (fv 0), the double
+ * nearest its exact value. #NUM!: rate <= 0,
  * nper <= 0, pv <= 0, start_period < 1, end_period < start_period, end_period > nper, type neither 0 nor 1. */
 ZF_API zf_sheet_error zf_sheet_cumipmt(double rate, double nper, double pv, double start_period, double end_period,
                                        double type, double *result);
-/* CUMPRINC: Principal paid over the same periods: the sum of ppmt. #NUM! as cumipmt. */
+/* CUMPRINC: Principal paid over the same periods: the sum of ppmt, the double nearest it. #NUM! as cumipmt. */
 ZF_API zf_sheet_error zf_sheet_cumprinc(double rate, double nper, double pv, double start_period, double end_period,
                                         double type, double *result);
 /* ISPMT: Interest of period per of a loan repaid in equal principal parts: pv rate (per / nper - 1). #DIV/0!: nper ==
