@@ -391,10 +391,26 @@ Result yield(double settlement, double maturity, double rate, double pr, double 
     // (redemption + C) / (1 + DSC/E y/f) = pr + C A/E, solved for y; 30/360
     // can leave no days after settlement (DSC = 0), where it divides by zero.
     if (r.days.after == 0.0) return fail(Error::kDivZero);
-    const Value paid = dd::add(dd::mul(c, terms::over(r.days.before, r.days.period)), pr);
+    const Value accrued = dd::mul(c, terms::over(r.days.before, r.days.period));
+    const Value paid = dd::add(accrued, pr);
     const Value gain = terms::difference(dd::add(c, redemption), paid);
     const Value y = dd::div(dd::mul(dd::div(gain, paid), static_cast<double>(f) * r.days.period), r.days.after);
-    return finite_or_num(terms::rounded(y));
+    // As ODDLYIELD's (one quotient of days): within 40 u^2 (T / |gain| + 1)
+    // relative, T = C + redemption + C A/E + pr, twice that for room; else
+    // the exact quotient ((C + redemption) E - C A - pr E) f E / ((C A + pr E) DSC).
+    const double sizes = std::fabs(c.hi) + redemption + std::fabs(accrued.hi) + pr;
+    if (dd::rounds_to_hi(y, 40.0 * 0x1p-105 * (sizes / std::fabs(gain.hi) + 1.0) * std::fabs(y.hi))) {
+      return finite_or_num(y.hi);
+    }
+    return finite_or_num(dd::nearest_of_balls([&](int limbs, bool *) {
+      const w::Ball coupon = coupon_ball(rate, f, limbs);
+      const w::Ball e = w::from_double(r.days.period, limbs);
+      const w::Ball ca = w::mul(coupon, w::from_double(r.days.before, limbs));
+      const w::Ball paid_e = w::add(ca, w::mul(w::from_double(pr, limbs), e));
+      const w::Ball gain_e = w::sub(w::mul(w::add(coupon, w::from_double(redemption, limbs)), e), paid_e);
+      return w::div(w::mul(w::mul(gain_e, w::from_int(f, limbs)), e),
+                    w::mul(paid_e, w::from_double(r.days.after, limbs)));
+    }));
   }
   const double accrued = terms::rounded(dd::mul(c, terms::over(r.days.before, r.days.period)));
   const double w = r.days.after / r.days.period;

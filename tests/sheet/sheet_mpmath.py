@@ -284,6 +284,8 @@ def ulps(got, exact):
 # The functions whose result must be the nearest double, ties to even, in
 # every case (the others are held to their limit in ulps).
 NEAREST = {"mirr", "ddb", "vdb", "pricedisc", "cumipmt", "cumprinc", "oddlyield"}
+# The solvers whose result must lie next to a sign change of the exact function.
+EXACT_SIGNS = {"yield", "oddfyield"}
 
 
 class Tally:
@@ -329,8 +331,11 @@ class Tally:
         up = g(mpf(math.nextafter(got, math.inf)))
         down = g(mpf(math.nextafter(got, -math.inf)))
         # g within double-double's reach of zero (2^-100 of the price or the
-        # flows) counts as a root: the library's solvers decide signs there.
-        if not (here == 0 or here * up <= 0 or here * down <= 0 or abs(here) < self.scale * mpf(2) ** -100):
+        # flows) counts as a root, but for the bonds' yields, whose prices'
+        # signs the library decides exactly: there the exact g must change
+        # sign next to the result.
+        near = abs(here) < self.scale * mpf(2) ** -100 and name not in EXACT_SIGNS
+        if not (here == 0 or here * up <= 0 or here * down <= 0 or near):
             self.failures.append(f"{name}: {got!r} is not next to a root (g = {mp.nstr(here, 5)})")
             return
         try:
