@@ -370,7 +370,12 @@ Result price(double settlement, double maturity, double rate, double yld, double
   const int b = in.basis(basis);
   in.require(s < m && rate >= 0.0 && yld >= 0.0 && redemption > 0.0);
   if (in.failed()) return fail(in.error());
-  return finite_or_num(terms::rounded(price_value(regular(s, m, f, b), coupon_of(rate, f), yld, redemption, f).value));
+  // Rounded where the price's bound decides, else in wide balls.
+  const Regular r = regular(s, m, f, b);
+  const Priced p = price_value(r, coupon_of(rate, f), yld, redemption, f);
+  if (dd::rounds_to_hi(p.value, p.bound)) return finite_or_num(p.value.hi);
+  return finite_or_num(
+      dd::nearest_of_balls([&](int limbs, bool *) { return price_ball(r, rate, yld, redemption, f, limbs); }));
 }
 
 Result yield(double settlement, double maturity, double rate, double pr, double redemption, double frequency,
@@ -515,7 +520,10 @@ Result oddfprice(double settlement, double maturity, double issue, double first_
   in.require(m > fc && fc > s && s > i && rate >= 0.0 && yld >= 0.0 && redemption > 0.0);
   if (in.failed()) return fail(in.error());
   const OddFirst o = odd_first(s, m, i, fc, f, b);
-  return finite_or_num(terms::rounded(oddf_value(o, coupon_of(rate, f), yld, redemption, f).value));
+  const Priced p = oddf_value(o, coupon_of(rate, f), yld, redemption, f);
+  if (dd::rounds_to_hi(p.value, p.bound)) return finite_or_num(p.value.hi);
+  return finite_or_num(dd::nearest_of_balls(
+      [&](int limbs, bool *) { return oddf_ball(s, m, i, fc, f, b, rate, yld, redemption, limbs); }));
 }
 
 Result oddfyield(double settlement, double maturity, double issue, double first_coupon, double rate, double pr,
