@@ -35,6 +35,8 @@ from fractions import Fraction
 
 from mpmath import mp, mpf
 
+import typed_library
+
 OK, NO_ROOT = 0, 1
 
 # ---- doubles ------------------------------------------------------------------
@@ -246,19 +248,7 @@ lib = None
 
 def load(path):
     global lib
-    lib = ctypes.CDLL(path)
-    d, p, n = ctypes.c_double, ctypes.c_void_p, ctypes.c_size_t
-    lib.zf_irr.argtypes = [p, n, ctypes.POINTER(d)]
-    lib.zf_irr_all.argtypes = [p, n, p, n, ctypes.POINTER(n)]
-    lib.zf_rate.argtypes = [d, d, d, d, ctypes.c_int, d, ctypes.POINTER(d)]
-    lib.zf_xirr.argtypes = [p, p, n, d, ctypes.POINTER(d)]
-    for f in (lib.zf_irr, lib.zf_irr_all, lib.zf_rate, lib.zf_xirr):
-        f.restype = ctypes.c_int
-    lib.zf_npv.argtypes = [d, p, n]
-    lib.zf_xnpv.argtypes = [d, p, p, n]
-    lib.zf_npv.restype = lib.zf_xnpv.restype = d
-    lib.zf_mirr.argtypes = [p, n, d, d]
-    lib.zf_mirr.restype = d
+    lib = typed_library.load(path)
 
 
 def call_irr(flows):
