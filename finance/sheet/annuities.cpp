@@ -143,7 +143,12 @@ bool touching_rate(double nper, double pmt, double pv, double fv, int when, doub
                      : decreasing_root([&](double r) { return dd::negate(rate_slope(r, nper, pmt, pv, when)); }, r0,
                                        dd::negate(d0), r1, dd::negate(d1));
         found = true;
-        // 0 among them: where f(0) is exactly zero, 0 is a root too.
+        // 0 among them: where f(0) is exactly zero, 0 is a root too, and
+        // the only one where the extremum is that near it.
+        if (std::fabs(e) < 0x1p-900 && rate_zero_at(0.0, nper, pmt, pv, fv, when) == 2) {
+          *out = 0.0;
+          return true;
+        }
         int best = 0;
         for (const double r : {0.0, std::nextafter(e, -2.0), e, std::nextafter(e, 2.0)}) {
           const int level = rate_zero_at(r, nper, pmt, pv, fv, when);
