@@ -571,7 +571,26 @@ Result oddlprice(double settlement, double maturity, double last_interest, doubl
   const Value c = coupon_of(rate, f);
   const Value top = dd::add(dd::mul(c, o.dc), redemption);
   const Value bottom = dd::add(dd::mul(o.dsc, yld * (1.0 / f)), 1.0);
-  return finite_or_num(terms::rounded(terms::difference(dd::div(top, bottom), dd::mul(c, o.a))));
+  const Value flows = dd::div(top, bottom);
+  const Value accrued = dd::mul(c, o.a);
+  const Value p = terms::difference(flows, accrued);
+  // The sums of k quotients within (3 k + 3.5) u^2 each, the products, sums
+  // and the quotient some 30 u^2 more: within (3 k + 40) u^2 of the two
+  // parts' sizes, twice that for room. Else the exact rational value as one
+  // quotient: ((red DC.den + C DC.num) DSC.den A.den - C A.num DC.den D) /
+  // (DC.den D A.den), D = DSC.den + DSC.num y / f.
+  const double bound =
+      (3.0 * static_cast<double>(o.periods) + 40.0) * 0x1p-105 * (std::fabs(flows.hi) + std::fabs(accrued.hi));
+  if (dd::rounds_to_hi(p, bound)) return finite_or_num(p.hi);
+  return finite_or_num(dd::nearest_of_balls([&](int limbs, bool *) {
+    const OddLastSums<Ratio> e = odd_last_exact(s, m, last, f, b, limbs);
+    const w::Ball coupon = coupon_ball(rate, f, limbs);
+    const w::Ball d = w::add(e.dsc.den, w::mul(e.dsc.num, w::from_double(yld * (1.0 / f), limbs)));
+    const w::Ball redeemed = w::add(w::mul(w::from_double(redemption, limbs), e.dc.den), w::mul(coupon, e.dc.num));
+    const w::Ball first = w::mul(w::mul(redeemed, e.dsc.den), e.a.den);
+    const w::Ball second = w::mul(w::mul(w::mul(coupon, e.a.num), e.dc.den), d);
+    return w::div(w::sub(first, second), w::mul(w::mul(e.dc.den, d), e.a.den));
+  }));
 }
 
 Result oddlyield(double settlement, double maturity, double last_interest, double rate, double pr, double redemption,
