@@ -33,13 +33,19 @@ Value discounted(const Discount &d, Value x) { return terms::exp(dd::negate(dd::
 // The N regular coupons C and the redemption at t1 + 1 .. t1 + N periods:
 //   v^t1 (C (v + ... + v^N) + redemption v^N), with v + ... + v^N =
 //   (1 - v^N) / (y/f) = -expm1(-N log(1 + y/f)) / (y/f) (N when y = 0).
-Value regular_flows(const Discount &d, Value t1, long n, Value c, double redemption) {
+// v^N = 1 + (v^N - 1) is only as accurate as v^N - 1 in absolute terms
+// (within 2^-100.4 of it): where v^N is small, that is far from v^N's own
+// size, so *absolute (if given) is set to redemption v^t1 2^-99, what the
+// redemption's part may be off by beyond its relative bound.
+Value regular_flows(const Discount &d, Value t1, long n, Value c, double redemption, double *absolute = nullptr) {
   const Value nl = dd::mul(d.log_growth, static_cast<double>(n));
   const Value vn_minus_one = terms::expm1(dd::negate(nl));
   const Value vn = dd::add(vn_minus_one, 1.0);
   const Value annuity = d.yf == 0.0 ? terms::of(static_cast<double>(n)) : dd::div(dd::negate(vn_minus_one), d.yf);
   const Value inside = dd::add(dd::mul(c, annuity), dd::mul(vn, redemption));
-  return dd::mul(discounted(d, t1), inside);
+  const Value discount = discounted(d, t1);
+  if (absolute != nullptr) *absolute = redemption * std::fabs(discount.hi) * 0x1p-99;
+  return dd::mul(discount, inside);
 }
 
 // A regular bond's coupon period at settlement.
@@ -114,9 +120,11 @@ Priced price_value(const Regular &r, Value c, double yld, double redemption, int
     return {terms::difference(flows, accrued), price_bound(std::fabs(flows.hi) + std::fabs(accrued.hi), 0.0, 1.0)};
   }
   const Discount d = discount_of(yld, f);
-  const Value flows = regular_flows(d, dd::add(w, -1.0), r.coupons.count, c, redemption);
+  double absolute = 0.0;
+  const Value flows = regular_flows(d, dd::add(w, -1.0), r.coupons.count, c, redemption, &absolute);
   const double size = std::fabs(d.log_growth.hi) * (static_cast<double>(r.coupons.count) + std::fabs(w.hi));
-  return {terms::difference(flows, accrued), price_bound(std::fabs(flows.hi) + std::fabs(accrued.hi), size, 1.0)};
+  return {terms::difference(flows, accrued),
+          price_bound(std::fabs(flows.hi) + std::fabs(accrued.hi), size, 1.0) + absolute};
 }
 
 namespace w = wide;
@@ -303,12 +311,14 @@ OddFirst odd_first(long s, long m, long issue, long fc, int f, int b) {
 Priced oddf_value(const OddFirst &o, Value c, double yld, double redemption, int f) {
   const Discount d = discount_of(yld, f);
   const Value first = dd::mul(dd::mul(c, o.odd_coupon), discounted(d, o.t1));
-  const Value rest = regular_flows(d, o.t1, o.n, c, redemption);
+  double absolute = 0.0;
+  const Value rest = regular_flows(d, o.t1, o.n, c, redemption, &absolute);
   const Value accrued = dd::mul(c, o.accrued);
   const double size = std::fabs(d.log_growth.hi) * (static_cast<double>(o.n) + std::fabs(o.t1.hi));
   return {terms::difference(dd::add(first, rest), accrued),
           price_bound(std::fabs(first.hi) + std::fabs(rest.hi) + std::fabs(accrued.hi), size,
-                      static_cast<double>(o.sums) + 1.0)};
+                      static_cast<double>(o.sums) + 1.0) +
+              absolute};
 }
 
 w::Ball oddf_ball(long s, long m, long issue, long fc, int f, int b, double rate, double yld, double redemption,
@@ -612,9 +622,10 @@ Result oddlyield(double settlement, double maturity, double last_interest, doubl
   const Value gain = terms::difference(dd::add(dd::mul(c, o.dc), redemption), paid);
   const Value y = dd::div(dd::mul(dd::div(gain, paid), static_cast<double>(f)), o.dsc);
   // Each sum of k quotients within (3 k + 3.5) u^2 relative (u = 2^-53),
-  // the gain within (3 k + 30) u^2 of T = C DC + redemption + C A + pr, the
-  // two quotients 30 u^2 more: y within (3 k + 40) u^2 (T / |gain| + 1)
-  // relative, twice that for room. Where the gain cancels so far that this
+  // the gain within (3 k + 17) u^2 of T = C DC + redemption + C A + pr, the
+  // quotients by paid and DSC, with their own errors, (6 k + 50) u^2 more:
+  // y within (3 k + 17) u^2 T / |gain| + (6 k + 50) u^2 relative, which
+  // (6 k + 80) u^2 (T / |gain| + 1) covers with room. Where the gain cancels so far that this
   // cannot decide (a yield near zero), the exact rational value in balls:
   //   y = (C DC + redemption - C A - pr) f / ((C A + pr) DSC).
   const double sizes = std::fabs(c.hi) * (o.dc.hi + o.a.hi) + redemption + pr;
