@@ -115,15 +115,23 @@ Result pricedisc(double settlement, double maturity, double discount, double red
 
 namespace {
 
-// 100 rate Yim and 100 rate Yis of pricemat and yieldmat.
+// 100 rate Yim and 100 rate Yis of pricemat and yieldmat, and the year
+// fractions themselves (for the exact evaluations).
 struct AtIssue {
   Value to_maturity;
   Value to_settlement;
+  Fraction yim;
+  Fraction yis;
 };
 AtIssue at_issue(long issue, const Term &t, double rate) {
   const Value r = terms::times(100.0, rate);
-  return {times_y(r, year_fraction(issue, t.m, t.basis)), times_y(r, year_fraction(issue, t.s, t.basis))};
+  const Fraction yim = year_fraction(issue, t.m, t.basis);
+  const Fraction yis = year_fraction(issue, t.s, t.basis);
+  return {times_y(r, yim), times_y(r, yis), yim, yis};
 }
+
+namespace w = wide;
+w::Ball ball(double x, int limbs) { return w::from_double(x, limbs); }
 
 }  // namespace
 
@@ -137,8 +145,26 @@ Result pricemat(double settlement, double maturity, double issue, double rate, d
   if (in.failed()) return fail(in.error());
   const AtIssue a = at_issue(i, t, rate);
   const Value bottom = dd::add(times_y(terms::of(yld), t.y), 1.0);
-  const Value p = terms::difference(dd::div(dd::add(a.to_maturity, 100.0), bottom), a.to_settlement);
-  return finite_or_num(terms::rounded(p));
+  const Value flows = dd::div(dd::add(a.to_maturity, 100.0), bottom);
+  const Value p = terms::difference(flows, a.to_settlement);
+  // Each product by a year fraction within 6 u^2 (u = 2^-53), the sums,
+  // the quotient and the difference some 30 u^2 more of the two parts'
+  // sizes; twice that for room. Else the exact rational value as one
+  // quotient of wide balls: with R = 100 rate and D = Y.den + yld Y.num,
+  //   ((100 Yim.den + R Yim.num) Y.den Yis.den - R Yis.num Yim.den D) / (Yim.den D Yis.den).
+  if (dd::rounds_to_hi(p, 40.0 * 0x1p-105 * (std::fabs(flows.hi) + std::fabs(a.to_settlement.hi)))) {
+    return finite_or_num(p.hi);
+  }
+  return finite_or_num(dd::nearest_of_balls([&](int limbs, bool *) {
+    const w::Ball r = w::mul(ball(100.0, limbs), ball(rate, limbs));
+    const w::Ball d = w::add(ball(t.y.denominator, limbs), w::mul(ball(yld, limbs), ball(t.y.numerator, limbs)));
+    const w::Ball redeemed =
+        w::add(w::mul(ball(100.0, limbs), ball(a.yim.denominator, limbs)), w::mul(r, ball(a.yim.numerator, limbs)));
+    const w::Ball first = w::mul(w::mul(redeemed, ball(t.y.denominator, limbs)), ball(a.yis.denominator, limbs));
+    const w::Ball second = w::mul(w::mul(w::mul(r, ball(a.yis.numerator, limbs)), ball(a.yim.denominator, limbs)), d);
+    return w::div(w::sub(first, second),
+                  w::mul(w::mul(ball(a.yim.denominator, limbs), d), ball(a.yis.denominator, limbs)));
+  }));
 }
 
 Result yieldmat(double settlement, double maturity, double issue, double rate, double pr, double basis) {
@@ -153,7 +179,28 @@ Result yieldmat(double settlement, double maturity, double issue, double rate, d
   const AtIssue a = at_issue(i, t, rate);
   const Value paid = dd::add(a.to_settlement, pr);
   const Value gain = terms::difference(dd::add(a.to_maturity, 100.0), paid);
-  return finite_or_num(terms::rounded(over_y(dd::div(gain, paid), t.y)));
+  const Value y = over_y(dd::div(gain, paid), t.y);
+  // The gain within some 15 u^2 of T = 100 + R Yim + pr + R Yis, the
+  // quotients 30 u^2 more: y within 15 u^2 T / |gain| + 30 u^2 relative,
+  // which 80 u^2 (T / |gain| + 1) covers with room. Where the gain cancels
+  // so far that this cannot decide (a yield near zero), the exact quotient:
+  //   ((100 Yim.den + R Yim.num) Yis.den - (pr Yis.den + R Yis.num) Yim.den) Y.den
+  //     / (Yim.den (pr Yis.den + R Yis.num) Y.num).
+  const double sizes = 100.0 + std::fabs(a.to_maturity.hi) + pr + std::fabs(a.to_settlement.hi);
+  if (dd::rounds_to_hi(y, 40.0 * 0x1p-105 * (sizes / std::fabs(gain.hi) + 1.0) * std::fabs(y.hi))) {
+    return finite_or_num(y.hi);
+  }
+  return finite_or_num(dd::nearest_of_balls([&](int limbs, bool *) {
+    const w::Ball r = w::mul(ball(100.0, limbs), ball(rate, limbs));
+    const w::Ball redeemed =
+        w::add(w::mul(ball(100.0, limbs), ball(a.yim.denominator, limbs)), w::mul(r, ball(a.yim.numerator, limbs)));
+    const w::Ball paid_s =
+        w::add(w::mul(ball(pr, limbs), ball(a.yis.denominator, limbs)), w::mul(r, ball(a.yis.numerator, limbs)));
+    const w::Ball gain_n =
+        w::sub(w::mul(redeemed, ball(a.yis.denominator, limbs)), w::mul(paid_s, ball(a.yim.denominator, limbs)));
+    return w::div(w::mul(gain_n, ball(t.y.denominator, limbs)),
+                  w::mul(w::mul(ball(a.yim.denominator, limbs), paid_s), ball(t.y.numerator, limbs)));
+  }));
 }
 
 Result tbilleq(double settlement, double maturity, double discount) {
