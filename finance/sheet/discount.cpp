@@ -12,18 +12,25 @@ namespace {
 
 using terms::Value;
 
-// The dates and basis of every discount function, and Y = n / d.
+// The dates and basis of every discount function, and Y = n / d. Its
+// arguments are read in their order (the first wrong one decides): the
+// dates first (dates()), then the function's own, then basis, the last, and
+// only then settlement before maturity required (with_basis()).
 struct Term {
   long s;
   long m;
   int basis;
   Fraction y;
 };
-Term term(Arguments &in, double settlement, double maturity, double basis) {
-  Term t{in.date(settlement), in.date(maturity), in.basis(basis), {0.0, 1.0}};
-  in.require(t.s < t.m);
-  if (!in.failed()) t.y = year_fraction(t.s, t.m, t.basis);
-  return t;
+Term dates(Arguments &in, double settlement, double maturity) {
+  const long s = in.date(settlement);
+  const long m = in.date(maturity);
+  return {s, m, 0, {0.0, 1.0}};
+}
+void with_basis(Arguments &in, double basis, Term *t) {
+  t->basis = in.basis(basis);
+  in.require(t->s < t->m);
+  if (!in.failed()) t->y = year_fraction(t->s, t->m, t->basis);
 }
 
 // x Y and x / Y in double-double.
@@ -36,23 +43,23 @@ Result gain_rate(double a, double b, double c, Fraction y) {
   return finite_or_num(terms::rounded(over_y(dd::div(dd::two_sum(a, -b), c), y)));
 }
 
-// The Treasury bills' dates: DSM actual days, at most a year.
-long bill_days(Arguments &in, double settlement, double maturity) {
-  const long s = in.date(settlement);
-  const long m = in.date(maturity);
-  in.require(s < m);
+// The Treasury bills' DSM, actual days, at most a year: required once the
+// third argument is read too.
+long bill_days(Arguments &in, const Term &t) {
+  in.require(t.s < t.m);
   if (in.failed()) return 0;
-  in.require(m <= add_months(s, 12, false));
-  return m - s;
+  in.require(t.m <= add_months(t.s, 12, false));
+  return t.m - t.s;
 }
 
 }  // namespace
 
 Result disc(double settlement, double maturity, double pr, double redemption, double basis) {
   Arguments in;
-  const Term t = term(in, settlement, maturity, basis);
+  Term t = dates(in, settlement, maturity);
   pr = in.number(pr);
   redemption = in.number(redemption);
+  with_basis(in, basis, &t);
   in.require(pr > 0.0 && redemption > 0.0);
   if (in.failed()) return fail(in.error());
   return gain_rate(redemption, pr, redemption, t.y);
@@ -60,9 +67,10 @@ Result disc(double settlement, double maturity, double pr, double redemption, do
 
 Result intrate(double settlement, double maturity, double investment, double redemption, double basis) {
   Arguments in;
-  const Term t = term(in, settlement, maturity, basis);
+  Term t = dates(in, settlement, maturity);
   investment = in.number(investment);
   redemption = in.number(redemption);
+  with_basis(in, basis, &t);
   in.require(investment > 0.0 && redemption > 0.0);
   if (in.failed()) return fail(in.error());
   return gain_rate(redemption, investment, investment, t.y);
@@ -70,9 +78,10 @@ Result intrate(double settlement, double maturity, double investment, double red
 
 Result yielddisc(double settlement, double maturity, double pr, double redemption, double basis) {
   Arguments in;
-  const Term t = term(in, settlement, maturity, basis);
+  Term t = dates(in, settlement, maturity);
   pr = in.number(pr);
   redemption = in.number(redemption);
+  with_basis(in, basis, &t);
   in.require(pr > 0.0 && redemption > 0.0);
   if (in.failed()) return fail(in.error());
   return gain_rate(redemption, pr, pr, t.y);
@@ -80,9 +89,10 @@ Result yielddisc(double settlement, double maturity, double pr, double redemptio
 
 Result received(double settlement, double maturity, double investment, double discount, double basis) {
   Arguments in;
-  const Term t = term(in, settlement, maturity, basis);
+  Term t = dates(in, settlement, maturity);
   investment = in.number(investment);
   discount = in.number(discount);
+  with_basis(in, basis, &t);
   in.require(investment > 0.0 && discount > 0.0);
   if (in.failed()) return fail(in.error());
   const Value rest = dd::add(dd::negate(times_y(terms::of(discount), t.y)), 1.0);
@@ -92,9 +102,10 @@ Result received(double settlement, double maturity, double investment, double di
 
 Result pricedisc(double settlement, double maturity, double discount, double redemption, double basis) {
   Arguments in;
-  const Term t = term(in, settlement, maturity, basis);
+  Term t = dates(in, settlement, maturity);
   discount = in.number(discount);
   redemption = in.number(redemption);
+  with_basis(in, basis, &t);
   in.require(discount > 0.0 && redemption > 0.0);
   if (in.failed()) return fail(in.error());
   // redemption (1 - discount Y): its double-double value within 16 u^2 of
@@ -137,10 +148,11 @@ w::Ball ball(double x, int limbs) { return w::from_double(x, limbs); }
 
 Result pricemat(double settlement, double maturity, double issue, double rate, double yld, double basis) {
   Arguments in;
-  const Term t = term(in, settlement, maturity, basis);
+  Term t = dates(in, settlement, maturity);
   const long i = in.date(issue);
   rate = in.number(rate);
   yld = in.number(yld);
+  with_basis(in, basis, &t);
   in.require(i <= t.s && rate >= 0.0 && yld >= 0.0);
   if (in.failed()) return fail(in.error());
   const AtIssue a = at_issue(i, t, rate);
@@ -169,10 +181,11 @@ Result pricemat(double settlement, double maturity, double issue, double rate, d
 
 Result yieldmat(double settlement, double maturity, double issue, double rate, double pr, double basis) {
   Arguments in;
-  const Term t = term(in, settlement, maturity, basis);
+  Term t = dates(in, settlement, maturity);
   const long i = in.date(issue);
   rate = in.number(rate);
   pr = in.number(pr);
+  with_basis(in, basis, &t);
   in.require(i <= t.s && rate >= 0.0 && pr > 0.0);
   if (in.failed()) return fail(in.error());
   if (t.y.numerator == 0.0) return fail(Error::kDivZero);
@@ -205,8 +218,9 @@ Result yieldmat(double settlement, double maturity, double issue, double rate, d
 
 Result tbilleq(double settlement, double maturity, double discount) {
   Arguments in;
-  const long dsm = bill_days(in, settlement, maturity);
+  const Term t = dates(in, settlement, maturity);
   discount = in.number(discount);
+  const long dsm = bill_days(in, t);
   in.require(discount > 0.0);
   if (in.failed()) return fail(in.error());
   const Value bottom = dd::add(dd::negate(terms::times(discount, static_cast<double>(dsm))), 360.0);
@@ -216,8 +230,9 @@ Result tbilleq(double settlement, double maturity, double discount) {
 
 Result tbillprice(double settlement, double maturity, double discount) {
   Arguments in;
-  const long dsm = bill_days(in, settlement, maturity);
+  const Term t = dates(in, settlement, maturity);
   discount = in.number(discount);
+  const long dsm = bill_days(in, t);
   in.require(discount > 0.0);
   if (in.failed()) return fail(in.error());
   const Value rest = dd::add(dd::negate(dd::div(terms::times(discount, static_cast<double>(dsm)), 360.0)), 1.0);
@@ -228,8 +243,9 @@ Result tbillprice(double settlement, double maturity, double discount) {
 
 Result tbillyield(double settlement, double maturity, double pr) {
   Arguments in;
-  const long dsm = bill_days(in, settlement, maturity);
+  const Term t = dates(in, settlement, maturity);
   pr = in.number(pr);
+  const long dsm = bill_days(in, t);
   in.require(pr > 0.0);
   if (in.failed()) return fail(in.error());
   const Value gain = dd::div(dd::two_sum(100.0, -pr), pr);

@@ -23,8 +23,10 @@
  *   - a result that overflows: ZF_SHEET_NUM;
  *   - a null result pointer, or a null array with a nonzero count:
  *     ZF_SHEET_VALUE, nothing written.
- * The first argument in order that is wrong decides the error; each
- * function's own cases are listed with it.
+ * The first argument in order that is wrong decides the error, each
+ * argument's own fault (a NaN, an infinity, a serial, basis or frequency
+ * out of range) before any condition between arguments (settlement before
+ * maturity); each function's own cases are listed with it.
  *
  * Every closed form is evaluated in double-double arithmetic (about 106
  * bits; powers with fractional exponents as e^(x log(1 + r)) in
