@@ -58,9 +58,9 @@ Regular regular(long s, long m, int f, int b) {
   return {c, period_days(c.previous, s, c.next, f, b)};
 }
 
-// Days from lo to hi within the quasi-period [q0, q1], over its length: a
-// whole period counts 1.
-// As a quotient of two doubles (1 / 1 for a whole period, 0 / 1 for none).
+// Days from lo to hi within the quasi-period [q0, q1], over its length (a
+// whole period counts 1), as a quotient of two doubles (1 / 1 for a whole
+// period, 0 / 1 for none).
 struct Part {
   double days;
   double length;
@@ -71,10 +71,6 @@ Part share_part(long lo, long hi, long q0, long q1, int f, int b) {
   if (hi > q1) hi = q1;
   if (hi <= lo) return {0.0, 1.0};
   return {static_cast<double>(basis_days(lo, hi, b)), period_length(q0, q1, f, b)};
-}
-Value share(long lo, long hi, long q0, long q1, int f, int b) {
-  const Part p = share_part(lo, hi, q0, q1, f, b);
-  return terms::over(p.days, p.length);
 }
 
 // A sum of such quotients held exactly, as one quotient of wide balls
@@ -154,6 +150,13 @@ w::Ball regular_flows_ball(double yld, int f, const w::Ball &t1, long n, const w
 
 w::Ball price_ball(const Regular &r, double rate, double yld, double redemption, int f, int limbs) {
   const w::Ball c = coupon_ball(rate, f, limbs);
+  if (yld == 0.0) {
+    // Every flow at its face: ((C N + redemption) E - C A) / E, one
+    // quotient, so that an exact tie is one here too.
+    const w::Ball e = w::from_double(r.days.period, limbs);
+    const w::Ball flows = w::add(w::mul(c, w::from_int(r.coupons.count, limbs)), w::from_double(redemption, limbs));
+    return w::div(w::sub(w::mul(flows, e), w::mul(c, w::from_double(r.days.before, limbs))), e);
+  }
   const w::Ball accrued = w::mul(c, quotient(r.days.before, r.days.period, limbs));
   const w::Ball wt = quotient(r.days.after, r.days.period, limbs);
   if (r.coupons.count == 1) {
@@ -326,6 +329,14 @@ w::Ball oddf_ball(long s, long m, long issue, long fc, int f, int b, double rate
   const OddFirstParts<Ratio> o = odd_first_parts(s, m, issue, fc, f, b, ratio_of(0.0, 1.0, limbs),
                                                  [limbs](const Ratio &x, const Part &p) { return plus(x, p, limbs); });
   const w::Ball c = coupon_ball(rate, f, limbs);
+  if (yld == 0.0) {
+    // Every flow at its face: C (DC + N) + redemption - C A, one quotient
+    // over DC.den A.den, so that an exact tie is one here too.
+    const w::Ball flows = w::add(w::mul(c, w::add(o.odd_coupon.num, w::mul(w::from_int(o.n, limbs), o.odd_coupon.den))),
+                                 w::mul(w::from_double(redemption, limbs), o.odd_coupon.den));
+    return w::div(w::sub(w::mul(flows, o.accrued.den), w::mul(w::mul(c, o.accrued.num), o.odd_coupon.den)),
+                  w::mul(o.odd_coupon.den, o.accrued.den));
+  }
   const w::Ball t1 = w::add(quotient(o.t1_part.days, o.t1_part.length, limbs), w::from_int(o.before, limbs));
   const w::Ball log_growth = w::log1p(w::from_double(yld * (1.0 / f), limbs));
   const w::Ball first = w::mul(w::mul(c, ball_of(o.odd_coupon)), w::exp(w::negate(w::mul(t1, log_growth))));
@@ -493,13 +504,29 @@ Result accrint(double issue, double first_interest, double settlement, double ra
     const long last_coupon = coupon_date(fi, period_index(fi, s, f), f);
     if (last_coupon > start) start = last_coupon;
   }
-  Value periods = terms::of(0.0);
+  const long k0 = period_index(fi, start, f);
   const long k1 = period_index(fi, s, f);
-  for (long k = period_index(fi, start, f); k <= k1; ++k) {
-    periods = dd::add(periods, share(start, s, coupon_date(fi, k, f), coupon_date(fi, k + 1, f), f, b));
-  }
+  const auto each = [&](auto sum, auto add) {
+    for (long k = k0; k <= k1; ++k)
+      sum = add(sum, share_part(start, s, coupon_date(fi, k, f), coupon_date(fi, k + 1, f), f, b));
+    return sum;
+  };
+  const Value periods =
+      each(terms::of(0.0), [](Value x, const Part &p) { return dd::add(x, terms::over(p.days, p.length)); });
   const Value interest = dd::mul(dd::mul(terms::times(par, rate), 1.0 / f), periods);
-  return finite_or_num(terms::rounded(interest));
+  // The sum of k quotients within (3 k + 3.5) u^2, the products 9 u^2 more
+  // (u = 2^-53); twice that for room. Else, an exact tie among them (a
+  // rational value), par rate num / (f den) as one quotient of wide balls.
+  const double k = static_cast<double>(k1 - k0 + 1);
+  if (dd::rounds_to_hi(interest, (3.0 * k + 13.0) * 0x1p-105 * std::fabs(interest.hi))) {
+    return finite_or_num(interest.hi);
+  }
+  return finite_or_num(dd::nearest_of_balls([&](int limbs, bool *) {
+    const Ratio sum =
+        each(ratio_of(0.0, 1.0, limbs), [limbs](const Ratio &x, const Part &p) { return plus(x, p, limbs); });
+    const w::Ball top = w::mul(w::mul(w::from_double(par, limbs), w::from_double(rate, limbs)), sum.num);
+    return w::div(top, w::mul(w::from_int(f, limbs), sum.den));
+  }));
 }
 
 Result accrintm(double issue, double settlement, double rate, double par, double basis) {
@@ -512,7 +539,16 @@ Result accrintm(double issue, double settlement, double rate, double par, double
   in.require(i < s && rate > 0.0 && par > 0.0);
   if (in.failed()) return fail(in.error());
   const Fraction y = year_fraction(i, s, b);
-  return finite_or_num(terms::rounded(dd::div(dd::mul(terms::times(par, rate), y.numerator), y.denominator)));
+  // par rate Y: the exact product, a product by a double and a quotient by
+  // one (6 u^2), rounded where that decides; else (an exact tie) par rate
+  // num / den as one quotient of wide balls.
+  const Value interest = dd::div(dd::mul(terms::times(par, rate), y.numerator), y.denominator);
+  if (dd::rounds_to_hi(interest, 12.0 * 0x1p-106 * std::fabs(interest.hi))) return finite_or_num(interest.hi);
+  return finite_or_num(dd::nearest_of_balls([&](int limbs, bool *) {
+    const w::Ball top =
+        w::mul(w::mul(w::from_double(par, limbs), w::from_double(rate, limbs)), w::from_double(y.numerator, limbs));
+    return w::div(top, w::from_double(y.denominator, limbs));
+  }));
 }
 
 Result oddfprice(double settlement, double maturity, double issue, double first_coupon, double rate, double yld,

@@ -284,7 +284,7 @@ def ulps(got, exact):
 # The functions whose result must be the nearest double, ties to even, in
 # every case (the others are held to their limit in ulps).
 NEAREST = {"mirr", "ddb", "vdb", "pricedisc", "cumipmt", "cumprinc", "oddlyield", "oddlprice", "price", "oddfprice",
-           "pricemat", "yieldmat"}
+           "pricemat", "yieldmat", "accrint", "accrintm"}
 # The solvers whose result must lie next to a sign change of the exact function.
 EXACT_SIGNS = {"yield", "oddfyield"}
 
