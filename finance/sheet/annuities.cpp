@@ -518,8 +518,15 @@ Result ispmt(double rate, double per, double nper, double pv) {
   pv = in.number(pv);
   if (in.failed()) return fail(in.error());
   if (nper == 0.0) return fail(Error::kDivZero);
-  const Value part = dd::add(terms::over(per, nper), -1.0);
-  return finite_or_num(terms::rounded(dd::mul(dd::mul(part, pv), rate)));
+  // pv rate (per - nper) / nper: the exact difference over a double (3.5
+  // u^2, u = 2^-53) times the exact product (7 u^2), rounded where twice
+  // that decides; else the one quotient in exact balls.
+  const Value part = dd::div(dd::two_sum(per, -nper), nper);
+  return finite_or_num(terms::nearest(dd::mul(part, terms::times(pv, rate)), 21.0 * 0x1p-106, [&](int limbs) {
+    const w::Ball top = w::mul(w::mul(w::from_double(pv, limbs), w::from_double(rate, limbs)),
+                               w::sub(w::from_double(per, limbs), w::from_double(nper, limbs)));
+    return w::div(top, w::from_double(nper, limbs));
+  }));
 }
 
 Result pduration(double rate, double pv, double fv) {
@@ -587,9 +594,17 @@ Result dollar(bool to_decimal, double x, double fraction) {
   while (scale < fraction) scale *= 10.0;
   const double whole = std::trunc(x);
   const double part = x - whole;  // exact
-  const Value converted =
-      to_decimal ? dd::div(terms::times(part, scale), fraction) : dd::div(terms::times(part, fraction), scale);
-  return finite_or_num(terms::rounded(dd::add(converted, whole)));
+  const double over = to_decimal ? fraction : scale;
+  const Value converted = dd::div(terms::times(part, to_decimal ? scale : fraction), over);
+  // An exact product over a double (3.5 u^2) and a sum of parts of one sign
+  // (2 u^2): rounded where twice that decides; else (part times + whole
+  // over) / over in exact balls.
+  return finite_or_num(terms::nearest(dd::add(converted, whole), 11.0 * 0x1p-106, [&](int limbs) {
+    const w::Ball top =
+        w::add(w::mul(w::from_double(part, limbs), w::from_double(to_decimal ? scale : fraction, limbs)),
+               w::mul(w::from_double(whole, limbs), w::from_double(over, limbs)));
+    return w::div(top, w::from_double(over, limbs));
+  }));
 }
 
 }  // namespace

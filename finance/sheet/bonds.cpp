@@ -653,6 +653,9 @@ Result oddlyield(double settlement, double maturity, double last_interest, doubl
   in.require(m > s && s > last && rate >= 0.0 && pr > 0.0 && redemption > 0.0);
   if (in.failed()) return fail(in.error());
   const OddLast o = odd_last(s, m, last, f, b);
+  // 30/360 can count no days from settlement to maturity (DSC = 0), where
+  // the closed form divides by zero, as YIELD's does.
+  if (o.dsc.hi == 0.0) return fail(Error::kDivZero);
   const Value c = coupon_of(rate, f);
   const Value paid = dd::add(dd::mul(c, o.a), pr);
   const Value gain = terms::difference(dd::add(dd::mul(c, o.dc), redemption), paid);

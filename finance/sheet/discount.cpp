@@ -11,6 +11,9 @@ namespace zelkora::finance::sheet {
 namespace {
 
 using terms::Value;
+namespace w = wide;
+
+w::Ball ball(double x, int limbs) { return w::from_double(x, limbs); }
 
 // The dates and basis of every discount function, and Y = n / d. Its
 // arguments are read in their order (the first wrong one decides): the
@@ -37,10 +40,15 @@ void with_basis(Arguments &in, double basis, Term *t) {
 Value times_y(Value x, Fraction y) { return dd::div(dd::mul(x, y.numerator), y.denominator); }
 Value over_y(Value x, Fraction y) { return dd::div(dd::mul(x, y.denominator), y.numerator); }
 
-// (a - b) / c / Y, the shape of disc, intrate and yielddisc.
+// (a - b) / c / Y, the shape of disc, intrate and yielddisc: the exact
+// difference, three quotients and a product by doubles, within 9 u^2 (u =
+// 2^-53), rounded where twice that decides; else (a - b) Y.den / (c Y.num).
 Result gain_rate(double a, double b, double c, Fraction y) {
   if (y.numerator == 0.0) return fail(Error::kDivZero);
-  return finite_or_num(terms::rounded(over_y(dd::div(dd::two_sum(a, -b), c), y)));
+  return finite_or_num(terms::nearest(over_y(dd::div(dd::two_sum(a, -b), c), y), 18.0 * 0x1p-106, [&](int limbs) {
+    return w::div(w::mul(w::sub(ball(a, limbs), ball(b, limbs)), ball(y.denominator, limbs)),
+                  w::mul(ball(c, limbs), ball(y.numerator, limbs)));
+  }));
 }
 
 // The Treasury bills' DSM, actual days, at most a year: required once the
@@ -95,9 +103,18 @@ Result received(double settlement, double maturity, double investment, double di
   with_basis(in, basis, &t);
   in.require(investment > 0.0 && discount > 0.0);
   if (in.failed()) return fail(in.error());
-  const Value rest = dd::add(dd::negate(times_y(terms::of(discount), t.y)), 1.0);
+  const Value d_y = times_y(terms::of(discount), t.y);
+  const Value rest = dd::add(dd::negate(d_y), 1.0);
   if (!(rest.hi > 0.0)) return num_error();
-  return finite_or_num(terms::rounded(dd::div(terms::of(investment), rest)));
+  // discount Y within 5.5 u^2, 1 - discount Y within 5.5 u^2 discount Y / rest
+  // + 3 u^2 relative, the quotient by it 15 u^2 more; twice that. Else
+  // investment Y.den / (Y.den - discount Y.num).
+  const double rel = (5.5 * d_y.hi / rest.hi + 20.0) * 0x1p-105;
+  return finite_or_num(terms::nearest(dd::div(terms::of(investment), rest), rel, [&](int limbs) {
+    const w::Ball den = ball(t.y.denominator, limbs);
+    return w::div(w::mul(ball(investment, limbs), den),
+                  w::sub(den, w::mul(ball(discount, limbs), ball(t.y.numerator, limbs))));
+  }));
 }
 
 Result pricedisc(double settlement, double maturity, double discount, double redemption, double basis) {
@@ -140,9 +157,6 @@ AtIssue at_issue(long issue, const Term &t, double rate) {
   const Fraction yis = year_fraction(issue, t.s, t.basis);
   return {times_y(r, yim), times_y(r, yis), yim, yis};
 }
-
-namespace w = wide;
-w::Ball ball(double x, int limbs) { return w::from_double(x, limbs); }
 
 }  // namespace
 
@@ -225,7 +239,13 @@ Result tbilleq(double settlement, double maturity, double discount) {
   if (in.failed()) return fail(in.error());
   const Value bottom = dd::add(dd::negate(terms::times(discount, static_cast<double>(dsm))), 360.0);
   if (!(bottom.hi > 0.0)) return num_error();
-  return finite_or_num(terms::rounded(dd::div(terms::times(365.0, discount), bottom)));
+  // The bottom within 3 u^2 of 360 + discount DSM (exact products), the
+  // quotient 15 u^2 more; twice that. Else one quotient of exact balls.
+  const double rel = (3.0 * (360.0 + discount * static_cast<double>(dsm)) / bottom.hi + 15.0) * 0x1p-105;
+  return finite_or_num(terms::nearest(dd::div(terms::times(365.0, discount), bottom), rel, [&](int limbs) {
+    return w::div(w::mul(ball(365.0, limbs), ball(discount, limbs)),
+                  w::sub(ball(360.0, limbs), w::mul(ball(discount, limbs), w::from_int(dsm, limbs))));
+  }));
 }
 
 Result tbillprice(double settlement, double maturity, double discount) {
@@ -235,10 +255,18 @@ Result tbillprice(double settlement, double maturity, double discount) {
   const long dsm = bill_days(in, t);
   in.require(discount > 0.0);
   if (in.failed()) return fail(in.error());
-  const Value rest = dd::add(dd::negate(dd::div(terms::times(discount, static_cast<double>(dsm)), 360.0)), 1.0);
-  const double p = terms::rounded(dd::mul(rest, 100.0));
-  if (!(p > 0.0)) return num_error();
-  return finite_or_num(p);
+  const Value part = dd::div(terms::times(discount, static_cast<double>(dsm)), 360.0);
+  const Value rest = dd::add(dd::negate(part), 1.0);
+  const Value price = dd::mul(rest, 100.0);
+  if (!(terms::rounded(price) > 0.0)) return num_error();
+  // discount DSM / 360 within 3.5 u^2, 1 less it within 3.5 u^2 part / rest
+  // + 3 u^2 relative, the product 2 u^2; twice that. Else 100 (360 -
+  // discount DSM) / 360 in exact balls.
+  const double rel = (3.5 * part.hi / rest.hi + 5.0) * 0x1p-105;
+  return finite_or_num(terms::nearest(price, rel, [&](int limbs) {
+    const w::Ball top = w::sub(ball(360.0, limbs), w::mul(ball(discount, limbs), w::from_int(dsm, limbs)));
+    return w::div(w::mul(ball(100.0, limbs), top), ball(360.0, limbs));
+  }));
 }
 
 Result tbillyield(double settlement, double maturity, double pr) {
@@ -249,7 +277,13 @@ Result tbillyield(double settlement, double maturity, double pr) {
   in.require(pr > 0.0);
   if (in.failed()) return fail(in.error());
   const Value gain = dd::div(dd::two_sum(100.0, -pr), pr);
-  return finite_or_num(terms::rounded(dd::div(dd::mul(gain, 360.0), static_cast<double>(dsm))));
+  // The exact difference, two quotients and a product by doubles: 9 u^2,
+  // twice that. Else (100 - pr) 360 / (pr DSM).
+  return finite_or_num(
+      terms::nearest(dd::div(dd::mul(gain, 360.0), static_cast<double>(dsm)), 18.0 * 0x1p-106, [&](int limbs) {
+        return w::div(w::mul(w::sub(ball(100.0, limbs), ball(pr, limbs)), ball(360.0, limbs)),
+                      w::mul(ball(pr, limbs), w::from_int(dsm, limbs)));
+      }));
 }
 
 }  // namespace zelkora::finance::sheet

@@ -143,7 +143,8 @@ ZF_API zf_sheet_error zf_sheet_oddfyield(double settlement, double maturity, dou
  * rate < 0, yld < 0, redemption <= 0. */
 ZF_API zf_sheet_error zf_sheet_oddlprice(double settlement, double maturity, double last_interest, double rate,
                                          double yld, double redemption, double frequency, double basis, double *result);
-/* ODDLYIELD: oddlprice solved for yld (closed form). #NUM! as oddlprice, pr <= 0. */
+/* ODDLYIELD: oddlprice solved for yld (closed form). #NUM! as oddlprice, pr <= 0; #DIV/0!: 30/360 counts no days
+ * from settlement to maturity. */
 ZF_API zf_sheet_error zf_sheet_oddlyield(double settlement, double maturity, double last_interest, double rate,
                                          double pr, double redemption, double frequency, double basis, double *result);
 

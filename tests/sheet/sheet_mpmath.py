@@ -284,7 +284,8 @@ def ulps(got, exact):
 # The functions whose result must be the nearest double, ties to even, in
 # every case (the others are held to their limit in ulps).
 NEAREST = {"mirr", "ddb", "vdb", "pricedisc", "cumipmt", "cumprinc", "oddlyield", "oddlprice", "price", "oddfprice",
-           "pricemat", "yieldmat", "accrint", "accrintm"}
+           "pricemat", "yieldmat", "accrint", "accrintm", "disc", "intrate", "yielddisc", "received", "tbilleq",
+           "tbillprice", "tbillyield", "sln", "syd", "ispmt", "dollarde", "dollarfr"}
 # The solvers whose result must lie next to a sign change of the exact function.
 EXACT_SIGNS = {"yield", "oddfyield"}
 
@@ -463,7 +464,7 @@ def run(cases, seed, only, verbose):
             exact = (Q(red) + c * dc) / (1 + Q(yld) / freq * dsc) - c * a
             t.closed("oddlprice", call("oddlprice", s, mat, last, rate, yld, red, freq, basis), exact, L)
             pr = Q(round(float(exact), 3))
-            ey = ((Q(red) + c * dc) - (pr + c * a)) / (pr + c * a) * freq / dsc
+            ey = ((Q(red) + c * dc) - (pr + c * a)) / (pr + c * a) * freq / dsc if dsc else "#DIV/0!"
             t.closed("oddlyield", call("oddlyield", s, mat, last, rate, float(pr), red, freq, basis), ey, L,
                      floor=mpf(2) ** -96)
         if want("discount"):
