@@ -41,8 +41,9 @@ Value times_y(Value x, Fraction y) { return dd::div(dd::mul(x, y.numerator), y.d
 Value over_y(Value x, Fraction y) { return dd::div(dd::mul(x, y.denominator), y.numerator); }
 
 // (a - b) / c / Y, the shape of disc, intrate and yielddisc: the exact
-// difference, three quotients and a product by doubles, within 9 u^2 (u =
-// 2^-53), rounded where twice that decides; else (a - b) Y.den / (c Y.num).
+// difference, two quotients by doubles and a product by one, within 9 u^2
+// (u = 2^-53), rounded where twice that decides; else (a - b) Y.den / (c
+// Y.num).
 Result gain_rate(double a, double b, double c, Fraction y) {
   if (y.numerator == 0.0) return fail(Error::kDivZero);
   return finite_or_num(terms::nearest(over_y(dd::div(dd::two_sum(a, -b), c), y), 18.0 * 0x1p-106, [&](int limbs) {
