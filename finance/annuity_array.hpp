@@ -3,7 +3,8 @@
 //
 // Every element has the scalar function's bits (annuity_forms.hpp): where
 // the processor has them, AVX2 lanes (x86-64, four at a time, chosen at run
-// time as the power's array form is) or NEON lanes (AArch64, two at a time)
+// time as the power's array form is), NEON lanes (AArch64, two at a time)
+// or, where the build asks for them, SIMD128 lanes (WebAssembly, two)
 // evaluate the fast path in double-double with a proven error bound
 // (finance/annuity_lanes.hpp), and each lane either passes its rounding test
 // or is handed to the scalar function. Both are correctly rounded, so they

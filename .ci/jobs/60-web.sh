@@ -29,6 +29,7 @@ echo "screenshots and timings: build/wasm/web/artefacts"
 # give the native library's bits as the package's do.
 cmake --preset wasm -B build/wasm-lanes -DZELKORA_WASM_LANES=ON >/dev/null
 cmake --build build/wasm-lanes -j "$jobs" --target zelkora_npm_package
-ZELKORA_TYPED_CASES=build/release/web/tests/zelkora-typed-cases bash web/tests/run-package-tests.sh \
+ZELKORA_TYPED_CASES="$PWD/build/release/web/tests/zelkora-typed-cases" ZELKORA_TEST_PATTERN="bits" \
+  bash web/tests/run-package-tests.sh \
   "$(ls build/wasm-lanes/web/zelkora-calculator-finance-*.tgz)" build/wasm-lanes/web/package-test web/tests/typed.test.mjs
 bash web/bench/measure.sh build/wasm build/release

@@ -4,6 +4,8 @@
 #
 #   run-package-tests.sh TARBALL WORK_DIR TEST_FILE...
 #
+# ZELKORA_TEST_PATTERN, when set, runs only the tests whose names match it.
+#
 # A consumer.ts among the files is compiled against the package's
 # declarations with tsc (Debian's node-typescript), where tsc is installed;
 # the other .ts files are for the tests themselves (modules.test.mjs).
@@ -22,4 +24,4 @@ if [ -f consumer.ts ] && command -v tsc >/dev/null; then
   echo "consumer.ts type-checks against the package's declarations"
 fi
 export ZELKORA_PACKAGE_TARBALL="$tarball" ZELKORA_TEST_WORK="$work/projects"
-exec node --test
+exec node --test ${ZELKORA_TEST_PATTERN:+"--test-name-pattern=$ZELKORA_TEST_PATTERN"}
