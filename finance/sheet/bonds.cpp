@@ -148,8 +148,7 @@ w::Ball regular_flows_ball(const w::Ball &yf, const w::Ball &t1, long n, const w
   const w::Ball log_growth = w::log1p(yf);
   const w::Ball nl = w::negate(w::mul(log_growth, w::from_int(n, limbs)));
   const w::Ball vn_minus_one = w::expm1(nl);
-  const w::Ball annuity =
-      w::is_exact_zero(yf) ? w::from_int(n, limbs) : w::div(w::negate(vn_minus_one), yf);
+  const w::Ball annuity = w::is_exact_zero(yf) ? w::from_int(n, limbs) : w::div(w::negate(vn_minus_one), yf);
   const w::Ball inside = w::add(w::mul(c, annuity),
                                 w::mul(w::add(vn_minus_one, w::from_int(1, limbs)), w::from_double(redemption, limbs)));
   return w::mul(w::exp(w::negate(w::mul(t1, log_growth))), inside);
@@ -458,8 +457,7 @@ Result yield(double settlement, double maturity, double rate, double pr, double 
   const double coupon = terms::rounded(c);
   return yield_of([&](Value y) { return price_value(r, c, y, redemption, f); },
                   [&](double y) { return rough_flows(y, f, w - 1.0, r.coupons.count, coupon, redemption) - accrued; },
-                  [&](const w::Ball &yf, int limbs) { return price_ball(r, rate, yf, redemption, f, limbs); }, pr,
-                  f);
+                  [&](const w::Ball &yf, int limbs) { return price_ball(r, rate, yf, redemption, f, limbs); }, pr, f);
 }
 
 // Macaulay's duration, divided by 1 + yld/f when modified.
@@ -609,13 +607,12 @@ Result oddfyield(double settlement, double maturity, double issue, double first_
   const double t1 = terms::rounded(o.t1);
   const double odd = terms::rounded(dd::mul(c, o.odd_coupon));
   const double accrued = terms::rounded(dd::mul(c, o.accrued));
-  return yield_of([&](Value y) { return oddf_value(o, c, y, redemption, f); },
-                  [&](double y) {
-                    return odd * power(1.0 + y * (1.0 / f), -t1) + rough_flows(y, f, t1, o.n, coupon, redemption) -
-                           accrued;
-                  },
-                  [&](const w::Ball &yf, int limbs) { return oddf_ball(s, m, i, fc, f, b, rate, yf, redemption, limbs); },
-                  pr, f);
+  return yield_of(
+      [&](Value y) { return oddf_value(o, c, y, redemption, f); },
+      [&](double y) {
+        return odd * power(1.0 + y * (1.0 / f), -t1) + rough_flows(y, f, t1, o.n, coupon, redemption) - accrued;
+      },
+      [&](const w::Ball &yf, int limbs) { return oddf_ball(s, m, i, fc, f, b, rate, yf, redemption, limbs); }, pr, f);
 }
 
 Result oddlprice(double settlement, double maturity, double last_interest, double rate, double yld, double redemption,
