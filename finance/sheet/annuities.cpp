@@ -529,6 +529,22 @@ Result ispmt(double rate, double per, double nper, double pv) {
   }));
 }
 
+namespace {
+
+// How much log1p magnifies a relative error of its argument c, |c| / ((1 +
+// c) |log1p(c)|): at most 1 for c >= 0, growing as c nears -1; with room
+// for its own roundings (infinite at c = -1: no bound, so the balls).
+double log1p_condition(double c) {
+  if (c >= 0.0) return 1.0;
+  return 1.01 * c / ((1.0 + c) * std::log1p(c)) + 1.0;
+}
+
+// Whether a double-double term lies where precise/elementary.hpp's bounds
+// are relative (its low parts normal): else the balls decide.
+bool in_range(Value v) { return std::fabs(v.hi) >= 0x1p-900 && std::fabs(v.hi) <= 0x1p990; }
+
+}  // namespace
+
 Result pduration(double rate, double pv, double fv) {
   Arguments in;
   rate = in.number(rate);
@@ -536,8 +552,22 @@ Result pduration(double rate, double pv, double fv) {
   fv = in.number(fv);
   in.require(rate > 0.0 && pv > 0.0 && fv > 0.0);
   if (in.failed()) return fail(in.error());
-  const Value top = terms::log1p(dd::div(dd::two_sum(fv, -pv), pv));
-  return finite_or_num(terms::rounded(dd::div(top, terms::log1p(terms::of(rate)))));
+  // ln(fv / pv) / ln(1 + rate). q = fv / pv - 1 within 3.5 u^2 relative
+  // (an exact difference over a double; u = 2^-53), its log1p within
+  // 2^-101.9 (17.1 u^2) + 3.5 u^2 K, K = log1p_condition(q); log1p(rate)
+  // within 17.1 u^2, the quotient 15 u^2 more: (50 + 3.5 K) u^2 relative,
+  // which (13 + K) 2^-103 covers twice. Else ln(fv / pv) / ln(1 + rate) in
+  // balls.
+  const Value q = dd::div(dd::two_sum(fv, -pv), pv);
+  const Value top = terms::log1p(q);
+  const Value bottom = terms::log1p(terms::of(rate));
+  const Value years = dd::div(top, bottom);
+  const double rel = in_range(q) && in_range(bottom) ? (13.0 + log1p_condition(q.hi)) * 0x1p-103 : INFINITY;
+  return finite_or_num(terms::nearest(years, rel, [&](int limbs) {
+    const w::Ball ratio =
+        w::div(w::sub(w::from_double(fv, limbs), w::from_double(pv, limbs)), w::from_double(pv, limbs));
+    return w::div(w::log1p(ratio), w::log1p(w::from_double(rate, limbs)));
+  }));
 }
 
 Result rri(double nper, double pv, double fv) {
@@ -550,16 +580,48 @@ Result rri(double nper, double pv, double fv) {
   const Value change = dd::div(dd::two_sum(fv, -pv), pv);  // fv / pv - 1
   if (change.hi < -1.0) return num_error();
   if (change.hi == -1.0 && change.lo == 0.0) return ok(-1.0);
-  return finite_or_num(terms::rounded(terms::growth_minus_one(change, terms::over(1.0, nper))));
+  // e^(z) - 1, z = log1p(change) / nper. change within 3.5 u^2 relative
+  // (u = 2^-53), its log1p within 17.1 u^2 + 3.5 u^2 K (K =
+  // log1p_condition), 1 / nper within 3.5 u^2 and the product 7 u^2 more:
+  // z within (27.6 + 3.5 K) u^2; expm1 within 26 u^2 of its own and carries
+  // z's error times at most 1 + |z|: (54 + 3.5 K)(1 + |z|) u^2 relative,
+  // which (8 + K)(2 + |z|) 2^-103 covers twice. Else in balls.
+  const Value z = dd::mul(terms::log1p(change), terms::over(1.0, nper));
+  const Value r = terms::expm1(z);
+  const double rel = in_range(change) && in_range(z)
+                         ? (8.0 + log1p_condition(change.hi)) * (2.0 + std::fabs(z.hi)) * 0x1p-103
+                         : INFINITY;
+  return finite_or_num(terms::nearest(r, rel, [&](int limbs) {
+    const w::Ball ratio =
+        w::div(w::sub(w::from_double(fv, limbs), w::from_double(pv, limbs)), w::from_double(pv, limbs));
+    return w::expm1(w::div(w::log1p(ratio), w::from_double(nper, limbs)));
+  }));
 }
 
 Result fvschedule(double principal, const double *schedule, std::size_t n) {
   Arguments in;
   principal = in.number(principal);
   if (!all_finite(schedule, n, in)) return fail(in.error());
+  // Exact factors 1 + schedule[i], each product within 7 u^2 (u = 2^-53)
+  // while the partial products stay normal with normal low parts: within
+  // 7 n u^2 (1 + 7 u^2)^n relative, which (16 n + 16) u^2 covers twice.
+  // Else the product of the exact factors in balls (exact while it fits:
+  // an exact tie rounds to even).
   Value v = terms::of(principal);
-  for (std::size_t i = 0; i < n; ++i) v = dd::mul(v, dd::two_sum(1.0, schedule[i]));
-  return finite_or_num(terms::rounded(v));
+  bool normal = in_range(v) || principal == 0.0;
+  for (std::size_t i = 0; i < n; ++i) {
+    v = dd::mul(v, dd::two_sum(1.0, schedule[i]));
+    normal = normal && (in_range(v) || v.hi == 0.0);
+  }
+  if (v.hi == 0.0) return finite_or_num(v.hi);  // a factor of zero (or principal 0): exactly
+  const double rel = normal ? (16.0 * static_cast<double>(n) + 16.0) * 0x1p-106 : INFINITY;
+  return finite_or_num(terms::nearest(v, rel, [&](int limbs) {
+    w::Ball p = w::from_double(principal, limbs);
+    for (std::size_t i = 0; i < n; ++i) {
+      p = w::mul(p, w::add(w::from_int(1, limbs), w::from_double(schedule[i], limbs)));
+    }
+    return p;
+  }));
 }
 
 Result effect(double nominal_rate, double npery) {
@@ -568,7 +630,19 @@ Result effect(double nominal_rate, double npery) {
   npery = in.whole(npery);
   in.require(nominal_rate > 0.0 && npery >= 1.0);
   if (in.failed()) return fail(in.error());
-  return finite_or_num(terms::rounded(terms::growth_minus_one(terms::over(nominal_rate, npery), terms::of(npery))));
+  // e^z - 1, z = npery log1p(x), x = nominal_rate / npery within 3.5 u^2
+  // (u = 2^-53); log1p carries it at most once (x > 0) and adds 17.1 u^2,
+  // the product 2 u^2: z within 22.6 u^2; expm1 within 26 u^2 of its own
+  // and carries z's error times at most 1 + |z|: (49 + 23 |z|) u^2
+  // relative, which (2 + |z|) 2^-100 covers twice. Else in balls.
+  const Value x = terms::over(nominal_rate, npery);
+  const Value z = dd::mul(terms::log1p(x), npery);
+  const Value r = terms::expm1(z);
+  const double rel = in_range(x) && in_range(z) ? (2.0 + std::fabs(z.hi)) * 0x1p-100 : INFINITY;
+  return finite_or_num(terms::nearest(r, rel, [&](int limbs) {
+    const w::Ball n = w::from_double(npery, limbs);
+    return w::expm1(w::mul(n, w::log1p(w::div(w::from_double(nominal_rate, limbs), n))));
+  }));
 }
 
 Result nominal(double effect_rate, double npery) {
@@ -577,8 +651,17 @@ Result nominal(double effect_rate, double npery) {
   npery = in.whole(npery);
   in.require(effect_rate > 0.0 && npery >= 1.0);
   if (in.failed()) return fail(in.error());
-  const Value per_period = terms::growth_minus_one(terms::of(effect_rate), terms::over(1.0, npery));
-  return finite_or_num(terms::rounded(dd::mul(per_period, npery)));
+  // npery (e^z - 1), z = log1p(effect_rate) / npery: log1p within 17.1 u^2
+  // (u = 2^-53), the quotient 3.5 u^2 more; expm1 within 26 u^2 and carries
+  // z's error times at most 1 + |z|, the product 2 u^2: (49 + 21 |z|) u^2
+  // relative, which (2 + |z|) 2^-100 covers twice. Else in balls.
+  const Value z = dd::div(terms::log1p(terms::of(effect_rate)), npery);
+  const Value r = dd::mul(terms::expm1(z), npery);
+  const double rel = in_range(z) ? (2.0 + std::fabs(z.hi)) * 0x1p-100 : INFINITY;
+  return finite_or_num(terms::nearest(r, rel, [&](int limbs) {
+    const w::Ball n = w::from_double(npery, limbs);
+    return w::mul(n, w::expm1(w::div(w::log1p(w::from_double(effect_rate, limbs)), n)));
+  }));
 }
 
 namespace {

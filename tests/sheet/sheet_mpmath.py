@@ -286,7 +286,8 @@ def ulps(got, exact):
 # every case (the others are held to their limit in ulps).
 NEAREST = {"mirr", "ddb", "vdb", "pricedisc", "cumipmt", "cumprinc", "oddlyield", "oddlprice", "price", "oddfprice",
            "pricemat", "yieldmat", "accrint", "accrintm", "disc", "intrate", "yielddisc", "received", "tbilleq",
-           "tbillprice", "tbillyield", "sln", "syd", "ispmt", "dollarde", "dollarfr"}
+           "tbillprice", "tbillyield", "sln", "syd", "ispmt", "dollarde", "dollarfr", "effect", "nominal",
+           "pduration", "rri", "fvschedule"}
 # The solvers whose result must lie next to a sign change of the exact function.
 EXACT_SIGNS = {"yield", "oddfyield"}
 
