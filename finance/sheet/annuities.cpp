@@ -266,12 +266,35 @@ Result npv(double rate, const double *values, std::size_t n) {
   in.require(n >= 1);
   if (!all_finite(values, n, in)) return fail(in.error());
   if (rate == -1.0) return fail(Error::kDivZero);
-  // Horner's scheme in double-double, dividing by the exact 1 + rate:
-  // (((v[n-1] / g + v[n-2]) / g + ...) + v[0]) / g.
+  // Horner's scheme in double-double, dividing by the exact g = 1 + rate:
+  // (((v[n-1] / g + v[n-2]) / g + ...) + v[0]) / g. Each step adds within
+  // 2 u^2 (u = 2^-53) and divides within 15 u^2 of the step's size, at most
+  // m_k = sum over i >= k of |v[i]| / |g|^(i-k+1); carried to the result
+  // that is 17 u^2 m_k / |g|^k, at most 17 u^2 M, M = sum |v[i]| / |g|^(i+1)
+  // (the same scheme on |v[i]| in plain doubles, within 2 n u of itself):
+  // in all within 17 n u^2 M (1 + 2 n u), which 40 n u^2 M covers with room,
+  // and n 2^-1060 for the low parts that leave the normal range. Else the
+  // exact sum (v[0] g^(n-1) + ... + v[n-1]) / g^n in balls.
   const Value growth = dd::two_sum(1.0, rate);
+  const double g = std::fabs(growth.hi);
   Value sum = terms::of(0.0);
-  for (std::size_t i = n; i-- > 0;) sum = dd::div(dd::add(sum, values[i]), growth);
-  return finite_or_num(terms::rounded(sum));
+  double size = 0.0;
+  for (std::size_t i = n; i-- > 0;) {
+    sum = dd::div(dd::add(sum, values[i]), growth);
+    size = (size + std::fabs(values[i])) / g;
+  }
+  const double count = static_cast<double>(n);
+  if (dd::rounds_to_hi(sum, 40.0 * count * 0x1p-106 * size + count * 0x1p-1060)) return finite_or_num(sum.hi);
+  return finite_or_num(dd::nearest_of_balls([&](int limbs, bool *) {
+    const w::Ball b = w::add(w::from_int(1, limbs), w::from_double(rate, limbs));
+    w::Ball top = w::from_int(0, limbs);
+    w::Ball bottom = w::from_int(1, limbs);
+    for (std::size_t i = 0; i < n; ++i) {
+      top = w::add(w::mul(top, b), w::from_double(values[i], limbs));
+      bottom = w::mul(bottom, b);
+    }
+    return w::div(top, bottom);
+  }));
 }
 
 Result irr(const double *values, std::size_t n, double guess) {
@@ -326,14 +349,43 @@ Result xnpv(double rate, const double *values, const long long *dates, std::size
   rate = in.number(rate);
   in.require(n >= 1 && n <= 1000000 && rate > -1.0);
   if (!all_finite(values, n, in) || !dates_valid(dates, n, in)) return fail(in.error());
-  // Each term values[i] e^(-(days / 365) log(1 + rate)) in double-double.
+  // Each term values[i] e^(-z), z = (days / 365) log(1 + rate), in
+  // double-double: days / 365 within 3.5 u^2 (u = 2^-53), log1p 17.1 u^2,
+  // their product 7 u^2 more, so z within 27.6 u^2; e^-z within 3.7 u^2 of
+  // its own and z's error times |z| (2^-1073 absolute where it nears
+  // underflow), the product by values[i] 2 u^2: each term within (6 + 28
+  // |z|) u^2 of its size, each sum 3 u^2 of at most M, the sum of the
+  // terms' sizes (in plain doubles, within 2 n u of it). In all within
+  // (6 + 28 Z + 3 n) u^2 M (1 + 2 n u), Z the largest |z|, which (16 + 64
+  // Z + 8 n) u^2 M covers with room, and n 2^-1060 of the largest value for
+  // the low parts that leave the normal range. Else the sum in balls.
   const Value log_growth = terms::log1p(terms::of(rate));
   Value sum = terms::of(0.0);
+  double size = 0.0;
+  double most = 0.0;
+  double largest = 0.0;
   for (std::size_t i = 0; i < n; ++i) {
     const Value years = terms::over(static_cast<double>(dates[i] - dates[0]), 365.0);
-    sum = dd::add(sum, dd::mul(terms::exp(dd::negate(dd::mul(years, log_growth))), values[i]));
+    const Value z = dd::mul(years, log_growth);
+    const Value term = dd::mul(terms::exp(dd::negate(z)), values[i]);
+    sum = dd::add(sum, term);
+    size += std::fabs(term.hi);
+    most = std::fmax(most, std::fabs(z.hi));
+    largest = std::fmax(largest, std::fabs(values[i]));
   }
-  return finite_or_num(terms::rounded(sum));
+  const double count = static_cast<double>(n);
+  const double bound = (16.0 + 64.0 * most + 8.0 * count) * 0x1p-106 * size + count * largest * 0x1p-1060;
+  if ((log_growth.hi == 0.0 || std::fabs(log_growth.hi) >= 0x1p-900) && dd::rounds_to_hi(sum, bound))
+    return finite_or_num(sum.hi);
+  return finite_or_num(dd::nearest_of_balls([&](int limbs, bool *) {
+    const w::Ball l = w::log1p(w::from_double(rate, limbs));
+    w::Ball total = w::from_int(0, limbs);
+    for (std::size_t i = 0; i < n; ++i) {
+      const w::Ball years = w::div(w::from_int(dates[i] - dates[0], limbs), w::from_int(365, limbs));
+      total = w::add(total, w::mul(w::exp(w::negate(w::mul(years, l))), w::from_double(values[i], limbs)));
+    }
+    return total;
+  }));
 }
 
 Result xirr(const double *values, const long long *dates, std::size_t n, double guess) {

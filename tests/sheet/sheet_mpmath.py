@@ -287,7 +287,7 @@ def ulps(got, exact):
 NEAREST = {"mirr", "ddb", "vdb", "pricedisc", "cumipmt", "cumprinc", "oddlyield", "oddlprice", "price", "oddfprice",
            "pricemat", "yieldmat", "accrint", "accrintm", "disc", "intrate", "yielddisc", "received", "tbilleq",
            "tbillprice", "tbillyield", "sln", "syd", "ispmt", "dollarde", "dollarfr", "effect", "nominal",
-           "pduration", "rri", "fvschedule"}
+           "pduration", "rri", "fvschedule", "npv", "xnpv"}
 # The solvers whose result must lie next to a sign change of the exact function.
 EXACT_SIGNS = {"yield", "oddfyield"}
 
