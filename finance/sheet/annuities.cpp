@@ -646,6 +646,14 @@ Result rri(double nper, double pv, double fv) {
   return finite_or_num(terms::nearest(r, rel, [&](int limbs) {
     const w::Ball ratio =
         w::div(w::sub(w::from_double(fv, limbs), w::from_double(pv, limbs)), w::from_double(pv, limbs));
+    // 1 / nper whole (nper 1, 1/2, 1/4, ...): (fv / pv)^k - 1, rational,
+    // so that an exact tie rounds to even.
+    const double k = 1.0 / nper;
+    if (k == std::floor(k) && k <= 32.0 && k * nper == 1.0) {
+      const w::Ball p = w::from_double(pv, limbs);
+      const w::Ball bottom = terms::whole_power(p, k, limbs);
+      return w::div(w::sub(terms::whole_power(w::from_double(fv, limbs), k, limbs), bottom), bottom);
+    }
     return w::expm1(w::div(w::log1p(ratio), w::from_double(nper, limbs)));
   }));
 }
@@ -691,9 +699,15 @@ Result effect(double nominal_rate, double npery) {
   const Value z = dd::mul(terms::log1p(x), npery);
   const Value r = terms::expm1(z);
   const double rel = in_range(x) && in_range(z) ? (2.0 + std::fabs(z.hi)) * 0x1p-100 : INFINITY;
+  // npery is whole: ((npery + nominal_rate)^npery - npery^npery) /
+  // npery^npery, rational, exact in balls while its powers fit (an exact
+  // tie rounds to even); beyond 32 periods through the exponential.
   return finite_or_num(terms::nearest(r, rel, [&](int limbs) {
     const w::Ball n = w::from_double(npery, limbs);
-    return w::expm1(w::mul(n, w::log1p(w::div(w::from_double(nominal_rate, limbs), n))));
+    if (npery > 32.0) return w::expm1(w::mul(n, w::log1p(w::div(w::from_double(nominal_rate, limbs), n))));
+    const w::Ball top = terms::whole_power(w::add(n, w::from_double(nominal_rate, limbs)), npery, limbs);
+    const w::Ball bottom = terms::whole_power(n, npery, limbs);
+    return w::div(w::sub(top, bottom), bottom);
   }));
 }
 

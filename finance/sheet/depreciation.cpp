@@ -115,16 +115,6 @@ Ball smaller(const Ball &a, const Ball &b, bool *sure) {
   return s == -1 ? a : b;
 }
 
-// x^n for a whole n >= 0, by squaring.
-Ball whole_power(Ball x, double n, int limbs) {
-  Ball p = wide::from_int(1, limbs);
-  for (double m = n; m >= 1.0; m = std::floor(m / 2.0)) {
-    if (std::fmod(m, 2.0) == 1.0) p = wide::mul(p, x);
-    if (m >= 2.0) x = wide::mul(x, x);
-  }
-  return p;
-}
-
 // DDB's value in wide balls: V = max(cost (1 - k)^(period - 1), salvage),
 // k = factor / life; min(V k, V - salvage) (k >= 1: V, in the first period
 // alone). Whole periods make it rational, V = num / den with num = cost
@@ -139,8 +129,8 @@ Ball ddb_ball(double cost, double salvage, double life, double period, double fa
   if (factor >= life) {
     num = wide::from_double(period <= 1.0 ? cost : 0.0, limbs);
   } else if (period == std::floor(period)) {
-    num = wide::mul(wide::from_double(cost, limbs), whole_power(wide::sub(l, f), period - 1.0, limbs));
-    den = whole_power(l, period - 1.0, limbs);
+    num = wide::mul(wide::from_double(cost, limbs), terms::whole_power(wide::sub(l, f), period - 1.0, limbs));
+    den = terms::whole_power(l, period - 1.0, limbs);
   } else {
     const Ball e = wide::sub(wide::from_double(period, limbs), wide::from_int(1, limbs));
     const Ball k = wide::div(f, l);

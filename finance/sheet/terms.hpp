@@ -30,6 +30,9 @@ inline Value sum(Value a, Value b) { return dd::add(a, b); }
 inline Value difference(Value a, Value b) { return dd::add(a, dd::negate(b)); }
 inline double rounded(Value v) { return v.hi + v.lo; }
 
+// x^n in balls for a whole n >= 0, by squaring (exact while it fits).
+wide::Ball whole_power(wide::Ball x, double n, int limbs);
+
 // The double nearest an exact value that v approximates within rel |v|
 // (rel covering the evaluation's error, with room): v.hi where every value
 // within the bound rounds to it, else from ball_of(limbs) (a wide ball of
