@@ -474,7 +474,8 @@ static Result duration_of(double settlement, double maturity, double coupon, dou
   if (in.failed()) return fail(in.error());
   const Regular r = regular(s, m, f, b);
   const Value w = terms::over(r.days.after, r.days.period);
-  const Value v = dd::div(terms::of(1.0), dd::add(terms::of(yld * (1.0 / f)), 1.0));
+  const Value growth = dd::two_sum(1.0, yld * (1.0 / f));
+  const Value v = dd::div(terms::of(1.0), growth);
   // S0 = sum of v^j, S1 = sum of j v^j, j = 0 .. N - 1; p ends as v^(N-1).
   Value s0 = terms::of(0.0);
   Value s1 = terms::of(0.0);
@@ -489,8 +490,42 @@ static Result duration_of(double settlement, double maturity, double coupon, dou
   const Value top = dd::add(dd::mul(cf, dd::add(dd::mul(w, s0), s1)), dd::mul(last_time, p));
   const Value bottom = dd::add(dd::mul(cf, s0), p);
   Value years = dd::div(dd::div(top, bottom), static_cast<double>(f));
-  if (modified) years = dd::div(years, dd::add(terms::of(yld * (1.0 / f)), 1.0));
-  return finite_or_num(terms::rounded(years));
+  if (modified) years = dd::div(years, growth);
+  // Every term is positive (coupon, yld >= 0), so no sum cancels. With u =
+  // 2^-53: v within 15 u^2, v^j (j products of 7 u^2) within 22 j u^2, so
+  // S0 and S1 (sums of 3 u^2, products by j of 2 u^2) within 27 N u^2; w,
+  // C/f within 3.5 u^2, the products and sums of top and bottom some 30
+  // u^2 more; the quotients 15, 3.5 and 15 u^2: within (54 N + 100) u^2
+  // relative, which (13 N + 25) 2^-103 covers twice, while v^(N-1) stays
+  // normal with normal low parts. Else the exact rational value in balls,
+  // top and bottom times E q^(N-1) (q = 1 + yld/f): with Q0 = sum q^k and
+  // Q1 = sum (N-1-k) q^k, k = 0 .. N - 1,
+  //   (C/f (DSC Q0 + E Q1) + DSC + (N - 1) E) / (E (C/f Q0 + 1)) / f
+  // (over q too when modified).
+  const double n = static_cast<double>(r.coupons.count);
+  const double rel = p.hi >= 0x1p-900 ? (13.0 * n + 25.0) * 0x1p-103 : INFINITY;
+  return finite_or_num(terms::nearest(years, rel, [&](int limbs) {
+    const auto ball = [limbs](double x) { return w::from_double(x, limbs); };
+    const w::Ball q = periodic(yld, yld, f, limbs);
+    const w::Ball one = w::from_int(1, limbs);
+    const w::Ball growth_ball = w::add(one, q);
+    w::Ball q0 = w::from_int(0, limbs);
+    w::Ball q1 = w::from_int(0, limbs);
+    w::Ball power = one;
+    for (long k = 0; k < r.coupons.count; ++k) {
+      if (k > 0) power = w::mul(power, growth_ball);
+      q0 = w::add(q0, power);
+      q1 = w::add(q1, w::mul(power, w::from_int(r.coupons.count - 1 - k, limbs)));
+    }
+    const w::Ball cfb = w::scale(ball(coupon), f == 1 ? 0 : (f == 2 ? -1 : -2));
+    const w::Ball e = ball(r.days.period);
+    const w::Ball dsc = ball(r.days.after);
+    const w::Ball last = w::add(dsc, w::mul(w::from_int(r.coupons.count - 1, limbs), e));
+    const w::Ball num = w::add(w::mul(cfb, w::add(w::mul(dsc, q0), w::mul(e, q1))), last);
+    w::Ball den = w::mul(w::mul(e, w::add(w::mul(cfb, q0), one)), w::from_int(f, limbs));
+    if (modified) den = w::mul(den, growth_ball);
+    return w::div(num, den);
+  }));
 }
 
 Result duration(double settlement, double maturity, double coupon, double yld, double frequency, double basis) {

@@ -287,7 +287,8 @@ def ulps(got, exact):
 NEAREST = {"mirr", "ddb", "vdb", "pricedisc", "cumipmt", "cumprinc", "oddlyield", "oddlprice", "price", "oddfprice",
            "pricemat", "yieldmat", "accrint", "accrintm", "disc", "intrate", "yielddisc", "received", "tbilleq",
            "tbillprice", "tbillyield", "sln", "syd", "ispmt", "dollarde", "dollarfr", "effect", "nominal",
-           "pduration", "rri", "fvschedule", "npv", "xnpv"}
+           "pduration", "rri", "fvschedule", "npv", "xnpv", "duration",
+           "mduration"}
 # The solvers whose result must lie next to a sign change of the exact function.
 EXACT_SIGNS = {"yield", "oddfyield"}
 
