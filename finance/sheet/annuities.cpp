@@ -583,14 +583,6 @@ Result ispmt(double rate, double per, double nper, double pv) {
 
 namespace {
 
-// How much log1p magnifies a relative error of its argument c, |c| / ((1 +
-// c) |log1p(c)|): at most 1 for c >= 0, growing as c nears -1; with room
-// for its own roundings (infinite at c = -1: no bound, so the balls).
-double log1p_condition(double c) {
-  if (c >= 0.0) return 1.0;
-  return 1.01 * c / ((1.0 + c) * std::log1p(c)) + 1.0;
-}
-
 // Whether a double-double term lies where precise/elementary.hpp's bounds
 // are relative (its low parts normal): else the balls decide.
 bool in_range(Value v) { return std::fabs(v.hi) >= 0x1p-900 && std::fabs(v.hi) <= 0x1p990; }
@@ -606,7 +598,7 @@ Result pduration(double rate, double pv, double fv) {
   if (in.failed()) return fail(in.error());
   // ln(fv / pv) / ln(1 + rate). q = fv / pv - 1 within 3.5 u^2 relative
   // (an exact difference over a double; u = 2^-53), its log1p within
-  // 2^-101.9 (17.1 u^2) + 3.5 u^2 K, K = log1p_condition(q); log1p(rate)
+  // 2^-101.9 (17.1 u^2) + 3.5 u^2 K, K = terms::log1p_condition(q); log1p(rate)
   // within 17.1 u^2, the quotient 15 u^2 more: (50 + 3.5 K) u^2 relative,
   // which (13 + K) 2^-103 covers twice. Else ln(fv / pv) / ln(1 + rate) in
   // balls.
@@ -614,7 +606,7 @@ Result pduration(double rate, double pv, double fv) {
   const Value top = terms::log1p(q);
   const Value bottom = terms::log1p(terms::of(rate));
   const Value years = dd::div(top, bottom);
-  const double rel = in_range(q) && in_range(bottom) ? (13.0 + log1p_condition(q.hi)) * 0x1p-103 : INFINITY;
+  const double rel = in_range(q) && in_range(bottom) ? (13.0 + terms::log1p_condition(q.hi)) * 0x1p-103 : INFINITY;
   return finite_or_num(terms::nearest(years, rel, [&](int limbs) {
     const w::Ball ratio =
         w::div(w::sub(w::from_double(fv, limbs), w::from_double(pv, limbs)), w::from_double(pv, limbs));
@@ -641,7 +633,7 @@ Result rri(double nper, double pv, double fv) {
   const Value z = dd::mul(terms::log1p(change), terms::over(1.0, nper));
   const Value r = terms::expm1(z);
   const double rel = in_range(change) && in_range(z)
-                         ? (8.0 + log1p_condition(change.hi)) * (2.0 + std::fabs(z.hi)) * 0x1p-103
+                         ? (8.0 + terms::log1p_condition(change.hi)) * (2.0 + std::fabs(z.hi)) * 0x1p-103
                          : INFINITY;
   return finite_or_num(terms::nearest(r, rel, [&](int limbs) {
     const w::Ball ratio =

@@ -82,25 +82,89 @@ Result db(double cost, double salvage, double life, double period, double month)
   in.require(period <= kMostPeriods);
   if (in.failed()) return fail(in.error());
   if (cost == 0.0) return ok(0.0);
-  // (salvage / cost)^(1 / life) in double-double: log1p of (salvage - cost)
-  // / cost, times 1 / life.
+  // (salvage / cost)^(1 / life) in double-double: log1p of c = (salvage -
+  // cost) / cost, times 1 / life. With u = 2^-53: c within 3.5 u^2, its
+  // log1p within 17.1 u^2 + 3.5 u^2 K (K = terms::log1p_condition(c)), 1 / life
+  // 3.5 u^2 and the product 7 u^2, so z within (27.6 + 3.5 K) u^2; kept =
+  // e^z within (3.7 + (27.6 + 3.5 K) |z|) u^2 relative; X = 1000 (1 -
+  // kept) within 1000 kept that and 4 u^2 |X| more, which X's bound covers
+  // twice. Where X lies that near a half (rounded away from zero), its sign
+  // against the half in balls decides; undecided at 2,048 bits, it is that
+  // half (an exact tie: (salvage / cost)^(1 / life) can be rational).
   const Value ratio_minus_one = dd::div(dd::two_sum(salvage, -cost), cost);
   Value kept = terms::of(0.0);
-  if (salvage > 0.0) kept = terms::growth(ratio_minus_one, dd::div(terms::of(1.0), life));
-  const double thousandths = round_whole(dd::mul(dd::add(dd::negate(kept), 1.0), 1000.0));
-  const Value rate = terms::over(thousandths, 1000.0);
-  Value total = terms::of(0.0);
-  Value amount = terms::of(0.0);
-  for (double p = 1.0; p <= period; p += 1.0) {
-    if (p == 1.0) {
-      amount = dd::div(dd::mul(dd::mul(rate, cost), month), 12.0);
-    } else {
-      amount = dd::mul(terms::difference(terms::of(cost), total), rate);
-      if (p > life) amount = dd::div(dd::mul(amount, 12.0 - month), 12.0);
-    }
-    total = dd::add(total, amount);
+  double bound = 0.0;
+  if (salvage > 0.0) {
+    const Value z = dd::mul(terms::log1p(ratio_minus_one), dd::div(terms::of(1.0), life));
+    kept = terms::exp(z);
+    const double k = terms::log1p_condition(ratio_minus_one.hi);
+    const bool normal = std::fabs(ratio_minus_one.hi) >= 0x1p-900 && (z.hi == 0.0 || std::fabs(z.hi) >= 0x1p-900);
+    bound =
+        normal ? 2.0 * 1000.0 * std::fabs(kept.hi) * (4.0 + (28.0 + 3.5 * k) * std::fabs(z.hi)) * 0x1p-106 : INFINITY;
   }
-  return finite_or_num(terms::rounded(amount));
+  const Value x = dd::mul(dd::add(dd::negate(kept), 1.0), 1000.0);
+  bound += 8.0 * std::fabs(x.hi) * 0x1p-106;
+  double thousandths = round_whole(x);
+  const double half = std::floor(x.hi) + 0.5;  // the half nearest x
+  if (std::fabs(terms::difference(x, terms::of(half)).hi) <= bound) {
+    // Near the half `half` between two whole numbers: which side, exactly.
+    int side = 0;
+    for (int limbs = 4; limbs <= wide::kMaxLimbs && side == 0; limbs *= 2) {
+      const wide::Ball one = wide::from_int(1, limbs);
+      const wide::Ball kept_ball =
+          salvage > 0.0
+              ? wide::exp(wide::div(
+                    wide::log1p(wide::div(wide::sub(wide::from_double(salvage, limbs), wide::from_double(cost, limbs)),
+                                          wide::from_double(cost, limbs))),
+                    wide::from_double(life, limbs)))
+              : wide::from_int(0, limbs);
+      const wide::Ball xb = wide::mul(wide::sub(one, kept_ball), wide::from_int(1000, limbs));
+      const int sg = wide::sign(wide::sub(xb, wide::from_double(half, limbs)));
+      if (sg == 1 || sg == -1) side = sg;
+      if (sg == 0) break;
+    }
+    if (side == 0) side = half >= 0.0 ? 1 : -1;  // a tie: away from zero
+    thousandths = side > 0 ? half + 0.5 : half - 0.5;
+  }
+  // With rate = th / 1000 exact: period 1 cost th month / 12000; period p
+  // cost (12000 - th month) / 12000 ((1000 - th) / 1000)^(p - 2) th / 1000,
+  // times (12 - month) / 12 past the life. Each factor an exact whole
+  // number (u = 2^-53): the p + 2 products by them within 2 u^2 each, the
+  // p + 1 quotients by 1000, 12000 or 12 within 3.5 u^2 each: within (5.5 p
+  // + 12) u^2 relative, which (11 p + 24) u^2 covers twice, while the
+  // product stays normal. Else the same quotient in exact balls.
+  if (thousandths == 0.0) return ok(0.0);
+  const double a = 12000.0 - thousandths * month;
+  const bool past = period > life;
+  Value amount = terms::of(cost);
+  if (period == 1.0) {
+    amount = dd::div(dd::mul(dd::mul(amount, thousandths), month), 12000.0);
+  } else {
+    amount = dd::div(dd::mul(dd::mul(amount, a), thousandths), 12000.0);
+    for (double p = 2.0; p < period; p += 1.0) amount = dd::div(dd::mul(amount, 1000.0 - thousandths), 1000.0);
+    amount = dd::div(amount, 1000.0);
+    if (past) amount = dd::div(dd::mul(amount, 12.0 - month), 12.0);
+  }
+  if (amount.hi == 0.0) return ok(0.0);
+  const bool normal = std::fabs(amount.hi) >= 0x1p-900;
+  return finite_or_num(terms::nearest(amount, normal ? (11.0 * period + 24.0) * 0x1p-106 : INFINITY, [&](int limbs) {
+    const auto ball = [limbs](double v) { return wide::from_double(v, limbs); };
+    wide::Ball top = ball(cost);
+    wide::Ball bottom;
+    if (period == 1.0) {
+      top = wide::mul(wide::mul(top, ball(thousandths)), ball(month));
+      bottom = ball(12000.0);
+    } else {
+      top = wide::mul(wide::mul(wide::mul(top, ball(a)), ball(thousandths)),
+                      terms::whole_power(ball(1000.0 - thousandths), period - 2.0, limbs));
+      bottom = wide::mul(ball(12000.0), terms::whole_power(ball(1000.0), period - 1.0, limbs));
+      if (past) {
+        top = wide::mul(top, ball(12.0 - month));
+        bottom = wide::mul(bottom, ball(12.0));
+      }
+    }
+    return wide::div(top, bottom);
+  }));
 }
 
 namespace {

@@ -58,6 +58,11 @@ Value log1p(Value x) {
   return dd::log1p(x);
 }
 
+double log1p_condition(double c) {
+  if (c >= 0.0) return 1.0;
+  return 1.01 * c / ((1.0 + c) * std::log1p(c)) + 1.0;
+}
+
 wide::Ball whole_power(wide::Ball x, double n, int limbs) {
   wide::Ball p = wide::from_int(1, limbs);
   for (double m = n; m >= 1.0; m = std::floor(m / 2.0)) {
