@@ -409,12 +409,46 @@ Result amorlinc(double cost, double date_purchased, double first_period, double 
   const Value full = terms::times(fr.cost, fr.rate);
   const Value first = dd::div(dd::mul(full, fr.first.numerator), fr.first.denominator);
   const Value available = dd::two_sum(fr.cost, -fr.salvage);
-  if (fr.period == 0.0) return finite_or_num(terms::rounded(minimum(first, available)));
   // Left after period 0 and the period - 1 full ones before this one.
   const Value left = terms::difference(terms::difference(available, first), dd::mul(full, fr.period - 1.0));
-  Value amount = minimum(full, left);
-  if (amount.hi < 0.0) amount = terms::of(0.0);
-  return finite_or_num(terms::rounded(amount));
+  // full and available are exact, first within 5.5 u^2 of itself (u =
+  // 2^-53), left within 5.5 u^2 |first| + 2 u^2 |full| (period - 1) and
+  // two differences of 3 u^2 each: every value compared or returned within
+  // 8 u^2 (|available| + |first| + |full| period), twice that the bound.
+  // Each comparison and the rounding decided where the bound tells; else
+  // all of it in balls, times YEARFRAC's denominator den (exact: products
+  // of doubles): first den = cost rate num, left den = (cost - salvage) den
+  // - first den - cost rate (period - 1) den, full den = cost rate den.
+  const double bound =
+      16.0 * 0x1p-106 * (std::fabs(available.hi) + std::fabs(first.hi) + std::fabs(full.hi) * (fr.period + 1.0));
+  const auto apart = [bound](Value a, Value b) { return std::fabs(terms::difference(a, b).hi) > bound; };
+  Value amount = terms::of(0.0);
+  bool decided = true;
+  if (fr.period == 0.0) {
+    decided = apart(first, available);
+    amount = minimum(first, available);
+  } else {
+    decided = apart(full, left);
+    amount = minimum(full, left);
+    if (std::fabs(amount.hi) <= bound) decided = false;
+    if (amount.hi < 0.0) amount = terms::of(0.0);
+  }
+  if (decided && (amount.hi == 0.0 || dd::rounds_to_hi(amount, bound))) return finite_or_num(amount.hi);
+  return finite_or_num(dd::nearest_of_balls([&](int limbs, bool *sure) {
+    const auto ball = [limbs](double v) { return wide::from_double(v, limbs); };
+    const Ball den = ball(fr.first.denominator);
+    const Ball cost_rate = wide::mul(ball(fr.cost), ball(fr.rate));
+    const Ball first_den = wide::mul(cost_rate, ball(fr.first.numerator));
+    const Ball available_den = wide::mul(wide::sub(ball(fr.cost), ball(fr.salvage)), den);
+    if (fr.period == 0.0) return wide::div(smaller(first_den, available_den, sure), den);
+    const Ball full_den = wide::mul(cost_rate, den);
+    const Ball left_den = wide::sub(wide::sub(available_den, first_den), wide::mul(full_den, ball(fr.period - 1.0)));
+    const Ball least = smaller(full_den, left_den, sure);
+    const int sign = wide::sign(least);
+    if (sign == 2) *sure = false;
+    if (sign != 1) return wide::from_int(0, limbs);
+    return wide::div(least, den);
+  }));
 }
 
 Result amordegrc(double cost, double date_purchased, double first_period, double salvage, double period, double rate,

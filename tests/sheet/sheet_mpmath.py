@@ -288,7 +288,7 @@ NEAREST = {"mirr", "ddb", "vdb", "pricedisc", "cumipmt", "cumprinc", "oddlyield"
            "pricemat", "yieldmat", "accrint", "accrintm", "disc", "intrate", "yielddisc", "received", "tbilleq",
            "tbillprice", "tbillyield", "sln", "syd", "ispmt", "dollarde", "dollarfr", "effect", "nominal",
            "pduration", "rri", "fvschedule", "npv", "xnpv", "duration",
-           "mduration", "db"}
+           "mduration", "db", "amorlinc"}
 # The solvers whose result must lie next to a sign change of the exact function.
 EXACT_SIGNS = {"yield", "oddfyield"}
 
