@@ -2,10 +2,13 @@
 // the double nearest the exact value of its equation: see annuity_forms.hpp.
 #include "annuity_forms.hpp"
 
+#include <atomic>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 
+#include "closed_form_steps.hpp"
 #include "double_double.hpp"
 #include "elementary.hpp"
 #include "power.hpp"
@@ -128,6 +131,48 @@ bool power_growth(double rate, double n, bool precise, Growth *g) {
   g->size = 0.0;
   g->rel = 2.0 * (et > eu ? et : eu);
   return true;
+}
+
+// fv's, pv's and pmt's first fast path (closed_form_kernel.hpp): the fused
+// kernel where the power's is (the processor has the fused multiply-add),
+// chosen at the first call; threads that race to choose choose the same.
+#if ZELKORA_POWER_FMA_KERNEL && defined(__x86_64__)
+std::atomic<const ClosedForms *> chosen_forms{nullptr};
+
+const ClosedForms &closed_forms() {
+  const ClosedForms *f = chosen_forms.load(std::memory_order_relaxed);
+  if (f == nullptr) {
+    f = &power_detail::kernel() == &power_detail::kFmaKernel ? &kFmaClosedForms : &kPlainClosedForms;
+    chosen_forms.store(f, std::memory_order_relaxed);
+  }
+  return *f;
+}
+#elif ZELKORA_POWER_FMA_KERNEL
+const ClosedForms &closed_forms() { return kFmaClosedForms; }
+#else
+const ClosedForms &closed_forms() { return kPlainClosedForms; }
+#endif
+
+// The first fast path's domain, tested on the bits before anything else:
+// when 0 or 1, rate > -1 and not 0, every argument 0 or of a magnitude in
+// [2^-200, 2^200] (moderate() below; NaNs and infinities fail).
+constexpr std::uint64_t kLowBits = 0x3370000000000000u;   // 2^-200
+constexpr std::uint64_t kHighBits = 0x4C70000000000000u;  // 2^200
+
+std::uint64_t magnitude_bits(double x) {
+  std::uint64_t b = 0;
+  std::memcpy(&b, &x, sizeof b);
+  return b & 0x7FFFFFFFFFFFFFFFu;
+}
+
+bool in_range_bits(std::uint64_t a) { return a - kLowBits <= kHighBits - kLowBits; }
+
+bool first_domain(double rate, double a, double b, double c, int when) {
+  const std::uint64_t ma = magnitude_bits(a);
+  const std::uint64_t mb = magnitude_bits(b);
+  const std::uint64_t mc = magnitude_bits(c);
+  return static_cast<unsigned>(when) <= 1U && rate > -1.0 && in_range_bits(magnitude_bits(rate)) &&
+         (ma == 0 || in_range_bits(ma)) && (mb == 0 || in_range_bits(mb)) && (mc == 0 || in_range_bits(mc));
 }
 
 // Amounts, rates and periods of the fast path's domain: 0 or of a
@@ -768,6 +813,10 @@ bool any_nan(double a, double b, double c, double d) {
 
 double fv(double rate, double nper, double pmt, double pv, int when, Path *path) {
   note(path, Path::kFast);
+  double first = 0.0;
+  if (first_domain(rate, nper, pmt, pv, when) && closed_forms().fv(rate, nper, pmt, pv, when, &first)) {
+    return first;
+  }
   if (!valid_when(when) || any_nan(rate, nper, pmt, pv)) {
     return kNaN;
   }
@@ -778,8 +827,8 @@ double fv(double rate, double nper, double pmt, double pv, int when, Path *path)
     return decide({Form::kZeroSum, 0.0, pv, pmt, nper, kNaN, 0}, path);
   }
   if (kFastFv && moderate(rate) && moderate(nper) && moderate(pmt) && moderate(pv) && rate > -1.0) {
-    Growth g;
     double r = 0.0;
+    Growth g;
     for (const bool precise : {false, true}) {
       if (power_growth(rate, nper, precise, &g) && fv_fast(g, rate, pmt, pv, when, &r)) {
         return r;
@@ -798,6 +847,10 @@ double fv(double rate, double nper, double pmt, double pv, int when, Path *path)
 
 double pv(double rate, double nper, double pmt, double fv, int when, Path *path) {
   note(path, Path::kFast);
+  double first = 0.0;
+  if (first_domain(rate, nper, pmt, fv, when) && closed_forms().pv(rate, nper, pmt, fv, when, &first)) {
+    return first;
+  }
   if (!valid_when(when) || any_nan(rate, nper, pmt, fv)) {
     return kNaN;
   }
@@ -808,8 +861,8 @@ double pv(double rate, double nper, double pmt, double fv, int when, Path *path)
     return decide({Form::kZeroSum, 0.0, fv, pmt, nper, kNaN, 0}, path);
   }
   if (kFastPv && moderate(rate) && moderate(nper) && moderate(pmt) && moderate(fv) && rate > -1.0) {
-    Growth g;
     double r = 0.0;
+    Growth g;
     for (const bool precise : {false, true}) {
       if (power_growth(rate, nper, precise, &g) && pv_fast(g, rate, pmt, fv, when, &r)) {
         return r;
@@ -828,6 +881,10 @@ double pv(double rate, double nper, double pmt, double fv, int when, Path *path)
 
 double pmt(double rate, double nper, double pv, double fv, int when, Path *path) {
   note(path, Path::kFast);
+  double first = 0.0;
+  if (first_domain(rate, nper, pv, fv, when) && closed_forms().pmt(rate, nper, pv, fv, when, &first)) {
+    return first;
+  }
   if (!valid_when(when) || any_nan(rate, nper, pv, fv)) {
     return kNaN;
   }
@@ -841,8 +898,8 @@ double pmt(double rate, double nper, double pv, double fv, int when, Path *path)
     return decide({Form::kZeroSum, 0.0, fv, pv, 1.0, nper, 0}, path);
   }
   if (kFastPmt && moderate(rate) && moderate(nper) && nper != 0.0 && moderate(pv) && moderate(fv) && rate > -1.0) {
-    Growth g;
     double r = 0.0;
+    Growth g;
     for (const bool precise : {false, true}) {
       if (power_growth(rate, nper, precise, &g) && pmt_fast(g, rate, pv, fv, when, &r)) {
         return r;

@@ -1,0 +1,237 @@
+// fv's, pv's and pmt's first fast path (finance/closed_form_steps.hpp),
+// included once by finance/closed_form_plain.cpp and once by
+// finance/closed_form_fma.cpp, each giving a ClosedForms:
+//
+//   ZELKORA_POWER_USE_FMA   1: exact products by the fused multiply-add
+//   ZELKORA_POWER_TARGET    an attribute for every function here (x86-64:
+//                           target("fma"); every target is -ffp-contract=off)
+//   ZELKORA_CLOSED_FORMS    the name of the ClosedForms to define
+//
+// One function a form, with the power's own double-double steps
+// (power/power_steps.hpp) inlined into it: (1 + rate)^n from the power's
+// logarithm of b = 1 + rate rounded, corrected by log1p(l / b) for the
+// rounding l = 1 + rate - b, then its exponential, then the formula, one
+// rounding test at the end. Everything but the ClosedForms has internal
+// linkage: the two copies never mix.
+//
+// Error bounds are relative unless said otherwise, u = 2^-53, u^2 =
+// 2^-106, for values below 2^700 (the domain below sees to it) and away
+// from underflow (where a low part underflows, its error of 2^-1074 is far
+// below the terms of the amounts in each bound, 2^-100 |B| or 2^-103 |x|,
+// and a result below 2^-700 is left to the other paths): with a pair normalised (|lo| <= u |hi|), x + b within
+// 2 u^2 of the exact sum, x + y within 3 u^2 + 13 u^3, x b within 2 u^2,
+// x y within 7 u^2, x / y within 15 u^2, x / b within 3.5 u^2 (Joldes,
+// Muller and Popescu 2017, as precise/double_double.hpp states them; a
+// fused a b + c among the low parts rounds once, within the bound of the
+// two roundings counted there). finance/proofs/annuity_bounds.sollya
+// (annuity_first_path) checks the sums below.
+#include "closed_form_steps.hpp"
+#include "power_steps.hpp"
+
+namespace zelkora::finance::annuity {
+namespace {
+
+namespace pd = zelkora::power_detail;
+using Pair = dd::Value;
+
+ZELKORA_POWER_TARGET double magnitude(double x) { return x < 0.0 ? -x : x; }
+
+// x y, within 7 u^2 (normalised).
+[[gnu::always_inline]] inline ZELKORA_POWER_TARGET Pair times(Pair x, Pair y) {
+  const Pair c = pd::two_prod(x.hi, y.hi);
+  return dd::fast_two_sum(c.hi, c.lo + pd::low_product_plus(x.lo, y.hi, x.hi * y.lo));
+}
+
+// x / b, within 3.5 u^2 (normalised): the remainder x.hi - q b is exact.
+[[gnu::always_inline]] inline ZELKORA_POWER_TARGET Pair over(Pair x, double b) {
+  const double q = x.hi / b;
+  const Pair p = pd::two_prod(q, b);
+  return dd::fast_two_sum(q, (((x.hi - p.hi) - p.lo) + x.lo) / b);
+}
+
+// The double nearest hi + lo, within bound of it, into *out, where every
+// value within bound rounds to one double: up and down are hi + (lo +-
+// bound) with the inner sum rounded, off by at most u (|lo| + bound); each
+// bound here adds that to its own (2^-99 of the terms it counts, and
+// 1 + 2^-40), so that the exact value lies within [down, up] after
+// rounding (rounding is monotone), and up == down is its rounding. Fails
+// for |hi| below 2^-700 (zero and NaN among them): there the other paths
+// decide.
+[[gnu::always_inline]] inline ZELKORA_POWER_TARGET bool settle(double hi, double lo, double bound, double *out) {
+  if (!(magnitude(hi) >= 0x1p-700)) {
+    return false;
+  }
+  const double up = hi + (lo + bound);
+  const double down = hi + (lo - bound);
+  if (up != down) {
+    return false;
+  }
+  *out = up;
+  return true;
+}
+
+// w = (1 + rate)^n as the power's pair for b^n (b = 1 + rate rounded, 1 +
+// rate = b + l exactly): |b^n - t.hi - t.lo| <= rel |t.hi| (the power's own
+// bound, |y| 2^-67 + 1.5 2^-78 with y = n ln b), |t.lo| < 2^-51 |t.hi|;
+// and (1 + rate)^n = b^n e^z', z' = n log1p(l / b), where e^z' is
+// (1 + zeta)(1 + gamma), zeta = z + z^2 / 2 with z = n (l / b) rounded, and
+// |gamma| below half of |z| 2^-50 + |z|^3 (annuity_power_growth). The
+// factor 1 + zeta goes to another operand, off the path that waits for t;
+// ec = |z| 2^-49 + |z|^3 + 2^-102 counts gamma and the roundings of those
+// products (2^-53 |zeta| + 2^-104 each, twice at most: annuity_first_growth).
+// ok false outside 2^-30 <= |y| <= 708 (so that ln b != 0 and 1 - w >
+// 2^-31), |z| <= 2^-40 and a result in [2^-90, 2^91] (so that every value
+// below stays under 2^700 for amounts and rates in [2^-200, 2^200]).
+struct Growth {
+  Pair t;
+  double zeta;
+  double rel;  // rel + ec
+  bool ok;
+};
+
+[[gnu::always_inline]] inline ZELKORA_POWER_TARGET Growth growth(Pair base, double n) {
+  Growth g{{0.0, 0.0}, 0.0, 0.0, false};
+  const pd::Operand x = pd::decompose(pd::to_bits(base.hi));
+  const Pair ln = pd::double_double_log<false>(x);
+  const double y = magnitude(n * ln.hi);
+  const double z = n * (base.lo / base.hi);
+  const double az = magnitude(z);
+  if (!(y >= 0x1p-30 && y <= 708.0 && az <= 0x1p-40)) {
+    return g;
+  }
+  const pd::Unrounded v = pd::exp_of_product<false>(ln, n);
+  if (v.scale < -90 || v.scale > 90) {
+    return g;
+  }
+  const double f = pd::power_of_two(v.scale);
+  g.t = {v.hi * f, v.lo * f};
+  g.zeta = z + (0.5 * z * z);
+  g.rel = v.relative + ((az * 0x1p-49) + (az * az * az) + 0x1p-102);
+  g.ok = true;
+  return g;
+}
+
+// a (1 + zeta), renormalised: within 2^-53 |zeta| + 2^-105 of it (counted
+// in g.rel).
+[[gnu::always_inline]] inline ZELKORA_POWER_TARGET Pair grown(Pair a, double zeta) {
+  return dd::fast_two_sum(a.hi, pd::low_product_plus(a.hi, zeta, a.lo));
+}
+
+// B = pmt c / rate, c = 1 + rate when = base or 1: pmt c exact as a pair
+// but for pmt l rounded and added (2^-106 + 2^-105 of it), the quotient
+// 3.5 u^2: B within beta = 2^-103.2.
+[[gnu::always_inline]] inline ZELKORA_POWER_TARGET Pair payment_worth(double pmt, int when, Pair base,
+                                                                         double rate) {
+  Pair p{pmt, 0.0};
+  if (when == 1) {
+    const Pair e = pd::two_prod(pmt, base.hi);
+    p = dd::fast_two_sum(e.hi, pd::low_product_plus(pmt, base.lo, e.lo));
+  }
+  return over(p, rate);
+}
+
+// s - a w for normalised pairs, as hi + lo (not renormalised: the last
+// step of each form, kept short), within 2^-100 (|s| + |a w|) of it (a.lo
+// w.lo left out, 2^-106; the low terms' five roundings, each at most u of
+// a sum below 2^-49.8 (|s| + |a w|)), |lo| <= 2^-50 (|s| + |a w|); m the
+// magnitude of a.hi w.hi rounded (|a w| <= m (1 + 2^-50)).
+struct Difference {
+  double hi;
+  double lo;
+  double m;
+};
+
+[[gnu::always_inline]] inline ZELKORA_POWER_TARGET Difference less_product(Pair s, Pair a, Pair w) {
+  const Pair p = pd::two_prod(a.hi, w.hi);
+  const Pair h = dd::two_sum(s.hi, -p.hi);
+  const double cross = pd::low_product_plus(a.hi, w.lo, a.lo * w.hi);
+  return {h.hi, h.lo + (s.lo - (p.lo + cross)), magnitude(p.hi)};
+}
+
+// fv and pv: s B - (y + s B) w, for fv (s = 1, y = pv, w = t) and pv
+// (s = -1, y = fv, w = 1 / t, the power of -nper), the one shared step,
+// with A = y + s B (2 u^2) times 1 + zeta. Off by at most
+//   (rel + ec) |A w| (1 + 2^-50)                 w's error and e^z''s
+//   + beta |B| (1 + |w|)                         B's, directly and through A
+//   + 2^-100 (|B| + |A w|)                        less_product
+// and settle() asks u (|lo| + bound) <= 2^-103 (|B| + |A w|) + u bound
+// more: the bound below covers it with 2^-99 (|B| (1 + |w|) + m) and a
+// factor 1 + 2^-40 (annuity_first_fv_pv).
+[[gnu::always_inline]] inline ZELKORA_POWER_TARGET bool less_times(Pair s_b, double y, const Growth &g,
+                                                                      double *out) {
+  const Difference d = less_product(s_b, grown(dd::add(s_b, y), g.zeta), g.t);
+  const double bound =
+      ((g.rel * d.m) + (0x1p-99 * ((magnitude(s_b.hi) * (1.0 + magnitude(g.t.hi))) + d.m))) * (1.0 + 0x1p-40);
+  return settle(d.hi, d.lo, bound, out);
+}
+
+ZELKORA_POWER_TARGET bool first_fv(double rate, double nper, double pmt, double pv, int when, double *out) {
+  const Pair base = dd::two_sum(1.0, rate);
+  const Growth g = growth(base, nper);
+  if (!g.ok) {
+    return false;
+  }
+  return less_times(payment_worth(pmt, when, base, rate), pv, g, out);
+}
+
+ZELKORA_POWER_TARGET bool first_pv(double rate, double nper, double pmt, double fv, int when, double *out) {
+  const Pair base = dd::two_sum(1.0, rate);
+  const Growth g = growth(base, -nper);
+  if (!g.ok) {
+    return false;
+  }
+  return less_times(dd::negate(payment_worth(pmt, when, base, rate)), fv, g, out);
+}
+
+// pmt = s (x + z w) rate / (c (1 - w)) with w = (1 + rate)^(-sign(y) nper)
+// at most 1, so that 1 - w loses least: w = 1 / t, s = -1, x = pv, z = fv
+// where y = nper ln(1 + rate) > 0; w = t, s = 1, x = fv, z = pv otherwise.
+// N = x rate + (z rate)(1 + zeta) w by less_product (x rate and z rate
+// exact pairs), within
+//   e_N = (rel + ec) m (1 + 2^-50) + 2^-100 (|x rate| + m).
+// D = c (1 - w): 1 - w from 1 - t.hi (exact), less t.lo + t.hi zeta (two
+// roundings, each u of 2^-39.9 |w| at most, in ec), renormalised (exact:
+// 1 - t.hi > 2^-31 exceeds the rest), within (rel + ec) |w| + 2^-106 |1 -
+// w|; times c 7 u^2: D within d_rel = (rel + ec) |w| / |1 - w| + 2^-102.8.
+// Q = N / D from 1 / D.hi rounded: q = N.hi / D.hi (two roundings), the
+// remainder N - q D (exact but for 2^-103.5 |N.hi| + 2^-52 |N.lo|), times
+// 1 / D.hi: Q within 2^-102 |N| / |D| + 2^-50.3 |N.lo| / |D|, and
+// |N.lo| <= 2^-50 (|x rate| + m). So Q is off by at most
+//   |Q| (d_rel + 2^-102) + (e_N + 2^-100.3 (|x rate| + m)) / |D|
+// to first order; the bound below states it with 2^-99 and 2^-98, 1 / |D|
+// from 1 / D.hi, |w| / |1 - w| as |w| |c| / |D|, and 1 + 2^-40 for the
+// roundings of the bound, the magnitudes' leading doubles and the
+// second-order terms where the bound is below 2^-40 |Q| (above, the test
+// fails anyway); with settle()'s u (|lo| + bound) in those (annuity_first_pmt).
+ZELKORA_POWER_TARGET bool first_pmt(double rate, double nper, double pv, double fv, int when, double *out) {
+  const Pair base = dd::two_sum(1.0, rate);
+  // y's sign: ln b has rate's (b = 1 fails growth()).
+  const bool grows = (nper > 0.0) == (rate > 0.0);
+  const Growth g = growth(base, grows ? -nper : nper);
+  if (!g.ok) {
+    return false;
+  }
+  const Pair xr = pd::two_prod(grows ? pv : fv, rate);
+  const Pair zr = pd::two_prod(grows ? fv : pv, rate);
+  const Difference n = less_product(xr, dd::negate(grown(zr, g.zeta)), g.t);
+  const Pair one_less_hi = dd::fast_two_sum(1.0, -g.t.hi);
+  const double one_less_lo = one_less_hi.lo - pd::low_product_plus(g.t.hi, g.zeta, g.t.lo);
+  const Pair one_less = dd::fast_two_sum(one_less_hi.hi, one_less_lo);
+  const Pair d = when == 1 ? times(one_less, base) : one_less;
+  const double inverse = 1.0 / d.hi;
+  const double q = n.hi * inverse;
+  const Pair p = pd::two_prod(q, d.hi);
+  const double remainder = ((n.hi - p.hi) - p.lo) + pd::low_product_plus(-q, d.lo, n.lo);
+  const double q_lo = remainder * inverse;
+  const double ai = magnitude(inverse);
+  const double d_rel = g.rel * magnitude(g.t.hi) * (when == 1 ? base.hi : 1.0) * ai;
+  const double n_err = (g.rel * n.m) + (0x1p-98 * (magnitude(xr.hi) + n.m));
+  const double bound = ((magnitude(q) * (d_rel + 0x1p-99)) + (n_err * ai)) * (1.0 + 0x1p-40);
+  return grows ? settle(-q, -q_lo, bound, out) : settle(q, q_lo, bound, out);
+}
+
+}  // namespace
+
+const ClosedForms ZELKORA_CLOSED_FORMS = {&first_fv, &first_pv, &first_pmt};
+
+}  // namespace zelkora::finance::annuity
