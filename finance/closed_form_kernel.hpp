@@ -71,21 +71,24 @@ ZELKORA_POWER_TARGET double magnitude(double x) { return x < 0.0 ? -x : x; }
 }
 
 // w = (1 + rate)^n as the power's pair for b^n (b = 1 + rate rounded, 1 +
-// rate = b + l exactly): |b^n - t.hi - t.lo| <= rel |t.hi| (the power's own
-// bound, |y| 2^-67 + 1.5 2^-78 with y = n ln b), |t.lo| < 2^-51 |t.hi|;
-// and (1 + rate)^n = b^n e^z', z' = n log1p(l / b), where e^z' is
-// (1 + zeta)(1 + gamma), zeta = z + z^2 / 2 with z = n (l / b) rounded, and
-// |gamma| below half of |z| 2^-50 + |z|^3 (annuity_power_growth). The
-// factor 1 + zeta goes to another operand, off the path that waits for t;
-// ec = |z| 2^-49 + |z|^3 + 2^-102 counts gamma and the roundings of those
-// products (2^-53 |zeta| + 2^-104 each, twice at most: annuity_first_growth).
+// rate = b + l exactly): |b^n - t.hi - t.lo| <= rel_power |t.hi| (the
+// power's own bound, |y| 2^-67 + 1.5 2^-78 with y = n ln b), |t.lo| below
+// 2^-50 (|y| + 1) |t.hi| (the power leaves the reduced argument's low part
+// unnormalised, below 2^-50.4 |y|, and it goes to t.lo); and (1 + rate)^n =
+// b^n e^z', z' = n log1p(l / b), where e^z' is (1 + zeta)(1 + gamma),
+// zeta = z + z^2 / 2 with z = n (l / b) rounded, and |gamma| below half of
+// |z| 2^-50 + |z|^3 (annuity_power_growth). The factor 1 + zeta goes to
+// another operand, off the path that waits for t. rel counts, besides
+// rel_power: gamma and the roundings of the products by zeta (ec = |z|
+// 2^-49 + |z|^3 + 2^-100) and those of terms in t.lo (2^-98 |y|;
+// annuity_first_growth).
 // ok false outside 2^-30 <= |y| <= 708 (so that ln b != 0 and 1 - w >
 // 2^-31), |z| <= 2^-40 and a result in [2^-90, 2^91] (so that every value
 // below stays under 2^700 for amounts and rates in [2^-200, 2^200]).
 struct Growth {
   Pair t;
   double zeta;
-  double rel;  // rel + ec
+  double rel;
   bool ok;
 };
 
@@ -106,7 +109,7 @@ struct Growth {
   const double f = pd::power_of_two(v.scale);
   g.t = {v.hi * f, v.lo * f};
   g.zeta = z + (0.5 * z * z);
-  g.rel = v.relative + ((az * 0x1p-49) + (az * az * az) + 0x1p-102);
+  g.rel = v.relative + ((az * 0x1p-49) + (az * az * az) + 0x1p-100) + (y * 0x1p-98);
   g.ok = true;
   return g;
 }
@@ -120,8 +123,7 @@ struct Growth {
 // B = pmt c / rate, c = 1 + rate when = base or 1: pmt c exact as a pair
 // but for pmt l rounded and added (2^-106 + 2^-105 of it), the quotient
 // 3.5 u^2: B within beta = 2^-103.2.
-[[gnu::always_inline]] inline ZELKORA_POWER_TARGET Pair payment_worth(double pmt, int when, Pair base,
-                                                                         double rate) {
+[[gnu::always_inline]] inline ZELKORA_POWER_TARGET Pair payment_worth(double pmt, int when, Pair base, double rate) {
   Pair p{pmt, 0.0};
   if (when == 1) {
     const Pair e = pd::two_prod(pmt, base.hi);
@@ -130,11 +132,12 @@ struct Growth {
   return over(p, rate);
 }
 
-// s - a w for normalised pairs, as hi + lo (not renormalised: the last
-// step of each form, kept short), within 2^-100 (|s| + |a w|) of it (a.lo
-// w.lo left out, 2^-106; the low terms' five roundings, each at most u of
-// a sum below 2^-49.8 (|s| + |a w|)), |lo| <= 2^-50 (|s| + |a w|); m the
-// magnitude of a.hi w.hi rounded (|a w| <= m (1 + 2^-50)).
+// s - a w for s and a normalised, |w.lo| <= 2^-50 (|y| + 1) |w.hi|, as
+// hi + lo (not renormalised: the last step of each form, kept short),
+// within 2^-99.5 (|s| + |a w|) + 2^-100.4 |y| |a w| of it (a.lo w.lo left
+// out, five roundings of sums of low terms), |lo| <= 2^-52 |s| + (2^-51.4 +
+// 2^-50 (|y| + 1)) |a w|; m the magnitude of a.hi w.hi rounded (|a w| <=
+// m (1 + 2^-50)). The terms in |y| are rel's 2^-98 |y|.
 struct Difference {
   double hi;
   double lo;
@@ -151,14 +154,13 @@ struct Difference {
 // fv and pv: s B - (y + s B) w, for fv (s = 1, y = pv, w = t) and pv
 // (s = -1, y = fv, w = 1 / t, the power of -nper), the one shared step,
 // with A = y + s B (2 u^2) times 1 + zeta. Off by at most
-//   (rel + ec) |A w| (1 + 2^-50)                 w's error and e^z''s
-//   + beta |B| (1 + |w|)                         B's, directly and through A
-//   + 2^-100 (|B| + |A w|)                        less_product
-// and settle() asks u (|lo| + bound) <= 2^-103 (|B| + |A w|) + u bound
-// more: the bound below covers it with 2^-99 (|B| (1 + |w|) + m) and a
-// factor 1 + 2^-40 (annuity_first_fv_pv).
-[[gnu::always_inline]] inline ZELKORA_POWER_TARGET bool less_times(Pair s_b, double y, const Growth &g,
-                                                                      double *out) {
+//   rel |A w| (1 + 2^-50)                       w's error, e^z''s, t.lo's
+//   + beta |B| (1 + |w|)                        B's, directly and through A
+//   + (2^-99.5 + 2 u^2) (|B| + |A w|)           less_product and A
+// and settle() asks u (|lo| + bound) more (u |lo| in the terms above and
+// in rel's; u bound in the factor 1 + 2^-40): the bound below covers it
+// with 2^-99 (|B| (1 + |w|) + m) (annuity_first_fv_pv).
+[[gnu::always_inline]] inline ZELKORA_POWER_TARGET bool less_times(Pair s_b, double y, const Growth &g, double *out) {
   const Difference d = less_product(s_b, grown(dd::add(s_b, y), g.zeta), g.t);
   const double bound =
       ((g.rel * d.m) + (0x1p-99 * ((magnitude(s_b.hi) * (1.0 + magnitude(g.t.hi))) + d.m))) * (1.0 + 0x1p-40);
@@ -188,16 +190,17 @@ ZELKORA_POWER_TARGET bool first_pv(double rate, double nper, double pmt, double 
 // where y = nper ln(1 + rate) > 0; w = t, s = 1, x = fv, z = pv otherwise.
 // N = x rate + (z rate)(1 + zeta) w by less_product (x rate and z rate
 // exact pairs), within
-//   e_N = (rel + ec) m (1 + 2^-50) + 2^-100 (|x rate| + m).
+//   e_N = rel m (1 + 2^-50) + 2^-99.5 (|x rate| + m).
 // D = c (1 - w): 1 - w from 1 - t.hi (exact), less t.lo + t.hi zeta (two
-// roundings, each u of 2^-39.9 |w| at most, in ec), renormalised (exact:
-// 1 - t.hi > 2^-31 exceeds the rest), within (rel + ec) |w| + 2^-106 |1 -
-// w|; times c 7 u^2: D within d_rel = (rel + ec) |w| / |1 - w| + 2^-102.8.
+// roundings, each u of 2^-39.9 |w| at most, in rel), renormalised (exact:
+// 1 - t.hi > 2^-31 exceeds the rest), within rel |w| + 2^-106 |1 - w|;
+// times c 7 u^2: D within d_rel = rel |w| / |1 - w| + 2^-102.8.
 // Q = N / D from 1 / D.hi rounded: q = N.hi / D.hi (two roundings), the
 // remainder N - q D (exact but for 2^-103.5 |N.hi| + 2^-52 |N.lo|), times
 // 1 / D.hi: Q within 2^-102 |N| / |D| + 2^-50.3 |N.lo| / |D|, and
-// |N.lo| <= 2^-50 (|x rate| + m). So Q is off by at most
-//   |Q| (d_rel + 2^-102) + (e_N + 2^-100.3 (|x rate| + m)) / |D|
+// |N.lo| <= 2^-49.2 (|x rate| + m) + 2^-50 |y| m (the last in rel's
+// 2^-98 |y|). So Q is off by at most
+//   |Q| (d_rel + 2^-102) + (e_N + 2^-99.5 (|x rate| + m)) / |D|
 // to first order; the bound below states it with 2^-99 and 2^-98, 1 / |D|
 // from 1 / D.hi, |w| / |1 - w| as |w| |c| / |D|, and 1 + 2^-40 for the
 // roundings of the bound, the magnitudes' leading doubles and the

@@ -1,7 +1,7 @@
 // The double-double steps of power(): the logarithm and the exponential of
 // a product, with their helpers, included by power/power_kernel.hpp (once
-// per kernel) and by finance/closed_form_kernel.hpp, which runs the same
-// steps on its own logarithm. The includer defines:
+// per kernel) and by finance/closed_form_kernel.hpp, which inlines them
+// into its formulas. The includer defines:
 //
 //   ZELKORA_POWER_USE_FMA   1: products by the fused multiply-add
 //   ZELKORA_POWER_TARGET    an attribute for every function here (x86-64:
@@ -175,8 +175,8 @@ struct Unrounded {
 // fast one evaluates in double as double-double products.
 //
 // exp_of_product is the second half, from ln x = ln.hi + ln.lo (|ln.lo| <
-// 2^-51 |ln.hi|, |ln.hi| > 2^-54), for formulas that bring a logarithm of
-// their own within the same relative error (finance/closed_form_kernel.hpp).
+// 2^-51 |ln.hi|, |ln.hi| > 2^-54), for formulas that look at ln x before
+// they go on (finance/closed_form_kernel.hpp).
 template <bool kPrecise>
 [[gnu::always_inline]] inline ZELKORA_POWER_TARGET Unrounded exp_of_product(Pair ln, double y) {
   const double ln_hi = ln.hi;

@@ -26,7 +26,7 @@ for constant in 'return (size + 2.0) \* 0x1p-99;' '+ 0x1p-98)' '(0x1p-100 + (con
   fi
 done
 # And the first fast path's, as closed_form_kernel.hpp writes them.
-for constant in 'g.rel = v.relative + ((az * 0x1p-49) + (az * az * az) + 0x1p-102);' 'az <= 0x1p-40' \
+for constant in 'g.rel = v.relative + ((az * 0x1p-49) + (az * az * az) + 0x1p-100) + (y * 0x1p-98);' 'az <= 0x1p-40' \
   '((g.rel * d.m) + (0x1p-99 * ((magnitude(s_b.hi) * (1.0 + magnitude(g.t.hi))) + d.m))) * (1.0 + 0x1p-40)' \
   'const double n_err = (g.rel * n.m) + (0x1p-98 * (magnitude(xr.hi) + n.m));' \
   'const double bound = ((magnitude(q) * (d_rel + 0x1p-99)) + (n_err * ai)) * (1.0 + 0x1p-40);'; do
