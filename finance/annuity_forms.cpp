@@ -920,6 +920,10 @@ double pmt(double rate, double nper, double pv, double fv, int when, Path *path)
 
 double nper(double rate, double pmt, double pv, double fv, int when, Path *path) {
   note(path, Path::kFast);
+  double first = 0.0;
+  if (first_domain(rate, pmt, pv, fv, when) && closed_forms().nper(rate, pmt, pv, fv, when, &first)) {
+    return first;
+  }
   if (!valid_when(when) || any_nan(rate, pmt, pv, fv)) {
     return kNaN;
   }

@@ -49,6 +49,19 @@ ZELKORA_POWER_TARGET double magnitude(double x) { return x < 0.0 ? -x : x; }
   return dd::fast_two_sum(q, (((x.hi - p.hi) - p.lo) + x.lo) / b);
 }
 
+// x b, within 2 u^2 (normalised).
+[[gnu::always_inline]] inline ZELKORA_POWER_TARGET Pair times(Pair x, double b) {
+  const Pair c = pd::two_prod(x.hi, b);
+  return dd::fast_two_sum(c.hi, pd::low_product_plus(x.lo, b, c.lo));
+}
+
+// x / y, within 15 u^2 (normalised).
+[[gnu::always_inline]] inline ZELKORA_POWER_TARGET Pair over(Pair x, Pair y) {
+  const double q = x.hi / y.hi;
+  const Pair r = dd::add(x, times(y, -q));
+  return dd::fast_two_sum(q, r.hi / y.hi);
+}
+
 // The double nearest hi + lo, within bound of it, into *out, where every
 // value within bound rounds to one double: up and down are hi + (lo +-
 // bound) with the inner sum rounded, off by at most u (|lo| + bound); each
@@ -233,8 +246,66 @@ ZELKORA_POWER_TARGET bool first_pmt(double rate, double nper, double pv, double 
   return grows ? settle(-q, -q_lo, bound, out) : settle(q, q_lo, bound, out);
 }
 
+// ln(1 + v) for v = v.hi + v.lo, v.hi >= -1/2, |ln(1 + v)| > 2^-30.1,
+// from the power's logarithm of b = 1 + v.hi rounded: 1 + v = b + l with
+// l = (1 + v.hi - b) + v.lo (the sum rounded: u^2 |b|), |l / b| <= 2^-52,
+// ln(1 + v) = ln b + log1p(l / b) with log1p(l / b) taken as l / b rounded
+// (off by 2^-104 + 2^-105 + u^2). ln b within 2^-67.4 of it (|lo| < 2^-51 |hi|),
+// the low parts' sum rounded (u of 2^-50.6 |ln b| + 2^-52), renormalised
+// (Fast2Sum, exact: the low parts are far below |ln b| > 2^-30.2): within
+// 2^-67.4 |ln(1 + v)| + 2^-103, so 2^-67.35 relative.
+[[gnu::always_inline]] inline ZELKORA_POWER_TARGET Pair log_one_plus(Pair v) {
+  const Pair b = dd::two_sum(1.0, v.hi);
+  const double l = b.lo + v.lo;
+  const Pair ln = pd::double_double_log<false>(pd::decompose(pd::to_bits(b.hi)));
+  return dd::fast_two_sum(ln.hi, ln.lo + (l / b.hi));
+}
+
+// nper = log1p(q) / log1p(rate), q = -(fv + pv) rate / D, D = pmt c + pv
+// rate (annuity_forms.cpp's nper_slow has the identities). D from pmt c
+// (2^-104.4, as B's) and pv rate (exact) by one sum (3 u^2): within
+// cond 2^-104 relative, cond = (|pmt c| + |pv rate|) / |D| <= 2^40 here;
+// (fv + pv) rate exact but for 2 u^2; the quotient 15 u^2: q within
+// cond 2^-103. log1p(q) then within 2^-67.35 + 2 cond 2^-103 (q's error
+// magnified by |q / ((1 + q) log1p(q))| <= 2 for q >= -1/2), log1p(rate)
+// within 2^-67.35, for |q| and |rate| >= 2^-30; their quotient 15 u^2.
+// So nper within 2^-66.35 + cond 2^-102 + 2^-101.9, which the bound below
+// states as 2^-66 + cond 2^-101 (with settle()'s u (|lo| + bound) and
+// 1 + 2^-40; annuity_first_nper). ok only for q in [2^-30, 2^900] or
+// [-1/2, -2^-30], |rate| >= 2^-30 and cond <= 2^40.
+ZELKORA_POWER_TARGET bool first_nper(double rate, double pmt, double pv, double fv, int when, double *out) {
+  if (!(magnitude(rate) >= 0x1p-30)) {
+    return false;
+  }
+  const Pair base = dd::two_sum(1.0, rate);
+  Pair pc{pmt, 0.0};
+  if (when == 1) {
+    const Pair e = pd::two_prod(pmt, base.hi);
+    pc = dd::fast_two_sum(e.hi, pd::low_product_plus(pmt, base.lo, e.lo));
+  }
+  const Pair pr = pd::two_prod(pv, rate);
+  const Pair d = dd::add(pc, pr);
+  const double size = magnitude(pc.hi) + magnitude(pr.hi);
+  if (!(magnitude(d.hi) >= 0x1p-40 * size)) {
+    return false;
+  }
+  const Pair sum = dd::two_sum(fv, pv);
+  const Pair sr = times(sum, rate);
+  const Pair q = dd::negate(over(sr, d));
+  const double aq = magnitude(q.hi);
+  if (!(aq >= 0x1p-30 && q.hi >= -0.5 && q.hi <= 0x1p900)) {
+    return false;
+  }
+  const double cond = size / magnitude(d.hi);
+  const Pair top = log_one_plus(q);
+  const Pair bottom = log_one_plus({rate, 0.0});
+  const Pair r = over(top, bottom);
+  const double bound = magnitude(r.hi) * (0x1p-66 + (cond * 0x1p-101)) * (1.0 + 0x1p-40);
+  return settle(r.hi, r.lo, bound, out);
+}
+
 }  // namespace
 
-const ClosedForms ZELKORA_CLOSED_FORMS = {&first_fv, &first_pv, &first_pmt};
+const ClosedForms ZELKORA_CLOSED_FORMS = {&first_fv, &first_pv, &first_pmt, &first_nper};
 
 }  // namespace zelkora::finance::annuity
