@@ -1041,6 +1041,11 @@ double ipmt(double rate, double per, double nper, double pv, double fv, int when
   if (!valid_when(when) || !(per >= 1.0 && per <= nper) || any_nan(rate, nper, pv, fv)) {
     return kNaN;
   }
+  double first = 0.0;
+  if (per > 1.0 && first_domain(rate, nper, pv, fv, when) &&
+      closed_forms().ipmt(rate, per, nper, pv, fv, when, &first)) {
+    return first;
+  }
   if (per == 1.0 && when == 1) {
     return 0.0;  // paid at once: nothing has accrued
   }
@@ -1075,6 +1080,11 @@ double ppmt(double rate, double per, double nper, double pv, double fv, int when
   note(path, Path::kFast);
   if (!valid_when(when) || !(per >= 1.0 && per <= nper) || any_nan(rate, nper, pv, fv)) {
     return kNaN;
+  }
+  double first = 0.0;
+  if (per > 1.0 && first_domain(rate, nper, pv, fv, when) &&
+      closed_forms().ppmt(rate, per, nper, pv, fv, when, &first)) {
+    return first;
   }
   if (rate == 0.0 || (per == 1.0 && when == 1)) {
     return pmt(rate, nper, pv, fv, when, path);  // no interest in this period

@@ -304,8 +304,99 @@ ZELKORA_POWER_TARGET bool first_nper(double rate, double pmt, double pv, double 
   return settle(r.hi, r.lo, bound, out);
 }
 
+// ipmt and ppmt with k = per - 1 and m = nper - k (exact), rate > 0: t_k =
+// (1 + rate)^k and u_j = t_j - 1 from growth() (each w with |lo| <= 2^-50
+// (|y| + 1) |hi| and the factor 1 + zeta): t_k = w (1 + zeta) renormalised
+// (grown(), within rel of it); u = w.hi - 1 (2Sum, exact) plus w.lo + w.hi
+// zeta (two roundings, in rel), renormalised (Fast2Sum, exact: |w.hi - 1| >
+// 2^-31 exceeds the rest), within rel |w| + 2^-106 |u|: relative eu = rel
+// |w| / |u| + 2^-105.9; u_n = u_k + u_m + u_k u_m, terms of one sign
+// (rate > 0), two sums and a product: within eu_k + eu_m + 2^-102.
+// (annuity_first_schedule checks the constants.)
+struct Balance {
+  Pair t_k;
+  Pair u_k;
+  Pair u_m;
+  Pair u_n;
+  double rel_k;  // t_k's
+  double eu_k, eu_m, eu_n;
+  bool ok;
+};
+
+[[gnu::always_inline]] inline ZELKORA_POWER_TARGET Pair less_one(const Growth &g) {
+  const Pair s = dd::two_sum(g.t.hi, -1.0);
+  return dd::fast_two_sum(s.hi, s.lo + pd::low_product_plus(g.t.hi, g.zeta, g.t.lo));
+}
+
+[[gnu::always_inline]] inline ZELKORA_POWER_TARGET Balance balance_parts(double rate, double per, double nper) {
+  Balance b{};
+  b.ok = false;
+  const double k = per - 1.0;
+  const Pair m = dd::two_sum(nper, -k);
+  if (!(rate > 0.0 && per <= 0x1p52 && m.lo == 0.0)) {
+    return b;
+  }
+  const Pair base = dd::two_sum(1.0, rate);
+  const Growth gk = growth(base, k);
+  const Growth gm = growth(base, m.hi);
+  if (!(gk.ok && gm.ok)) {
+    return b;
+  }
+  b.t_k = grown(gk.t, gk.zeta);
+  b.u_k = less_one(gk);
+  b.u_m = less_one(gm);
+  b.u_n = dd::add(dd::add(b.u_k, b.u_m), times(b.u_k, b.u_m));
+  b.rel_k = gk.rel;
+  b.eu_k = (gk.rel * magnitude(gk.t.hi)) / magnitude(b.u_k.hi) + 0x1p-105;
+  b.eu_m = (gm.rel * magnitude(gm.t.hi)) / magnitude(b.u_m.hi) + 0x1p-105;
+  b.eu_n = b.eu_k + b.eu_m + 0x1p-102;
+  b.ok = true;
+  return b;
+}
+
+// ppmt = -rate (fv + pv) t_k / (c u_n): (fv + pv) rate 2 u^2, times t_k
+// 7 u^2, c u_n 7 u^2, the quotient 15 u^2: within rel_k + eu_n + 2^-100.6,
+// stated with 2^-99 (settle()'s u (|lo| + bound) in it) and 1 + 2^-40 for
+// the bound's roundings and second-order terms (annuity_first_schedule).
+ZELKORA_POWER_TARGET bool first_ppmt(double rate, double per, double nper, double pv, double fv, int when,
+                                     double *out) {
+  const Balance b = balance_parts(rate, per, nper);
+  if (!b.ok) {
+    return false;
+  }
+  const Pair d = when == 1 ? times(b.u_n, dd::two_sum(1.0, rate)) : b.u_n;
+  const Pair q = over(times(times(dd::two_sum(fv, pv), rate), b.t_k), d);
+  const double bound = magnitude(q.hi) * (b.rel_k + b.eu_n + 0x1p-99) * (1.0 + 0x1p-40);
+  return settle(-q.hi, -q.lo, bound, out);
+}
+
+// ipmt = rate (fv u_k - pv t_k u_m) / (c u_n): fv u_k within eu_k + 2 u^2,
+// pv t_k u_m within rel_k + eu_m + 9 u^2, the difference 3 u^2 of itself;
+// times rate 2 u^2, over c u_n (7 u^2, 15 u^2, and u_n's eu_n). Within
+//   |rate / (c u_n)| (|fv u_k| (eu_k + 2^-100) + |pv t_k u_m| (rel_k + eu_m
+//   + 2^-100)) + |Q| (eu_n + 2^-100.7)
+// to first order, which the bound states with 2^-99 for 2^-100.7 and
+// settle()'s u (|lo| + bound), 1 + 2^-40 (annuity_first_schedule).
+ZELKORA_POWER_TARGET bool first_ipmt(double rate, double per, double nper, double pv, double fv, int when,
+                                     double *out) {
+  const Balance b = balance_parts(rate, per, nper);
+  if (!b.ok) {
+    return false;
+  }
+  const Pair d = when == 1 ? times(b.u_n, dd::two_sum(1.0, rate)) : b.u_n;
+  const Pair a = times(b.u_k, fv);
+  const Pair c = times(times(b.t_k, b.u_m), pv);
+  const Pair q = over(times(dd::add(a, dd::negate(c)), rate), d);
+  const double scale = rate / magnitude(d.hi);
+  const double bound =
+      ((scale * ((magnitude(a.hi) * (b.eu_k + 0x1p-100)) + (magnitude(c.hi) * (b.rel_k + b.eu_m + 0x1p-100)))) +
+       (magnitude(q.hi) * (b.eu_n + 0x1p-99))) *
+      (1.0 + 0x1p-40);
+  return settle(q.hi, q.lo, bound, out);
+}
+
 }  // namespace
 
-const ClosedForms ZELKORA_CLOSED_FORMS = {&first_fv, &first_pv, &first_pmt, &first_nper};
+const ClosedForms ZELKORA_CLOSED_FORMS = {&first_fv, &first_pv, &first_pmt, &first_nper, &first_ipmt, &first_ppmt};
 
 }  // namespace zelkora::finance::annuity

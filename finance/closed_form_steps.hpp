@@ -1,4 +1,4 @@
-// fv's, pv's, pmt's and nper's first fast path, built twice as the power's kernel
+// The closed forms' first fast path, built twice as the power's kernel
 // is (finance/closed_form_kernel.hpp): with Dekker's product, and where the
 // processor has it the fused multiply-add. Each takes the arguments of its
 // form in annuity_forms.hpp's order, for finite amounts, rates and nper of
@@ -13,12 +13,15 @@
 namespace zelkora::finance::annuity {
 
 using ClosedForm = bool (*)(double rate, double nper, double x, double y, int when, double *out);
+using PeriodForm = bool (*)(double rate, double per, double nper, double pv, double fv, int when, double *out);
 
 struct ClosedForms {
   ClosedForm fv;    // x pmt, y pv
   ClosedForm pv;    // x pmt, y fv
   ClosedForm pmt;   // x pv, y fv
   ClosedForm nper;  // rate, pmt, pv, fv, when
+  PeriodForm ipmt;  // per in [1, nper] besides
+  PeriodForm ppmt;
 };
 
 extern const ClosedForms kPlainClosedForms;  // Dekker's product

@@ -8,7 +8,7 @@ cd "$(dirname "$0")/.."
 out=$(sollya --warnonstderr proofs/annuity_bounds.sollya 2>&1 || true)
 status=0
 for name in annuity_growth annuity_power_growth annuity_fv_pv_pmt annuity_nper annuity_nper_ratio annuity_ipmt_ppmt \
-  annuity_first_growth annuity_first_fv_pv annuity_first_pmt annuity_first_nper; do
+  annuity_first_growth annuity_first_fv_pv annuity_first_pmt annuity_first_nper annuity_first_schedule; do
   if ! grep -qx "$name ok" <<<"$out"; then
     echo "not proven: $name"
     status=1
@@ -30,7 +30,8 @@ for constant in 'g.rel = v.relative + ((az * 0x1p-49) + (az * az * az) + 0x1p-10
   '((g.rel * d.m) + (0x1p-99 * ((magnitude(s_b.hi) * (1.0 + magnitude(g.t.hi))) + d.m))) * (1.0 + 0x1p-40)' \
   'const double n_err = (g.rel * n.m) + (0x1p-98 * (magnitude(xr.hi) + n.m));' \
   'const double bound = ((magnitude(q) * (d_rel + 0x1p-99)) + (n_err * ai)) * (1.0 + 0x1p-40);' \
-  'const double bound = magnitude(r.hi) * (0x1p-66 + (cond * 0x1p-101)) * (1.0 + 0x1p-40);'; do
+  'const double bound = magnitude(r.hi) * (0x1p-66 + (cond * 0x1p-101)) * (1.0 + 0x1p-40);' \
+  'b.eu_n = b.eu_k + b.eu_m + 0x1p-102;' 'magnitude(q.hi) * (b.rel_k + b.eu_n + 0x1p-99) * (1.0 + 0x1p-40);'; do
   if ! grep -qF -- "$constant" closed_form_kernel.hpp; then
     echo "closed_form_kernel.hpp no longer has: $constant"
     status=1
