@@ -311,7 +311,8 @@ ZELKORA_POWER_TARGET bool first_nper(double rate, double pmt, double pv, double 
 // zeta (two roundings, in rel), renormalised (Fast2Sum, exact: |w.hi - 1| >
 // 2^-31 exceeds the rest), within rel |w| + 2^-106 |u|: relative eu = rel
 // |w| / |u| + 2^-105.9; u_n = u_k + u_m + u_k u_m, terms of one sign
-// (rate > 0), two sums and a product: within eu_k + eu_m + 2^-102.
+// (rate > 0), two sums and a product: within eu_k + eu_m + 2^-102 (their
+// product, second order, within each bound's factor 1 + 2^-40).
 // (annuity_first_schedule checks the constants.)
 struct Balance {
   Pair t_k;
