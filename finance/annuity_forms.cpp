@@ -1042,7 +1042,8 @@ double ipmt(double rate, double per, double nper, double pv, double fv, int when
     return kNaN;
   }
   double first = 0.0;
-  if (per > 1.0 && first_domain(rate, nper, pv, fv, when) &&
+  // (not the first period with payments at its beginning: it has no interest, below)
+  if ((per > 1.0 || when == 0) && first_domain(rate, nper, pv, fv, when) &&
       closed_forms().ipmt(rate, per, nper, pv, fv, when, &first)) {
     return first;
   }
@@ -1082,7 +1083,8 @@ double ppmt(double rate, double per, double nper, double pv, double fv, int when
     return kNaN;
   }
   double first = 0.0;
-  if (per > 1.0 && first_domain(rate, nper, pv, fv, when) &&
+  // (not the first period with payments at its beginning: it has no interest, below)
+  if ((per > 1.0 || when == 0) && first_domain(rate, nper, pv, fv, when) &&
       closed_forms().ppmt(rate, per, nper, pv, fv, when, &first)) {
     return first;
   }

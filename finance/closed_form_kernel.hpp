@@ -338,18 +338,29 @@ struct Balance {
     return b;
   }
   const Pair base = dd::two_sum(1.0, rate);
-  const Growth gk = growth(base, k);
   const Growth gm = growth(base, m.hi);
-  if (!(gk.ok && gm.ok)) {
+  if (!gm.ok) {
     return b;
   }
-  b.t_k = grown(gk.t, gk.zeta);
-  b.u_k = less_one(gk);
   b.u_m = less_one(gm);
-  b.u_n = dd::add(dd::add(b.u_k, b.u_m), times(b.u_k, b.u_m));
-  b.rel_k = gk.rel;
-  b.eu_k = (gk.rel * magnitude(gk.t.hi)) / magnitude(b.u_k.hi) + 0x1p-105;
   b.eu_m = (gm.rel * magnitude(gm.t.hi)) / magnitude(b.u_m.hi) + 0x1p-105;
+  if (k == 0.0) {
+    // The first period: t_0 = 1 and u_0 = 0 exactly (u_n = u_m).
+    b.t_k = {1.0, 0.0};
+    b.u_k = {0.0, 0.0};
+    b.rel_k = 0.0;
+    b.eu_k = 0.0;
+  } else {
+    const Growth gk = growth(base, k);
+    if (!gk.ok) {
+      return b;
+    }
+    b.t_k = grown(gk.t, gk.zeta);
+    b.u_k = less_one(gk);
+    b.rel_k = gk.rel;
+    b.eu_k = (gk.rel * magnitude(gk.t.hi)) / magnitude(b.u_k.hi) + 0x1p-105;
+  }
+  b.u_n = dd::add(dd::add(b.u_k, b.u_m), times(b.u_k, b.u_m));
   b.eu_n = b.eu_k + b.eu_m + 0x1p-102;
   b.ok = true;
   return b;
