@@ -7,7 +7,8 @@
 // Inputs are 4096 seeded cases of loans and savings (rates per period from
 // 1e-4 to 0.03, 12 to 480 whole periods, amounts with cents, payments at
 // either end), the same for both; every result is consumed. The array forms
-// run over the same cases through power_array. Before timing, both sides are
+// (fv[], pv[], pmt[]) run over the same cases as columns, when 0, against
+// the plain formula in a loop over the same columns. Before timing, both sides are
 // run once over the cases and compared (they may differ in the last bits,
 // never by more than 1e-9 of the amounts involved: a check that the plain
 // forms are the same equations).
@@ -21,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "annuity_array.hpp"
 #include "splitmix64.hpp"
 
 namespace {
@@ -131,8 +133,111 @@ void run(benchmark::State &state, Call call) {
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()));
 }
 
-// fv over all cases at once, per element.
-void fv_array(benchmark::State &state) {
+// ---- The array forms ------------------------------------------------------
+//
+// fv, pv and pmt over all cases at once, per element: the columns as
+// contiguous arrays (as NumPy hands them over), when 0 for all; the plain
+// side is the plain formula in a loop over the same arrays.
+
+struct Columns {
+  std::vector<double> rate, nper, pmt, pv, fv;
+};
+
+const Columns &columns() {
+  static const Columns all = [] {
+    Columns c;
+    for (const Case &k : cases()) {
+      c.rate.push_back(k.rate);
+      c.nper.push_back(k.nper);
+      c.pmt.push_back(k.pmt);
+      c.pv.push_back(k.pv);
+      c.fv.push_back(k.fv);
+    }
+    return c;
+  }();
+  return all;
+}
+
+using ArrayCall = void (*)(size_t, const double *, ptrdiff_t, const double *, ptrdiff_t, const double *, ptrdiff_t,
+                           const double *, ptrdiff_t, int, double *);
+using PlainCall = double (*)(double, double, double, double, int);
+
+struct ArrayPair {
+  const char *name;
+  zelkora::finance::annuity::ArrayForm form;
+  ArrayCall ours;
+  PlainCall plain;
+  const std::vector<double> Columns::*x;
+  const std::vector<double> Columns::*y;
+};
+
+const ArrayPair kArrayPairs[] = {
+    {"fv[]", zelkora::finance::annuity::ArrayForm::kFv, zf_fv_array, plain_fv, &Columns::pmt, &Columns::pv},
+    {"pv[]", zelkora::finance::annuity::ArrayForm::kPv, zf_pv_array, plain_pv, &Columns::pmt, &Columns::fv},
+    {"pmt[]", zelkora::finance::annuity::ArrayForm::kPmt, zf_pmt_array, plain_pmt, &Columns::pv, &Columns::fv},
+};
+
+void run_array(benchmark::State &state, const ArrayPair *p) {
+  const Columns &c = columns();
+  const double *x = (c.*(p->x)).data();
+  const double *y = (c.*(p->y)).data();
+  std::vector<double> out(kCases);
+  for (auto _ : state) {
+    p->ours(kCases, c.rate.data(), 1, c.nper.data(), 1, x, 1, y, 1, 0, out.data());
+    benchmark::DoNotOptimize(out.data());
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(kCases));
+}
+
+void run_plain_array(benchmark::State &state, const ArrayPair *p) {
+  const Columns &c = columns();
+  const double *x = (c.*(p->x)).data();
+  const double *y = (c.*(p->y)).data();
+  std::vector<double> out(kCases);
+  for (auto _ : state) {
+    for (std::size_t i = 0; i < kCases; ++i) out[i] = p->plain(c.rate[i], c.nper[i], x[i], y[i], 0);
+    benchmark::DoNotOptimize(out.data());
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(kCases));
+}
+
+// fv through the four AVX2 lanes even where AVX-512 is there (the scalar
+// function elsewhere), per element.
+void fv_array_four(benchmark::State &state) {
+  namespace a = zelkora::finance::annuity;
+  const Columns &c = columns();
+  std::vector<double> out(kCases);
+  for (auto _ : state) {
+    a::closed_form_array_counted(a::Lanes::kFour, a::ArrayForm::kFv, kCases, c.rate.data(), 1, c.nper.data(), 1,
+                                 c.pmt.data(), 1, c.pv.data(), 1, 0, out.data());
+    benchmark::DoNotOptimize(out.data());
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(kCases));
+}
+
+// How many of the cases the lanes hand to the scalar function, with either
+// when (those past the last whole group of lanes among them).
+void print_fallbacks() {
+  namespace a = zelkora::finance::annuity;
+  const Columns &c = columns();
+  std::vector<double> out(kCases);
+  for (const ArrayPair &p : kArrayPairs) {
+    for (const int when : {0, 1}) {
+      const a::ArrayCount n =
+          a::closed_form_array_counted(a::Lanes::kBest, p.form, kCases, c.rate.data(), 1, c.nper.data(), 1,
+                                       (c.*(p.x)).data(), 1, (c.*(p.y)).data(), 1, when, out.data());
+      std::printf("%-6s when %d: %zu of %zu elements (%.2f %%) to the scalar function, %d lanes\n", p.name, when,
+                  n.fallbacks, n.elements, 100.0 * static_cast<double>(n.fallbacks) / static_cast<double>(n.elements),
+                  n.width);
+    }
+  }
+}
+
+// fv over the cases where they lie (a stride of a whole Case), per element.
+void fv_array_strided(benchmark::State &state) {
   const std::vector<Case> &all = cases();
   std::vector<double> out(kCases);
   for (auto _ : state) {
@@ -184,8 +289,21 @@ class Table : public benchmark::ConsoleReporter {
       const double plain = ns_[std::string("plain/") + p.name];
       std::printf("%-6s %10.1f %10.1f %7.2f\n", p.name, ours, plain, plain > 0 ? ours / plain : 0.0);
     }
-    std::printf("%-6s %10.1f %10.1f %7.2f  (zf_fv_array, per element)\n", "fv[]", ns_["ours/fv_array"], ns_["plain/fv"],
-                ns_["plain/fv"] > 0 ? ns_["ours/fv_array"] / ns_["plain/fv"] : 0.0);
+    for (const ArrayPair &p : kArrayPairs) {
+      const double ours = ns_[std::string("ours/") + p.name];
+      const double plain = ns_[std::string("plain/") + p.name];
+      std::printf("%-6s %10.1f %10.1f %7.2f  (per element, contiguous arrays)\n", p.name, ours, plain,
+                  plain > 0 ? ours / plain : 0.0);
+    }
+    const double strided = ns_["ours/fv[]strided"];
+    const double plain = ns_["plain/fv[]"];
+    std::printf("%-6s %10.1f %10.1f %7.2f  (per element, every input at a stride of 7)\n", "fv[]", strided, plain,
+                plain > 0 ? strided / plain : 0.0);
+    const double four = ns_["ours/fv[]four"];
+    std::printf("%-6s %10.1f %10.1f %7.2f  (per element, four AVX2 lanes where AVX-512 is there)\n", "fv[]", four,
+                plain, plain > 0 ? four / plain : 0.0);
+    std::printf("\n");
+    print_fallbacks();
   }
 
  private:
@@ -200,7 +318,12 @@ int main(int argc, char **argv) {
     benchmark::RegisterBenchmark((std::string("ours/") + p.name).c_str(), run, p.ours);
     benchmark::RegisterBenchmark((std::string("plain/") + p.name).c_str(), run, p.plain);
   }
-  benchmark::RegisterBenchmark("ours/fv_array", fv_array);
+  for (const ArrayPair &p : kArrayPairs) {
+    benchmark::RegisterBenchmark((std::string("ours/") + p.name).c_str(), run_array, &p);
+    benchmark::RegisterBenchmark((std::string("plain/") + p.name).c_str(), run_plain_array, &p);
+  }
+  benchmark::RegisterBenchmark("ours/fv[]strided", fv_array_strided);
+  benchmark::RegisterBenchmark("ours/fv[]four", fv_array_four);
   benchmark::Initialize(&argc, argv);
   Table table;
   benchmark::RunSpecifiedBenchmarks(&table);

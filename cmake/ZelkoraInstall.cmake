@@ -16,6 +16,37 @@
 # set in the same CMake package (find_package(ZelkoraCalculatorFinance
 # COMPONENTS Numbers)), and it has a pkg-config file of its own.
 
+include(GNUInstallDirs)
+
+# zelkora_run_path_to_libdir(FROM TARGET...): the installed TARGETs, in the
+# folder FROM (below the prefix, or absolute), find the libraries of
+# <libdir> through a run path relative to their own place ($ORIGIN/../lib
+# for bin/), so that an install under any prefix runs as it is, ~/.local as
+# well as an unpacked tree. None where <libdir> is a folder the system
+# searches itself (/usr/lib/<triplet>), and none on Windows, which has no
+# run path. The program, the Python extensions and the SQL modules use it.
+function(zelkora_run_path_to_libdir from)
+  foreach(dir IN LISTS CMAKE_PLATFORM_IMPLICIT_LINK_DIRECTORIES CMAKE_CXX_IMPLICIT_LINK_DIRECTORIES
+      CMAKE_C_IMPLICIT_LINK_DIRECTORIES)
+    if(dir STREQUAL CMAKE_INSTALL_FULL_LIBDIR)
+      return()
+    endif()
+  endforeach()
+  if(WIN32)
+    return()
+  endif()
+  if(NOT IS_ABSOLUTE "${from}")
+    set(from "${CMAKE_INSTALL_PREFIX}/${from}")
+  endif()
+  file(RELATIVE_PATH up "${from}" "${CMAKE_INSTALL_FULL_LIBDIR}")
+  if(APPLE)
+    set(origin "@loader_path")
+  else()
+    set(origin "$ORIGIN")
+  endif()
+  set_target_properties(${ARGN} PROPERTIES INSTALL_RPATH "${origin}/${up}")
+endfunction()
+
 option(ZELKORA_INSTALL "Generate the install rules" ${PROJECT_IS_TOP_LEVEL})
 if(NOT ZELKORA_INSTALL)
   return()
@@ -115,24 +146,8 @@ mark_as_advanced(ZELKORA_GZIP)
 if(ZELKORA_BUILD_CLI)
   install(TARGETS zelkora-finance RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}" COMPONENT program)
 
-  # The library relative to the program ($ORIGIN/../lib), so that an install
-  # under any prefix runs as it is, ~/.local as well as an unpacked tree. A
-  # library folder the system searches itself (/usr/lib/<triplet>) needs none.
-  set(ZELKORA_LIBDIR_IS_SYSTEM OFF)
-  foreach(dir IN LISTS CMAKE_PLATFORM_IMPLICIT_LINK_DIRECTORIES CMAKE_CXX_IMPLICIT_LINK_DIRECTORIES)
-    if(dir STREQUAL CMAKE_INSTALL_FULL_LIBDIR)
-      set(ZELKORA_LIBDIR_IS_SYSTEM ON)
-    endif()
-  endforeach()
-  if(NOT WIN32 AND NOT ZELKORA_LIBDIR_IS_SYSTEM)
-    file(RELATIVE_PATH ZELKORA_BIN_TO_LIB "${CMAKE_INSTALL_FULL_BINDIR}" "${CMAKE_INSTALL_FULL_LIBDIR}")
-    if(APPLE)
-      set(ZELKORA_ORIGIN "@loader_path")
-    else()
-      set(ZELKORA_ORIGIN "$ORIGIN")
-    endif()
-    set_target_properties(zelkora-finance PROPERTIES INSTALL_RPATH "${ZELKORA_ORIGIN}/${ZELKORA_BIN_TO_LIB}")
-  endif()
+  # The library relative to the program ($ORIGIN/../lib).
+  zelkora_run_path_to_libdir("${CMAKE_INSTALL_BINDIR}" zelkora-finance)
 
   # Manual pages are installed compressed where gzip is at hand, as Debian
   # and most other systems keep them; -n leaves the name and time out, so the

@@ -34,6 +34,10 @@
 //      |f(c)| > |f'(c)| h + M h^2 / 2  (with the error bounds): no root;
 //      |f'(c)| > M h                    : f is monotonic there: one root if
 //                                         the signs at its ends differ;
+//    (flows at whole periods, on a piece within a factor of 4: the rest of
+//    the Taylor expansion at c in place of M h^2 / 2 and M h, from all of
+//    it up to 65 periods, else from its first 32 terms and Taylor's
+//    remainder on the flows' magnitudes, see Polynomial::expansion);
 //    otherwise the piece is halved (split geometrically while hi > 4 lo).
 //    A piece narrower than 2^-48 of its t (or the 32,768th of a half, or one
 //    that would overflow the 1,100-deep stack) is only probed at its two
@@ -86,6 +90,7 @@ constexpr int kFewLimbs = 12;
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kU = 0x1p-53;
 constexpr double kU2 = 0x1p-106;
+constexpr double kLog2E = 0x1.71547652b82fep0;  // log2(e), rounded
 // What underflow can add to an evaluation's error, per operation: below
 // 2^-969 a double-double's low part loses bits, each at most 2^-1074.
 constexpr double kUnderflowFloor = 0x1p-1068;
@@ -135,9 +140,9 @@ double split_point(double a, double b) {
 }
 
 // A power of two to scale the flows by, exactly, to a largest magnitude in
-// [1, 2): then no sum of terms or bound overflows, and as the solvers take
-// only flows within 2^600 of each other (Signs::in_range), none is near
-// underflow either.
+// [1, 2): then no sum of terms or bound overflows. (Dated flows more than
+// 2^600 apart are evaluated at each point in a scale of their own: see
+// Dated::precise_wide.)
 double scale_for(double largest) {
   int e = 0;
   (void)std::frexp(largest, &e);
@@ -287,6 +292,12 @@ struct Taylor {
   double df_h_error;
   double rest;        // >= |f(c + s) - f(c) - f'(c) s| for |s| <= h
   double rest_slope;  // >= |f'(c + s) - f'(c)| h for |s| <= h
+
+  // |f| > |f'| h + the rest on the piece: no root there.
+  bool rules_out() const { return std::fabs(f) - f_error > (df_h + df_h_error + rest) * kSlack; }
+  // |f'| h > its change on the piece: f is monotonic there.
+  bool monotonic() const { return df_h - df_h_error > rest_slope * kSlack; }
+  static constexpr double kSlack = 1.0 + 0x1p-20;
 };
 
 // A certified sign: +1 or -1, or 0 when f is zero there as far as the
@@ -682,12 +693,11 @@ bool each_root(const Model &model, Sink &sink) {
         // worth its cost (a piece within a factor of 4).
         const bool full = model.expands() && piece.hi <= 4.0 * piece.lo;
         const Taylor t = full ? model.expansion(half, c, h) : model.taylor(half, piece.lo, c, piece.hi, h);
-        constexpr double kSlack = 1.0 + 0x1p-20;
-        if (std::fabs(t.f) - t.f_error > (t.df_h + t.df_h_error + t.rest) * kSlack) {
+        if (t.rules_out()) {
           rule_out();
           continue;  // no root
         }
-        if (t.df_h - t.df_h_error > t.rest_slope * kSlack) {
+        if (t.monotonic()) {
           if (a < b && !bracket(a, probe(model, a), b, probe(model, b))) return false;
           continue;
         }
@@ -963,9 +973,17 @@ class Polynomial {
   // which unlike bounds from the coefficients' magnitudes shrink with the
   // piece however much the coefficients cancel. Each b_j is within
   // (6 m + 12) u^2 of the same shift of the magnitudes |c_k| at |c|.
+  //
+  // More coefficients: the bounds from their magnitudes (taylor()) where
+  // they decide, else the first kTruncatedTerms terms of the expansion
+  // (truncated_expansion()).
   static constexpr std::size_t kTaylorTerms = 65;
-  bool expands() const { return m_ <= kTaylorTerms; }
+  bool expands() const { return true; }
   Taylor expansion(Half half, double c, double h) const {
+    if (m_ > kTaylorTerms) {
+      const Taylor t = taylor(half, c - h, c, (c + h) * (1.0 + 0x1p-51), h);
+      return t.rules_out() || t.monotonic() ? t : truncated_expansion(half, c, h);
+    }
     dd::Value b[kTaylorTerms];
     double a[kTaylorTerms];
     const std::size_t d = m_ - 1;
@@ -1005,6 +1023,71 @@ class Polynomial {
     return {f, df_h, f_error, df_h_error, rest * (1.0 + 0x1p-40), rest_slope * (1.0 + 0x1p-40)};
   }
 
+  // The first K = kTruncatedTerms terms b_j = p^(j)(c) / j! of the
+  // expansion at c, by Horner's scheme carrying the derivatives (each b_j
+  // after m steps of a product and a sum in double-double, within
+  // (8 m + 16) u^2 of a_j, the same sums on the magnitudes |c_k|), and the
+  // terms from K on bounded by Taylor's remainder on the magnitudes: with
+  // Q = sum |c_k| t^k, whose coefficients at any point are nonnegative and
+  // grow with it, sum_{j >= K} |b_j| h^j <= h^K Q^(K)(c + h) / K!, and
+  // sum_{j >= K} j |b_j| h^j at most K times that (j <= K binomial(j, K)).
+  // Each h^j is a double and an exponent, so that a product with it
+  // underflows only where it is below 2^-1074.
+  static constexpr std::size_t kTruncatedTerms = 32;
+  Taylor truncated_expansion(Half half, double c, double h) const {
+    constexpr std::size_t kK = kTruncatedTerms;
+    dd::Value b[kK] = {};
+    double a[kK] = {};
+    double q[kK + 1] = {};
+    const double at = (c + h) * (1.0 + 0x1p-51);
+    each(half == Half::kRatesAboveZero, [&](std::size_t k) {
+      const dd::Value v = c_.precise(k);
+      const double m = std::fabs(v.hi) + std::fabs(v.lo);
+      for (std::size_t j = kK; j-- > 1;) {
+        b[j] = ddo::add(ddo::mul(b[j], c), b[j - 1]);
+        a[j] = a[j] * c + a[j - 1];
+      }
+      b[0] = ddo::add(ddo::mul(b[0], c), v);
+      a[0] = a[0] * c + m;
+      for (std::size_t j = kK + 1; j-- > 1;) q[j] = q[j] * at + q[j - 1];
+      q[0] = q[0] * at + m;
+    });
+    const double gamma = (8.0 * static_cast<double>(m_) + 16.0) * kU2 * (1.0 + 0x1p-20);
+    int e_h = 0;
+    const double m_h = std::frexp(h, &e_h);
+    double hj = 1.0;  // h^j = hj 2^(j e_h), hj in (2^-1, 1]
+    int e_hj = 0;
+    // x h^j, rounded up by a little (and by 2^-1074 where it underflows).
+    auto times_hj = [&](double x) { return std::ldexp(x * hj, e_hj) * (1.0 + 0x1p-44) + 0x1p-1074; };
+    double rest = 0.0;
+    double rest_slope = 0.0;
+    double f = 0.0, f_error = 0.0, df_h = 0.0, df_h_error = 0.0;
+    for (std::size_t j = 0; j <= kK; ++j) {
+      if (j == kK) {
+        const double tail = times_hj(q[kK]) * (1.0 + 0x1p-20);
+        rest += tail;
+        rest_slope += static_cast<double>(kK) * tail;
+        break;
+      }
+      const double size = j == 0 ? std::fabs(b[j].hi) : times_hj(std::fabs(b[j].hi));
+      const double error = times_hj(gamma * a[j] + floor_);
+      if (j == 0) {
+        f = b[j].hi;
+        f_error = error;
+      } else if (j == 1) {
+        df_h = size;
+        df_h_error = error;
+      } else {
+        rest += size + error;
+        rest_slope += static_cast<double>(j) * (size + error);
+      }
+      int e = 0;
+      hj = std::frexp(hj * m_h, &e);
+      e_hj += e + e_h;
+    }
+    return {f, df_h, f_error, df_h_error, rest * (1.0 + 0x1p-40), rest_slope * (1.0 + 0x1p-40)};
+  }
+
  private:
   // Horner's order: the highest power of t first. Above zero t = 1 / (1 + r)
   // and the flows go last to first; below zero t = 1 + r, first to last.
@@ -1024,6 +1107,21 @@ class Polynomial {
   double floor_;
 };
 
+// k ln 2 in double-double, for |k| up to 2^20, within 2^-112 |k| + 2^-106
+// |k ln 2| of it: from the exponential's triple for ln 2 / 128, 1,024 at a
+// time so that each product with its first two parts is exact.
+dd::Value times_ln2(int k) {
+  dd::Value sum{0.0, 0.0};
+  for (int left = k; left != 0;) {
+    const int step = left > 1024 ? 1024 : (left < -1024 ? -1024 : left);
+    const double kf = 128.0 * step;
+    sum = ddo::add(sum, ddo::add(ddo::two_sum(kf * dd::tables::kLn2By128A, kf * dd::tables::kLn2By128B),
+                                 kf * dd::tables::kLn2By128C));
+    left -= step;
+  }
+  return sum;
+}
+
 // ---- Dated flows: sum v (1 + r) ^ -(days / 365) ---------------------------
 
 class Dated {
@@ -1040,11 +1138,24 @@ class Dated {
     // A power that underflows is off by up to 2^-1074 before its flow
     // multiplies it.
     double total = 0.0;
-    for (std::size_t i = 0; i < n; ++i) total += std::fabs(values[i] * scale);
+    double largest = 0.0;
+    double smallest = std::numeric_limits<double>::infinity();
+    for (std::size_t i = 0; i < n; ++i) {
+      total += std::fabs(values[i] * scale);
+      if (values[i] == 0.0) continue;
+      largest = std::fmax(largest, std::fabs(values[i]));
+      smallest = std::fmin(smallest, std::fabs(values[i]));
+    }
     floor_ = (24.0 * static_cast<double>(n) + 32.0) * kUnderflowFloor + total * 0x1p-1070;
+    wide_range_ = largest * 0x1p-600 > smallest;
   }
 
   Estimate estimate(double r) const {
+    if (wide_range_) {
+      double slope = 0.0;
+      const Precise p = precise_wide<false>(r, 0.0, &slope);
+      return {p.f, slope, p.bound};
+    }
     const bool above = r >= 0.0;
     const double y = 1.0 + r;
     double f = 0.0;
@@ -1084,6 +1195,7 @@ class Dated {
   ZELKORA_CF_PRECISE
   template <bool kFused>
   [[gnu::always_inline]] Precise precise_by(double r, double r_lo) const {
+    if (wide_range_) return precise_wide<kFused>(r, r_lo, nullptr);
     const bool above = r >= 0.0;
     const dd::Value l = log1p_of<kFused>(ddo::two_sum(r, r_lo));
     dd::Value f{0.0, 0.0};
@@ -1120,6 +1232,7 @@ class Dated {
 
   // t^e (e >= 0) has |d2/dt2| = |e (e - 1)| t^(e - 2), largest at one end.
   Taylor taylor(Half half, double lo, double c, double hi, double h) const {
+    if (wide_range_) return taylor_wide(half, lo, c, hi, h);
     const bool above = half == Half::kRatesAboveZero;
     double f = 0.0;
     double df = 0.0;
@@ -1152,6 +1265,124 @@ class Dated {
   Taylor expansion(Half, double, double) const { return {}; }
 
  private:
+  // ---- Flows more than 2^600 apart in size ----
+  // A root can then lie where every term is far below the largest flow,
+  // the powers of 1 + r with it under the underflow floor. So f is taken
+  // times 2^-k, k chosen at each point (each piece, for the bounds) so that
+  // the largest term is near 1, and each term m 2^(E - k) t^e (the flow
+  // m 2^E, m in [1/2, 1)) is formed with 2^(E - k) inside the power:
+  // nothing that matters underflows. (The sizes of f at two points are then
+  // not in one scale: the solver compares them only to choose where to
+  // look first.)
+
+  // The largest term's exponent in base 2, rounded down, where log1p(r) =
+  // l (in double): flow i's power is e^(l days / 365), days as signed_days
+  // gives it.
+  int wide_shift(double l, bool above) const {
+    double top = -std::numeric_limits<double>::infinity();
+    for (std::size_t i = 0; i < n_; ++i) {
+      if (values_[i] == 0.0) continue;
+      int e = 0;
+      (void)std::frexp(values_[i], &e);
+      top = std::fmax(top, static_cast<double>(e) + l * (signed_days(i, above) / 365.0) * kLog2E);
+    }
+    return static_cast<int>(std::floor(std::fmax(std::fmin(top, 4096.0), -4096.0)));
+  }
+  // Flow i's days from the first (above zero, negated) or to the last.
+  double signed_days(std::size_t i, bool above) const {
+    return above ? -static_cast<double>(days_[i] - first_day_) : static_cast<double>(last_day_ - days_[i]);
+  }
+
+  // f 2^-k in double-double, k = wide_shift at r: each term m e^(z + (E - k)
+  // ln 2), z = log1p(r) days / 365 as precise_by has it (within 2^-101 |z|),
+  // times_ln2's error, the exponential's 2^-104.1 and the product with m
+  // within 2^-101 (1 + |z| + |argument|) of the term; the sum 3 u^2 a
+  // step of the terms' magnitudes; an exponential that underflows, 2^-1072
+  // at most. slope: f' 2^-k, in double, for Newton's steps.
+  template <bool kFused>
+  [[gnu::always_inline]] Precise precise_wide(double r, double r_lo, double *slope) const {
+    const bool above = r >= 0.0;
+    const dd::Value l = log1p_of<kFused>(ddo::two_sum(r, r_lo));
+    const int k = wide_shift(l.hi, above);
+    dd::Value f{0.0, 0.0};
+    double size = 0.0;
+    double error = 0.0;
+    double g = 0.0;
+    for (std::size_t i = 0; i < n_; ++i) {
+      if (values_[i] == 0.0) continue;
+      int e = 0;
+      const double m = std::frexp(values_[i], &e);
+      const double days = signed_days(i, above);
+      const dd::Value z = ddo::div<kFused>(ddo::mul<kFused>(l, days), 365.0);
+      const dd::Value x = ddo::add(z, times_ln2(e - k));
+      const dd::Value term = ddo::mul<kFused>(exp_precise<kFused>(x), m);
+      f = ddo::add(f, term);
+      size += std::fabs(term.hi);
+      error += std::fabs(term.hi) * (1.0 + std::fabs(z.hi) + std::fabs(x.hi));
+      g += days / 365.0 * term.hi;
+    }
+    if (slope != nullptr) *slope = g / (1.0 + r);
+    const double n = static_cast<double>(n_);
+    const double span = static_cast<double>(last_day_ - first_day_) / 365.0;
+    const double shift = r_lo == 0.0 ? 0.0 : (2.0 * span + 2.0) * kU2;
+    const double floor = (4.0 * n + 4.0) * 0x1p-1071;
+    return {f.hi, (error * 0x1p-101 + size * ((3.0 * n + 4.0) * kU2 + shift)) * (1.0 + 0x1p-20) + floor, floor};
+  }
+
+  // taylor() times 2^-k, k = wide_shift at c, each term m 2^(E - k) x^e at
+  // x = lo, c, hi as m power(2, mu), mu = E - k + e log2(x): log2 x within
+  // 2 u of itself, mu within (3.5 e |log2 x| + |mu|) u, so the term within
+  // (3 e |log2 x| + |mu| + 2) u.
+  Taylor taylor_wide(Half half, double lo, double c, double hi, double h) const {
+    const bool above = half == Half::kRatesAboveZero;
+    const double log2_lo = natural_log(lo) * kLog2E;
+    const double log2_c = natural_log(c) * kLog2E;
+    const double log2_hi = natural_log(hi) * kLog2E;
+    const int k = wide_shift(above ? -natural_log(c) : natural_log(c), above);  // log1p(r) at c
+    double f = 0.0, f_error = 0.0, a = 0.0;
+    double df = 0.0, df_error = 0.0, da = 0.0;
+    double m2 = 0.0;
+    for (std::size_t i = 0; i < n_; ++i) {
+      if (values_[i] == 0.0) continue;
+      int e2 = 0;
+      const double m = std::frexp(values_[i], &e2);
+      const double e = exponent(i, above);
+      const double base = static_cast<double>(e2 - k);
+      auto term = [&](double log2_x, double *relative) {
+        const double mu = base + e * log2_x;
+        *relative = (3.0 * e * std::fabs(log2_x) + std::fabs(mu) + 2.0) * kU;
+        return std::fabs(m) * power(2.0, mu);
+      };
+      double rel = 0.0;
+      const double t = term(log2_c, &rel);
+      f += m < 0.0 ? -t : t;
+      a += t;
+      f_error += t * rel;
+      if (e != 0.0) {
+        const double dt = t * (e / c);
+        df += m < 0.0 ? -dt : dt;
+        da += dt;
+        df_error += dt * (rel + 2.0 * kU);
+      }
+      if (e != 0.0 && e != 1.0) {
+        double rel_lo = 0.0;
+        double rel_hi = 0.0;
+        const double at_lo = term(log2_lo, &rel_lo) * (1.0 + rel_lo) * (h / lo) * (h / lo);
+        const double at_hi = term(log2_hi, &rel_hi) * (1.0 + rel_hi) * (h / hi) * (h / hi);
+        m2 += std::fabs(e * (e - 1.0)) * (at_lo > at_hi ? at_lo : at_hi);
+      }
+    }
+    if (std::isnan(m2)) m2 = std::numeric_limits<double>::infinity();
+    const double n = static_cast<double>(n_);
+    const double m2_h2 = m2 * (1.0 + (4.0 * n + 8.0) * kU);
+    return {f,
+            std::fabs(df) * h,
+            f_error + 2.0 * n * kU * a + floor_,
+            (df_error + 2.0 * n * kU * da + floor_) * h,
+            0.5 * m2_h2,
+            m2_h2};
+  }
+
   Ball wide_value(const Ball &r, bool slope) const {
     const int limbs = r.mid.limbs;
     const Ball l = wide::log1p(r);
@@ -1181,6 +1412,7 @@ class Dated {
   double gamma_;
   double gamma_precise_;
   double floor_;
+  bool wide_range_ = false;  // flows more than 2^600 apart (see precise_wide)
 };
 
 // ---- numpy-financial's rate equation in closed form ------------------------
@@ -1204,7 +1436,6 @@ struct Exp {
   double d;  // e^x - 1
 };
 Exp exp_and_expm1(double x) {
-  constexpr double kLog2E = 0x1.71547652b82fep0;
   const double w = power(2.0, x * kLog2E);
   if (x < -0.25) return {w, w - 1.0};
   double s = 1.0;
@@ -1254,6 +1485,22 @@ class Level {
     spmt_ = pmt * scale_;
     spv_ = pv * scale_;
     sfv_ = fv * scale_;
+    // Where the amount beside W (fv above zero, pv below) is the largest by
+    // more than 2^600, a root lies where it and W are tiny, as the others
+    // are, all under the floor: there f is taken times 2^k (k > 600) more,
+    // the others scaled by 2^(k - e) exactly (they are then normal) and W
+    // carrying 2^k in its exponent.
+    for (const bool above : {false, true}) {
+      const double other = std::fabs(above ? pv : fv) > spread ? std::fabs(above ? pv : fv) : spread;
+      int e_other = 0;
+      (void)std::frexp(other, &e_other);
+      const int k = e - e_other;
+      if (other > 0.0 && k > 600) {
+        shift_[above] = k;
+        shifted_other_[above] = std::ldexp(above ? pv : fv, -e_other);
+        shifted_pmt_[above] = std::ldexp(pmt, -e_other);
+      }
+    }
   }
 
   Estimate estimate(double r) const {
@@ -1268,19 +1515,26 @@ class Level {
     const double x = above ? -n_ * l : n_ * l;
     const Exp e = exp_and_expm1(x);
     const double q = e.d / r;
-    const double p = spmt_ * (when_ == 1 ? 1.0 + r : 1.0);
+    const int k = shift_[above];
+    const double pm = k != 0 ? shifted_pmt_[above] : spmt_;
+    const double p = pm * (when_ == 1 ? 1.0 + r : 1.0);
     const double a = above ? sfv_ : spv_;
-    const double b = above ? spv_ : sfv_;
+    const double b = k != 0 ? shifted_other_[above] : (above ? spv_ : sfv_);
     const double sp = above ? -p : p;
-    const double f = a * e.w + b + sp * q;
+    // W 2^k: its exponent in base 2 plus k, rounded (|t| u more), capped
+    // where a W 2^k outweighs the rest by far (it keeps its sign).
+    const double t = k != 0 ? std::fmin(x * kLog2E + static_cast<double>(k), 865.0) : 0.0;
+    const double w = k != 0 ? power(2.0, t) : e.w;
+    const double f = a * w + b + sp * q;
     // Relative errors: x within 7 u; W within |x| 9 u + 2 u; D within
     // 4 u + 1.2 (7 u) below |x| = 1/4, else within (W e_W + u |D|) / |D|.
     const double ax = std::fabs(x);
     const double e_w = (9.0 * ax + 2.0) * kU;
     const double e_d = ax <= 0.25 ? 13.0 * kU : (e.w * e_w) / std::fabs(e.d) + kU;
-    const double mw = std::fabs(a) * e.w;
+    const double e_aw = e_w + std::fabs(t) * kU;  // of W 2^k
+    const double mw = std::fabs(a) * w;
     const double mq = std::fabs(sp * q);
-    const double bound = mw * (e_w + kU) + mq * (e_d + 4.0 * kU) + 3.0 * kU * (mw + std::fabs(b) + mq) + kFloor;
+    const double bound = mw * (e_aw + kU) + mq * (e_d + 4.0 * kU) + 3.0 * kU * (mw + std::fabs(b) + mq) + kFloor;
     // The slope, for Newton's steps only.
     const double dx = (above ? -n_ : n_) / (1.0 + r);
     double dq = 0.0;
@@ -1289,8 +1543,8 @@ class Level {
     } else {
       dq = (e.w * dx - q) / r;
     }
-    const double dp = when_ == 1 ? (above ? -spmt_ : spmt_) : 0.0;
-    const double df = a * e.w * dx + sp * dq + dp * q;
+    const double dp = when_ == 1 ? (above ? -pm : pm) : 0.0;
+    const double df = a * w * dx + sp * dq + dp * q;
     return {f, df, bound};
   }
 
@@ -1312,20 +1566,29 @@ class Level {
     const dd::Value d = expm1_precise<kFused>(x, w);
     const dd::Value rr = ddo::two_sum(r, r_lo);
     const dd::Value q = ddo::div<kFused>(d, rr);
-    const dd::Value p =
-        when_ == 1 ? ddo::mul<kFused>(ddo::add(ddo::two_sum(1.0, r), r_lo), spmt_) : dd::Value{spmt_, 0.0};
+    const int k = shift_[above];
+    const double pm = k != 0 ? shifted_pmt_[above] : spmt_;
+    const dd::Value p = when_ == 1 ? ddo::mul<kFused>(ddo::add(ddo::two_sum(1.0, r), r_lo), pm) : dd::Value{pm, 0.0};
     const double a = above ? sfv_ : spv_;
-    const double b = above ? spv_ : sfv_;
+    const double b = k != 0 ? shifted_other_[above] : (above ? spv_ : sfv_);
     const dd::Value sp = above ? dd::negate(p) : p;
-    const dd::Value f = ddo::add(ddo::add(ddo::mul<kFused>(w, a), b), ddo::mul<kFused>(sp, q));
+    // W 2^k = e^(x + k ln 2), the sum within 2^-103 (|x| + k + 1) of itself
+    // (times_ln2), capped as in estimate().
+    dd::Value ws = w;
+    if (k != 0) {
+      const dd::Value y = ddo::add(x, times_ln2(k));
+      ws = exp_precise<kFused>(y.hi > 600.0 ? dd::Value{600.0, 0.0} : y);
+    }
+    const dd::Value f = ddo::add(ddo::add(ddo::mul<kFused>(ws, a), b), ddo::mul<kFused>(sp, q));
     const double ax = std::fabs(x.hi);
     const double e_x = 0x1p-94;
     const double e_w = 0x1p-95 + ax * e_x;
     const double e_d = 0x1p-88 + (w.hi * (e_w + 0x1p-100)) / std::fabs(d.hi);
-    const double mw = std::fabs(a) * w.hi;
+    const double e_aw = k != 0 ? e_w + (ax + static_cast<double>(k) + 1.0) * 0x1p-103 : e_w;  // of W 2^k
+    const double mw = std::fabs(a) * ws.hi;
     const double mq = std::fabs(sp.hi * q.hi);
     const double bound =
-        (mw * (e_w + 4.0 * kU2) + mq * (e_d + 24.0 * kU2) + 16.0 * kU2 * (mw + std::fabs(b) + mq)) * (1.0 + 0x1p-20) +
+        (mw * (e_aw + 4.0 * kU2) + mq * (e_d + 24.0 * kU2) + 16.0 * kU2 * (mw + std::fabs(b) + mq)) * (1.0 + 0x1p-20) +
         kFloor;
     return {f.hi, bound, kFloor};
   }
@@ -1350,8 +1613,21 @@ class Level {
   }
   int exact_slope_sign(const Ball &) const { return 0; }
 
-  // f as r comes down to -1: fv + pmt (1 - when).
-  int sign_near_minus_one() const { return sign_of(when_ == 1 ? fv_ : fv_ + pmt_); }
+  // f as r comes down to -1: fv + pmt (1 - when); where that is 0, the sign
+  // of its leading term in y = 1 + r. With payments at the beginning (fv
+  // 0) f = pv y^n + pmt y (1 - y^n) / (1 - y): pmt y for n > 1, pv y^n for
+  // n < 1, (pv + pmt) y for n = 1. At the end (fv = -pmt) f = pv y^n +
+  // pmt (y - y^n) / (1 - y): pmt y for n > 1, (pv - pmt) y^n for n < 1
+  // (pmt y if that is 0), pv y for n = 1.
+  int sign_near_minus_one() const {
+    const int s = sign_of(when_ == 1 ? fv_ : fv_ + pmt_);
+    if (s != 0) return s;
+    if (pmt_ == 0.0) return sign_of(pv_);
+    if (n_ > 1.0) return sign_of(pmt_);
+    if (n_ == 1.0) return sign_of(when_ == 1 ? pv_ + pmt_ : pv_);
+    if (when_ == 1) return pv_ != 0.0 ? sign_of(pv_) : sign_of(pmt_);
+    return pv_ != pmt_ ? sign_of(pv_ - pmt_) : sign_of(pmt_);
+  }
 
   bool expands() const { return false; }
   Taylor expansion(Half, double, double) const { return {}; }
@@ -1367,6 +1643,11 @@ class Level {
   double spmt_ = 0.0;
   double spv_ = 0.0;
   double sfv_ = 0.0;
+  // By half (below zero, above): k, or 0 for no shift, and pv or fv and
+  // pmt scaled by 2^(k - e) (see the constructor).
+  int shift_[2] = {0, 0};
+  double shifted_other_[2] = {0.0, 0.0};
+  double shifted_pmt_[2] = {0.0, 0.0};
 };
 
 // ---- Signs of a sequence of flows -----------------------------------------
@@ -1380,11 +1661,6 @@ struct Signs {
   std::size_t changes = 0;  // sign changes, zeros skipped
   double largest = 0.0;
   double smallest = std::numeric_limits<double>::infinity();  // of the nonzero flows
-  // Whether the nonzero flows are within 2^600 (about 1e180) of each other
-  // in magnitude. Beyond that a root can lie where the powers of 1 + r
-  // underflow, and the flows' terms are no longer doubles with relative
-  // errors; within it, each term that matters keeps its bits.
-  bool in_range() const { return largest * 0x1p-600 <= smallest; }
   void add(std::size_t i, double v) {
     if (!std::isfinite(v)) finite = false;
     if (!(v != 0.0)) return;
@@ -1808,6 +2084,71 @@ Solved rate(double nper, double pmt, double pv, double fv, int when, double gues
   return two_roots(model, sign_of(pmt), guess, result);
 }
 
+namespace {
+// Dated flows with each day's flows summed exactly, in order of day: a day
+// holds the nonoverlapping parts of its exact sum (Shewchuk's expansion,
+// smallest first, zeros left out; most often one double), so that flows
+// that cancel on one day leave nothing in the bounds on the terms' sizes,
+// which would otherwise keep them at every rate. The days need not be in
+// order: they are sorted (xnpv is the same sum in any order), which also
+// makes one sign change of the days' sums a proof of at most one root.
+struct ByDay {
+  // Up to this many nonzero flows (a few kilobytes of stack); more are
+  // solved as given.
+  static constexpr std::size_t kCapacity = 256;
+  double values[kCapacity];
+  long long days[kCapacity];
+  std::size_t n = 0;
+  std::size_t changes = 0;  // sign changes of the days' sums, in order of day
+
+  // False when there are too many flows or a partial sum overflows.
+  bool net(const double *v, const long long *d, std::size_t count) {
+    n = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+      if (v[i] == 0.0) continue;
+      if (n == kCapacity) return false;
+      // Insertion by day (the days are most often in order already).
+      std::size_t j = n++;
+      for (; j > 0 && days[j - 1] > d[i]; --j) {
+        values[j] = values[j - 1];
+        days[j] = days[j - 1];
+      }
+      values[j] = v[i];
+      days[j] = d[i];
+    }
+    std::size_t w = 0;  // parts written; never past the flow being read
+    changes = 0;
+    int last_sign = 0;
+    for (std::size_t i = 0; i < n;) {
+      const long long day = days[i];
+      const std::size_t start = w;
+      for (; i < n && days[i] == day; ++i) {
+        // Grow the day's expansion [start, w) by values[i].
+        double q = values[i];
+        std::size_t out = start;
+        for (std::size_t k = start; k < w; ++k) {
+          const dd::Value s = ddo::two_sum(q, values[k]);
+          if (!std::isfinite(s.hi)) return false;
+          q = s.hi;
+          if (s.lo != 0.0) values[out++] = s.lo;
+        }
+        if (q != 0.0) values[out++] = q;
+        w = out;
+      }
+      for (std::size_t k = start; k < w; ++k) days[k] = day;
+      if (w > start) {
+        // The largest part, the last, has the sum's sign.
+        const int s = sign_of(values[w - 1]);
+        if (last_sign != 0 && s != last_sign) ++changes;
+        last_sign = s;
+      }
+    }
+    n = w;
+    return true;
+  }
+};
+}  // namespace
+
 Solved xirr(const double *values, const long long *days, std::size_t n, double guess, double *result) noexcept {
   *result = kNaN;
   if (n < 2) return Solved::kTooFewFlows;
@@ -1832,6 +2173,24 @@ Solved xirr(const double *values, const long long *days, std::size_t n, double g
     }
   }
   if (!signs.positive || !signs.negative) return Solved::kOneSign;
+  std::size_t changes = signs.changes;
+  bool shared = !in_order;
+  for (std::size_t i = 1; i < n && !shared; ++i) shared = days[i] == days[i - 1];
+  ByDay by_day;
+  if (shared && by_day.net(values, days, n)) {
+    values = by_day.values;
+    days = by_day.days;
+    n = by_day.n;
+    // Every flow cancelled: xnpv is 0 at every rate (none to name). The
+    // days' sums of one sign: no root.
+    if (n == 0 || by_day.changes == 0) return Solved::kNoRoot;
+    signs = Signs{};
+    for (std::size_t i = 0; i < n; ++i) signs.add(i, values[i]);
+    changes = by_day.changes;
+    in_order = true;
+    first_day = days[0];
+    last_day = days[n - 1];
+  }
   // Every flow on one day: the present value is their sum at every rate,
   // nonzero (no root) or zero (every rate a root, none to name).
   if (first_day == last_day) return Solved::kNoRoot;
@@ -1859,15 +2218,11 @@ Solved xirr(const double *values, const long long *days, std::size_t n, double g
       return nearest_root(model, yearly.changes == 1, sign_of(by_year[0]), guess, result);
     }
   }
-  // With several sign changes the roots of dated flows are isolated from
-  // bounds on their terms' magnitudes, which for flows beyond 2^600 of each
-  // other in size reach rates where the powers of 1 + r underflow and every
-  // probe needs the wide balls: such flows are refused.
-  const bool unique = in_order && signs.changes == 1;
-  if (!unique && !signs.in_range()) return Solved::kBadArgument;
+  const bool unique = in_order && changes == 1;
   const Dated model(values, days, n, scale_for(signs.largest), first_day, last_day);
-  // Laguerre's rule counts sign changes in time order: only when the days
-  // are in order is one change a proof of at most one root.
+  // Laguerre's rule counts sign changes in time order, of each day's sum:
+  // only when the days are in order (or sorted by ByDay) is one change a
+  // proof of at most one root.
   return nearest_root(model, unique, sign_of(values[signs.first]), guess, result);
 }
 

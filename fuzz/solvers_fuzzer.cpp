@@ -26,7 +26,8 @@
 namespace {
 
 constexpr mpfr_prec_t kBits = 640;
-constexpr std::size_t kMaxFlows = 64;
+// Past 65 flows irr_all isolates by a truncated expansion: both kinds are met.
+constexpr std::size_t kMaxFlows = 128;
 
 [[noreturn]] void finding(const char *what, double r) {
   std::fprintf(stderr, "solvers_fuzzer: %s (%.17g)\n", what, r);
@@ -177,26 +178,6 @@ void check_root(F &&f, double r) {
   if (!next_to_root) finding("not next to a root", r);
 }
 
-bool spread_beyond_2_600(std::initializer_list<double> amounts) {
-  double least = HUGE_VAL;
-  double most = 0.0;
-  for (const double a : amounts) {
-    if (a == 0.0 || !std::isfinite(a)) continue;
-    least = std::fmin(least, std::fabs(a));
-    most = std::fmax(most, std::fabs(a));
-  }
-  return most > 0.0 && most > least * 0x1p600;
-}
-
-bool cancels_on_one_day(const std::vector<double> &flows, const std::vector<long long> &days) {
-  for (std::size_t i = 0; i < flows.size(); ++i) {
-    for (std::size_t j = i + 1; j < flows.size(); ++j) {
-      if (flows[i] != 0.0 && flows[i] == -flows[j] && days[i] == days[j]) return true;
-    }
-  }
-  return false;
-}
-
 void check_status(zf_status s, double r) {
   if (s != ZF_OK && !std::isnan(r)) finding("a status other than ZF_OK with a number", r);
   if (static_cast<int>(s) < ZF_OK || static_cast<int>(s) > ZF_TOO_SMALL) finding("an unknown status", 0.0);
@@ -260,10 +241,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
       const double pv = n > 1 ? flows[1] : 0.0;
       const double fv = n > 2 ? flows[2] : 0.0;
       const int when = static_cast<int>(in.bits(1) % 3);
-      // Known slow and still open: amounts more than 2^600 apart (pmt
-      // 1.66e-316 against pv -0.503 took 1.8 s, over 10 s under ASan) send
-      // every probe to the wide balls. Left out here until they are fast.
-      if (spread_beyond_2_600({pmt, pv, fv})) break;
       double r = 0.0;
       const zf_status s = zf_rate(nper, pmt, pv, fv, when, guess, &r);
       check_status(s, r);
@@ -271,11 +248,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
       break;
     }
     default: {
-      // Known slow and still open: two flows of one day that cancel exactly
-      // (+1e7 and -1e7) stay in every bound on the terms' sizes, so that at
-      // high rates nothing is ruled out and the search takes minutes. Left
-      // out here until same-day flows are netted.
-      if (cancels_on_one_day(flows, days)) break;
       std::vector<double> elapsed(n);
       for (std::size_t i = 0; i < n; ++i) elapsed[i] = static_cast<double>(days[i] - days[0]);
       double r = 0.0;

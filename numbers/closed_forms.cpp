@@ -5,6 +5,7 @@
 
 #include <limits>
 
+#include "annuity_array.hpp"
 #include "annuity_forms.hpp"
 
 namespace {
@@ -13,13 +14,11 @@ namespace a = zelkora::finance::annuity;
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
-using Scalar = double (*)(double, double, double, double, int, a::Path *);
-
 // out[i] = f(rate[i], nper[i], x[i], y[i], when), element by element: the
-// scalar function's bits.
-[[gnu::noinline]] void over_elements(Scalar f, size_t n, const double *rate, ptrdiff_t rate_stride, const double *nper,
-                                     ptrdiff_t nper_stride, const double *x, ptrdiff_t x_stride, const double *y,
-                                     ptrdiff_t y_stride, int when, double *out) {
+// scalar function's bits (finance/annuity_array.hpp).
+void over_elements(a::ArrayForm form, size_t n, const double *rate, ptrdiff_t rate_stride, const double *nper,
+                   ptrdiff_t nper_stride, const double *x, ptrdiff_t x_stride, const double *y, ptrdiff_t y_stride,
+                   int when, double *out) {
   if (n == 0 || out == nullptr) {
     return;
   }
@@ -27,11 +26,7 @@ using Scalar = double (*)(double, double, double, double, int, a::Path *);
     for (size_t i = 0; i < n; ++i) out[i] = kNaN;
     return;
   }
-  const auto at = [](const double *p, ptrdiff_t stride, size_t i) { return p[static_cast<ptrdiff_t>(i) * stride]; };
-  for (size_t i = 0; i < n; ++i) {
-    out[i] =
-        f(at(rate, rate_stride, i), at(nper, nper_stride, i), at(x, x_stride, i), at(y, y_stride, i), when, nullptr);
-  }
+  a::closed_form_array(form, n, rate, rate_stride, nper, nper_stride, x, x_stride, y, y_stride, when, out);
 }
 
 }  // namespace
@@ -52,16 +47,16 @@ double zf_ppmt(double rate, double per, double nper, double pv, double fv, int w
 void zf_fv_array(size_t n, const double *rate, ptrdiff_t rate_stride, const double *nper, ptrdiff_t nper_stride,
                  const double *pmt, ptrdiff_t pmt_stride, const double *pv, ptrdiff_t pv_stride, int when,
                  double *out) {
-  over_elements(a::fv, n, rate, rate_stride, nper, nper_stride, pmt, pmt_stride, pv, pv_stride, when, out);
+  over_elements(a::ArrayForm::kFv, n, rate, rate_stride, nper, nper_stride, pmt, pmt_stride, pv, pv_stride, when, out);
 }
 void zf_pv_array(size_t n, const double *rate, ptrdiff_t rate_stride, const double *nper, ptrdiff_t nper_stride,
                  const double *pmt, ptrdiff_t pmt_stride, const double *fv, ptrdiff_t fv_stride, int when,
                  double *out) {
-  over_elements(a::pv, n, rate, rate_stride, nper, nper_stride, pmt, pmt_stride, fv, fv_stride, when, out);
+  over_elements(a::ArrayForm::kPv, n, rate, rate_stride, nper, nper_stride, pmt, pmt_stride, fv, fv_stride, when, out);
 }
 void zf_pmt_array(size_t n, const double *rate, ptrdiff_t rate_stride, const double *nper, ptrdiff_t nper_stride,
                   const double *pv, ptrdiff_t pv_stride, const double *fv, ptrdiff_t fv_stride, int when, double *out) {
-  over_elements(a::pmt, n, rate, rate_stride, nper, nper_stride, pv, pv_stride, fv, fv_stride, when, out);
+  over_elements(a::ArrayForm::kPmt, n, rate, rate_stride, nper, nper_stride, pv, pv_stride, fv, fv_stride, when, out);
 }
 
 }  // extern "C"

@@ -655,18 +655,20 @@ double log_identity_units(double x) noexcept {
 #if ZELKORA_POWER_FMA_KERNEL && defined(__x86_64__)
 namespace {
 // What the processor and the system offer, from cpuid and xgetbv: the fused
-// multiply-add, and AVX2, each only where the system keeps the AVX
-// registers' state (OSXSAVE, and XCR0's SSE and AVX bits). Asked directly
+// multiply-add, AVX2 and AVX-512 (F and DQ), each only where the system
+// keeps the registers' state (OSXSAVE, and XCR0's SSE and AVX bits; for
+// AVX-512 also its mask and upper register bits). Asked directly
 // rather than through __builtin_cpu_supports, whose table of every feature
 // would be 4.5 KB of the library's 64 KiB of code.
 struct Features {
   bool fma;
   bool avx2;
+  bool avx512;
 };
 
 Features processor_features() noexcept {
   unsigned a = 0, b = 0, c = 0, d = 0;
-  Features f{false, false};
+  Features f{false, false, false};
   if (__get_cpuid(1, &a, &b, &c, &d) == 0) return f;
   constexpr unsigned kFma = 1u << 12, kOsxsave = 1u << 27, kAvx = 1u << 28;
   if ((c & (kOsxsave | kAvx)) != (kOsxsave | kAvx)) return f;
@@ -674,7 +676,11 @@ Features processor_features() noexcept {
   __asm__("xgetbv" : "=a"(xcr0_lo), "=d"(xcr0_hi) : "c"(0));
   if ((xcr0_lo & 6u) != 6u) return f;  // XMM and YMM state
   f.fma = (c & kFma) != 0;
-  if (__get_cpuid_count(7, 0, &a, &b, &c, &d) != 0) f.avx2 = f.fma && (b & (1u << 5)) != 0;
+  if (__get_cpuid_count(7, 0, &a, &b, &c, &d) != 0) {
+    f.avx2 = f.fma && (b & (1u << 5)) != 0;
+    constexpr unsigned kAvx512fDq = (1u << 16) | (1u << 17);
+    f.avx512 = f.avx2 && (b & kAvx512fDq) == kAvx512fDq && (xcr0_lo & 0xE0u) == 0xE0u;  // opmask, ZMM state
+  }
   return f;
 }
 }  // namespace
@@ -710,6 +716,17 @@ bool avx2_available() noexcept {
   int state = known.load(std::memory_order_relaxed);
   if (state == 0) {
     state = processor_features().avx2 ? 2 : 1;
+    known.store(state, std::memory_order_relaxed);
+  }
+  return state == 2;
+}
+
+bool avx512_available() noexcept {
+  // 0: not yet known, 1: no, 2: yes.
+  static std::atomic<int> known{0};
+  int state = known.load(std::memory_order_relaxed);
+  if (state == 0) {
+    state = processor_features().avx512 ? 2 : 1;
     known.store(state, std::memory_order_relaxed);
   }
   return state == 2;

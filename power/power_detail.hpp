@@ -148,6 +148,9 @@ const Kernel &kernel() noexcept;
 // (power/power_array_avx2.cpp); whether this one has them.
 void power_array_avx2(const double *base, const double *exponent, double *result, std::size_t n) noexcept;
 bool avx2_available() noexcept;
+// Whether this processor has AVX-512 F and DQ besides (for eight-lane
+// forms: power/power_lanes_avx512.hpp).
+bool avx512_available() noexcept;
 #endif
 
 // power_array two at a time with NEON on AArch64, always.

@@ -125,6 +125,32 @@ const Example kExamples[] = {
     // payments at the beginning of each period
     {"rate(12, -100, 1000, 0, begin)", [] { return rate_of(12, -100, 1000, 0, ZF_WHEN_BEGIN, 0.1); },
      0.03503153036227694, 0},
+    // Two flows of one day that cancel exactly, among flows of three sign
+    // changes (once minutes): the roots nearest each guess (mpmath).
+    {"xirr, +1e7 and -1e7 on one day, guess 0.1",
+     [] {
+       return xirr_of({1000, -1e7, 1e7, -3000, 2100}, {0, 200, 200, 300, 700}, 0.1);
+     },
+     0.07605803971573019, 0},
+    {"xirr, the same out of order, guess 3",
+     [] {
+       return xirr_of({1000, -1e7, -3000, 1e7, 2100}, {0, 200, 300, 200, 700}, 3.0);
+     },
+     1.774997424794566, 0},
+    // Flows 2^1520 apart, two sign changes (once refused as a bad argument;
+    // found by the fuzzer): roots near 8.2e90 and 5.9e124 (mpmath).
+    {"xirr, flows 1.5e-284, -4.7e-10, 5.6e173",
+     [] {
+       return xirr_of({1.5130759738508362e-284, -4.7077763909442286e-10, 5.5649293340912647e+173},
+                      {56337, 57140, 57875}, 0.1);
+     },
+     8.196450985734484e+90, 0},
+    {"xirr, the same, guess 1e125",
+     [] {
+       return xirr_of({1.5130759738508362e-284, -4.7077763909442286e-10, 5.5649293340912647e+173},
+                      {56337, 57140, 57875}, 1e125);
+     },
+     5.882000289903956e+124, 0},
 };
 
 class DocumentedExample : public testing::TestWithParam<Example> {};
@@ -381,6 +407,11 @@ const RateCase kRates[] = {
     {3.6e6, -1, 1e5, 0, ZF_WHEN_END, 9.9999999999999974e-06},
     {1e15, -1, 1e14, 0, ZF_WHEN_END, 9.9995457944465357e-15},
     {10, -100, 1000, 1e-300, ZF_WHEN_END, -1.8181818181818182e-304},  // a tiny fv, once refused
+    // Amounts 2^1049 apart, a root where pv (1 + r)^nper is subnormal (once
+    // 1.8 s a call; exact rationals, Sturm sequences).
+    {63, 1.66e-316, -0.503, 0, ZF_WHEN_BEGIN, -0.99999184189269},
+    {30, 1.66e-316, -0.503, 0, ZF_WHEN_END, -0.9999999999695245},
+    {2, 1.66e-316, -0.503, 0, ZF_WHEN_BEGIN, -1.0},  // 1 + r = 3.3e-316 (once "no root")
 };
 
 class Rate : public testing::TestWithParam<RateCase> {};

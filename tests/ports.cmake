@@ -1,8 +1,8 @@
 # Tests that matter most on the ports: arithmetic that must give the same bits
 # on every target, and, on Windows, the DLL as a host sees it.
 zelkora_test(ports zelkora_port_tests
-  SOURCES contraction_test.cpp power_test.cpp
-  LIBRARIES ZelkoraCalculatorFinance zelkora_power zelkora_test_support GTest::gtest_main)
+  SOURCES contraction_test.cpp power_test.cpp annuity_array_test.cpp
+  LIBRARIES ZelkoraCalculatorFinance zelkora_finance zelkora_power zelkora_test_support GTest::gtest_main)
 
 # 32-bit x86 computes in SSE2 (cmake/toolchains/i686-w64-mingw32.cmake).
 if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86|i[3-6]86)$")

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Runs annuity_bounds.sollya (the closed forms' fast-path error bounds,
 # composed from precise/elementary.hpp's proven figures) and checks that the
-# constants it proves are the ones finance/annuity_forms.cpp uses. Needs sollya.
+# constants it proves are the ones finance/annuity_forms.cpp uses; then
+# annuity_lanes_bounds.sollya (the array forms' lanes) and the constants of
+# finance/annuity_lanes.hpp. Needs sollya.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -49,5 +51,31 @@ if ! grep -qF '(abs_t * 0x1p-82) + 0x1p-87 : (abs_t * 0x1p-67) + 0x1.8p-78;' ../
   echo "power/power_steps.hpp no longer states the pair's bounds the proof takes"
   status=1
 fi
+# The array forms' lanes: their own tested bounds, the growth's constants as
+# annuity_forms.cpp's, and the power's pair's bound in each set of lanes.
+lanes_out=$(sollya --warnonstderr proofs/annuity_lanes_bounds.sollya 2>&1 || true)
+for name in annuity_lanes_fv annuity_lanes_pmt; do
+  if ! grep -qx "$name ok" <<<"$lanes_out"; then
+    echo "not proven: $name"
+    status=1
+  fi
+done
+for constant in 'constexpr double kRoom = 1.0 + 0x1p-29;' 'const V m = plus(larger(g.et, g.eu), splat(0x1p-101));' \
+  'const V e = plus(plus(g.et, g.eu), splat(0x1p-100));' 'at_most(larger(et, eu), splat(0x1p-40))' \
+  'const V ec = plus(times(az, splat(0x1p-50)), times(times(az, az), az));' \
+  'const V et = plus(times(plus(relative, ec), splat(1.0 + 0x1p-40)), splat(0x1p-103));' \
+  'const V eu = plus(times(times(et, over(at, au)), splat(1.0 + 0x1p-40)), splat(0x1p-104));' \
+  'at_most(az, splat(0x1p-30))'; do
+  if ! grep -qF -- "$constant" annuity_lanes.hpp; then
+    echo "annuity_lanes.hpp no longer has: $constant"
+    status=1
+  fi
+done
+for lanes in ../power/power_lanes_avx2.hpp ../power/power_lanes_avx512.hpp ../power/power_lanes_neon.hpp; do
+  if ! grep -qF 'add(mul(abs_t, set(0x1p-67)), set(0x1.8p-78))' "$lanes"; then
+    echo "$lanes no longer states the pair's bound the lanes take"
+    status=1
+  fi
+done
 [ "$status" = 0 ] && echo "annuity bounds: proven, and the code's constants match"
 exit "$status"

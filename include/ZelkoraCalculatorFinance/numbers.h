@@ -58,9 +58,7 @@ typedef enum zf_status {
   ZF_ONE_SIGN = 3,           /* every flow has the same sign, or all are zero: no rate can balance them */
   ZF_NOT_FINITE = 4,         /* a NaN or an infinity among the inputs */
   ZF_DATES_OUT_OF_ORDER = 5, /* a day before the first flow's day */
-  ZF_BAD_ARGUMENT = 6,       /* `when` neither 0 nor 1, a null pointer, more than ZF_MAX_FLOWS flows;
-                                xirr: flows of several sign changes whose magnitudes differ by more
-                                than 2^600 (about 1e180) */
+  ZF_BAD_ARGUMENT = 6,       /* `when` neither 0 nor 1, a null pointer, more than ZF_MAX_FLOWS flows */
   ZF_TOO_SMALL = 7           /* irr_all: more roots than the caller's array holds; the first ones are set */
 } zf_status;
 
@@ -202,11 +200,12 @@ ZF_API double zf_xnpv(double rate, const double *values, const long long *days, 
  *
  * Where the flows change sign once (in time order) there is at most one
  * root, found directly. Otherwise the roots are isolated: on a piece of
- * rates the whole Taylor expansion (flows at whole periods, up to 65 of
- * them between the first and last nonzero one) or bounds from the terms'
- * magnitudes (more flows, dated flows) either rule a root out or prove f
- * monotonic; other pieces are halved, down to 16 doubles, whose signs are
- * then all taken. Where f touches zero without changing sign (a double root;
+ * rates the Taylor expansion (flows at whole periods: all of it up to 65
+ * periods between the first and last nonzero flow, its first 32 terms and
+ * a bound on the rest beyond) or bounds from the terms' magnitudes (dated
+ * flows, and wide pieces) either rule a root out or prove f monotonic;
+ * other pieces are halved, down to 16 doubles, whose signs are then all
+ * taken. Where f touches zero without changing sign (a double root;
  * f within double-double's bound of zero at a run of doubles, of one sign),
  * the root is the double nearest where |f| is least, found from the exact
  * sign of f' at the midpoints. Roots above 2^1000 are not reported. The
@@ -249,11 +248,12 @@ ZF_API zf_status zf_irr(const double *values, size_t n, double *result);
  * there are more roots than capacity (the smallest capacity of them are set,
  * *count is capacity). ZF_NO_ROOT with *count == 0 when there is none. A
  * double root (npv touches zero) is listed once; so are roots whose nearest
- * double is the same. With flows at up to 65 whole periods between the
- * first and last nonzero one, none is missed (the isolation is certified:
- * Taylor expansions and exact signs); with more, the isolation by the
- * terms' magnitudes may stop after 32,768 pieces of rates on either side
- * of zero and then samples the pieces left.
+ * double is the same. None is missed, for any number of flows, where the
+ * isolation (Taylor expansions with their error bounds, exact signs) ends
+ * within 32,768 pieces of rates on either side of zero; past that (as
+ * where npv stays within double-double's error of zero over a wide range
+ * of rates, around a root of high multiplicity) the pieces left are only
+ * sampled, at their ends and middles.
  * zf_irr_all({-5, 10.5, 1, -8, 1}, 5, roots, 4, &count): count == 3, roots
  * -0.8702012474847411, 0.08859833852775535, 0.7095595276861836.
  * zf_irr_all({1e6, -1.64e7, 1.1195e8, -4.0714e8, 8.319924e8, -9.0577296e8,

@@ -77,77 +77,75 @@ SHEET(nominal, A2)
 SHEET(dollarde, A2)
 SHEET(dollarfr, A2)
 
-/* A row: name, argument counts, defaults, evaluator, kinds, whether it gives a date. */
-#define ROW(name, min, max, kinds, ...) \
-  { #name, min, max, {__VA_ARGS__ }, sql_##name, kinds, 0 }
-#define DATE_ROW(name, min, max, kinds, ...) \
-  { #name, min, max, {__VA_ARGS__ }, sql_##name, kinds, 1 }
+/* A row: name, SQL argument names, argument counts, kinds, defaults, evaluator,
+ * whether it gives a date. */
+#define ROW(name, args, min, max, kinds, ...) \
+  { #name, args, min, max, {__VA_ARGS__ }, sql_##name, kinds, 0 }
+#define DATE_ROW(name, args, min, max, kinds, ...) \
+  { #name, args, min, max, {__VA_ARGS__ }, sql_##name, kinds, 1 }
 
 /* The spreadsheet's names, argument orders and defaults: fv and type 0, the
  * rate's guess 0.1, basis 0, DB's month 12, DDB's and VDB's factor 2,
  * VDB's no_switch false, ACCRINT's calc_method true. */
 const zfsql_scalar zfsql_scalars[] = {
-    ROW(pv, 3, 5, NULL, 0),                    /* pv(rate, nper, pmt [, fv [, type]]) */
-    ROW(fv, 3, 5, NULL, 0),                    /* fv(rate, nper, pmt [, pv [, type]]) */
-    ROW(pmt, 3, 5, NULL, 0),                   /* pmt(rate, nper, pv [, fv [, type]]) */
-    ROW(nper, 3, 5, NULL, 0),                  /* nper(rate, pmt, pv [, fv [, type]]) */
-    ROW(ipmt, 4, 6, NULL, 0),                  /* ipmt(rate, per, nper, pv [, fv [, type]]) */
-    ROW(ppmt, 4, 6, NULL, 0),                  /* ppmt(rate, per, nper, pv [, fv [, type]]) */
-    ROW(rate, 3, 6, NULL, 0, 0, 0, 0, 0, 0.1), /* rate(nper, pmt, pv [, fv [, type [, guess]]]) */
+    ROW(pv, "rate, nper, pmt, fv, type", 3, 5, NULL, 0),
+    ROW(fv, "rate, nper, pmt, pv, type", 3, 5, NULL, 0),
+    ROW(pmt, "rate, nper, pv, fv, type", 3, 5, NULL, 0),
+    ROW(nper, "rate, pmt, pv, fv, type", 3, 5, NULL, 0),
+    ROW(ipmt, "rate, per, nper, pv, fv, type", 4, 6, NULL, 0),
+    ROW(ppmt, "rate, per, nper, pv, fv, type", 4, 6, NULL, 0),
+    ROW(rate, "nper, pmt, pv, fv, type, guess", 3, 6, NULL, 0, 0, 0, 0, 0, 0.1),
     /* Day counts and coupon dates */
-    ROW(yearfrac, 2, 3, "dd", 0),     /* yearfrac(start_date, end_date [, basis]) */
-    ROW(coupdaybs, 3, 4, "dd", 0),    /* coupdaybs(settlement, maturity, frequency [, basis]) */
-    ROW(coupdays, 3, 4, "dd", 0),     /* coupdays(settlement, maturity, frequency [, basis]) */
-    ROW(coupdaysnc, 3, 4, "dd", 0),   /* coupdaysnc(settlement, maturity, frequency [, basis]) */
-    DATE_ROW(coupncd, 3, 4, "dd", 0), /* coupncd(settlement, maturity, frequency [, basis]): a date */
-    ROW(coupnum, 3, 4, "dd", 0),      /* coupnum(settlement, maturity, frequency [, basis]) */
-    DATE_ROW(couppcd, 3, 4, "dd", 0), /* couppcd(settlement, maturity, frequency [, basis]): a date */
+    ROW(yearfrac, "start_date, end_date, basis", 2, 3, "dd", 0),
+    ROW(coupdaybs, "settlement, maturity, frequency, basis", 3, 4, "dd", 0),
+    ROW(coupdays, "settlement, maturity, frequency, basis", 3, 4, "dd", 0),
+    ROW(coupdaysnc, "settlement, maturity, frequency, basis", 3, 4, "dd", 0),
+    DATE_ROW(coupncd, "settlement, maturity, frequency, basis", 3, 4, "dd", 0),
+    ROW(coupnum, "settlement, maturity, frequency, basis", 3, 4, "dd", 0),
+    DATE_ROW(couppcd, "settlement, maturity, frequency, basis", 3, 4, "dd", 0),
     /* Coupon bonds */
-    ROW(price, 6, 7, "dd", 0),     /* price(settlement, maturity, rate, yld, redemption, frequency [, basis]) */
-    ROW(yield, 6, 7, "dd", 0),     /* yield(settlement, maturity, rate, pr, redemption, frequency [, basis]) */
-    ROW(duration, 5, 6, "dd", 0),  /* duration(settlement, maturity, coupon, yld, frequency [, basis]) */
-    ROW(mduration, 5, 6, "dd", 0), /* mduration(settlement, maturity, coupon, yld, frequency [, basis]) */
-    /* accrint(issue, first_interest, settlement, rate, par, frequency [, basis [, calc_method]]) */
-    ROW(accrint, 6, 8, "dddnnnnb", 0, 0, 0, 0, 0, 0, 0, 1),
-    ROW(accrintm, 4, 5, "dd", 0), /* accrintm(issue, settlement, rate, par [, basis]) */
-    /* oddfprice(settlement, maturity, issue, first_coupon, rate, yld, redemption, frequency [, basis]) */
-    ROW(oddfprice, 8, 9, "dddd", 0),
-    /* oddfyield(settlement, maturity, issue, first_coupon, rate, pr, redemption, frequency [, basis]) */
-    ROW(oddfyield, 8, 9, "dddd", 0),
-    /* oddlprice(settlement, maturity, last_interest, rate, yld, redemption, frequency [, basis]) */
-    ROW(oddlprice, 7, 8, "ddd", 0),
-    /* oddlyield(settlement, maturity, last_interest, rate, pr, redemption, frequency [, basis]) */
-    ROW(oddlyield, 7, 8, "ddd", 0),
+    ROW(price, "settlement, maturity, rate, yld, redemption, frequency, basis", 6, 7, "dd", 0),
+    ROW(yield, "settlement, maturity, rate, pr, redemption, frequency, basis", 6, 7, "dd", 0),
+    ROW(duration, "settlement, maturity, coupon, yld, frequency, basis", 5, 6, "dd", 0),
+    ROW(mduration, "settlement, maturity, coupon, yld, frequency, basis", 5, 6, "dd", 0),
+    ROW(accrint, "issue, first_interest, settlement, rate, par, frequency, basis, calc_method", 6, 8, "dddnnnnb", 0, 0,
+        0, 0, 0, 0, 0, 1),
+    ROW(accrintm, "issue, settlement, rate, par, basis", 4, 5, "dd", 0),
+    ROW(oddfprice, "settlement, maturity, issue, first_coupon, rate, yld, redemption, frequency, basis", 8, 9, "dddd",
+        0),
+    ROW(oddfyield, "settlement, maturity, issue, first_coupon, rate, pr, redemption, frequency, basis", 8, 9, "dddd",
+        0),
+    ROW(oddlprice, "settlement, maturity, last_interest, rate, yld, redemption, frequency, basis", 7, 8, "ddd", 0),
+    ROW(oddlyield, "settlement, maturity, last_interest, rate, pr, redemption, frequency, basis", 7, 8, "ddd", 0),
     /* Discount securities and Treasury bills */
-    ROW(disc, 4, 5, "dd", 0),       /* disc(settlement, maturity, pr, redemption [, basis]) */
-    ROW(intrate, 4, 5, "dd", 0),    /* intrate(settlement, maturity, investment, redemption [, basis]) */
-    ROW(received, 4, 5, "dd", 0),   /* received(settlement, maturity, investment, discount [, basis]) */
-    ROW(pricedisc, 4, 5, "dd", 0),  /* pricedisc(settlement, maturity, discount, redemption [, basis]) */
-    ROW(yielddisc, 4, 5, "dd", 0),  /* yielddisc(settlement, maturity, pr, redemption [, basis]) */
-    ROW(pricemat, 5, 6, "ddd", 0),  /* pricemat(settlement, maturity, issue, rate, yld [, basis]) */
-    ROW(yieldmat, 5, 6, "ddd", 0),  /* yieldmat(settlement, maturity, issue, rate, pr [, basis]) */
-    ROW(tbilleq, 3, 3, "dd", 0),    /* tbilleq(settlement, maturity, discount) */
-    ROW(tbillprice, 3, 3, "dd", 0), /* tbillprice(settlement, maturity, discount) */
-    ROW(tbillyield, 3, 3, "dd", 0), /* tbillyield(settlement, maturity, pr) */
+    ROW(disc, "settlement, maturity, pr, redemption, basis", 4, 5, "dd", 0),
+    ROW(intrate, "settlement, maturity, investment, redemption, basis", 4, 5, "dd", 0),
+    ROW(received, "settlement, maturity, investment, discount, basis", 4, 5, "dd", 0),
+    ROW(pricedisc, "settlement, maturity, discount, redemption, basis", 4, 5, "dd", 0),
+    ROW(yielddisc, "settlement, maturity, pr, redemption, basis", 4, 5, "dd", 0),
+    ROW(pricemat, "settlement, maturity, issue, rate, yld, basis", 5, 6, "ddd", 0),
+    ROW(yieldmat, "settlement, maturity, issue, rate, pr, basis", 5, 6, "ddd", 0),
+    ROW(tbilleq, "settlement, maturity, discount", 3, 3, "dd", 0),
+    ROW(tbillprice, "settlement, maturity, discount", 3, 3, "dd", 0),
+    ROW(tbillyield, "settlement, maturity, pr", 3, 3, "dd", 0),
     /* Depreciation */
-    ROW(sln, 3, 3, NULL, 0),             /* sln(cost, salvage, life) */
-    ROW(syd, 4, 4, NULL, 0),             /* syd(cost, salvage, life, per) */
-    ROW(db, 4, 5, NULL, 0, 0, 0, 0, 12), /* db(cost, salvage, life, period [, month]) */
-    ROW(ddb, 4, 5, NULL, 0, 0, 0, 0, 2), /* ddb(cost, salvage, life, period [, factor]) */
-    ROW(vdb, 5, 7, "nnnnnnb", 0, 0, 0, 0, 0, 2,
-        0), /* vdb(cost, salvage, life, start_period, end_period [, factor [, no_switch]]) */
-    /* amorlinc(cost, date_purchased, first_period, salvage, period, rate [, basis]) */
-    ROW(amorlinc, 6, 7, "ndd", 0), ROW(amordegrc, 6, 7, "ndd", 0), /* amordegrc: amorlinc's arguments */
+    ROW(sln, "cost, salvage, life", 3, 3, NULL, 0),
+    ROW(syd, "cost, salvage, life, per", 4, 4, NULL, 0),
+    ROW(db, "cost, salvage, life, period, month", 4, 5, NULL, 0, 0, 0, 0, 12),
+    ROW(ddb, "cost, salvage, life, period, factor", 4, 5, NULL, 0, 0, 0, 0, 2),
+    ROW(vdb, "cost, salvage, life, start_period, end_period, factor, no_switch", 5, 7, "nnnnnnb", 0, 0, 0, 0, 0, 2, 0),
+    ROW(amorlinc, "cost, date_purchased, first_period, salvage, period, rate, basis", 6, 7, "ndd", 0),
+    ROW(amordegrc, "cost, date_purchased, first_period, salvage, period, rate, basis", 6, 7, "ndd", 0),
     /* Time value */
-    ROW(cumipmt, 6, 6, NULL, 0),   /* cumipmt(rate, nper, pv, start_period, end_period, type) */
-    ROW(cumprinc, 6, 6, NULL, 0),  /* cumprinc(rate, nper, pv, start_period, end_period, type) */
-    ROW(ispmt, 4, 4, NULL, 0),     /* ispmt(rate, per, nper, pv) */
-    ROW(pduration, 3, 3, NULL, 0), /* pduration(rate, pv, fv) */
-    ROW(rri, 3, 3, NULL, 0),       /* rri(nper, pv, fv) */
-    ROW(effect, 2, 2, NULL, 0),    /* effect(nominal_rate, npery) */
-    ROW(nominal, 2, 2, NULL, 0),   /* nominal(effect_rate, npery) */
-    ROW(dollarde, 2, 2, NULL, 0),  /* dollarde(fractional_dollar, fraction) */
-    ROW(dollarfr, 2, 2, NULL, 0),  /* dollarfr(decimal_dollar, fraction) */
+    ROW(cumipmt, "rate, nper, pv, start_period, end_period, type", 6, 6, NULL, 0),
+    ROW(cumprinc, "rate, nper, pv, start_period, end_period, type", 6, 6, NULL, 0),
+    ROW(ispmt, "rate, per, nper, pv", 4, 4, NULL, 0),
+    ROW(pduration, "rate, pv, fv", 3, 3, NULL, 0),
+    ROW(rri, "nper, pv, fv", 3, 3, NULL, 0),
+    ROW(effect, "nominal_rate, npery", 2, 2, NULL, 0),
+    ROW(nominal, "effect_rate, npery", 2, 2, NULL, 0),
+    ROW(dollarde, "fractional_dollar, fraction", 2, 2, NULL, 0),
+    ROW(dollarfr, "decimal_dollar, fraction", 2, 2, NULL, 0),
 };
 const size_t zfsql_scalar_count = sizeof zfsql_scalars / sizeof zfsql_scalars[0];
 
@@ -199,15 +197,16 @@ double zfsql_scalar_call(const zfsql_scalar *f, const double *args, int n) {
 
 enum { AGG_NPV, AGG_IRR, AGG_MIRR, AGG_XNPV, AGG_XIRR, AGG_FVSCHEDULE };
 
-/* In the order of the enumeration above. */
+/* In the order of the enumeration above. The array forms (PostgreSQL's)
+ * take the rows' columns as arrays: values float8[], dates date[]. */
 const zfsql_aggregate zfsql_aggregates[] = {
-    {"npv", "pv", 0, 1},   /* npv(rate, value) */
-    {"irr", "vo", 0, 0},   /* irr(value [, guess]) */
-    {"mirr", "vpp", 0, 0}, /* mirr(value, finance_rate, reinvest_rate) */
-    {"xnpv", "pvd", 1, 1}, /* xnpv(rate, value, date) */
-    {"xirr", "vdo", 1, 0}, /* xirr(value, date [, guess]) */
-    /* fvschedule(principal, rate): the rows' rates in the aggregate's input order */
-    {"fvschedule", "pv", 0, 0},
+    {"npv", "pv", "rate, value", "rate, values", 0, 1},
+    {"irr", "vo", "value, guess", "values, guess", 0, 0},
+    {"mirr", "vpp", "value, finance_rate, reinvest_rate", "values, finance_rate, reinvest_rate", 0, 0},
+    {"xnpv", "pvd", "rate, value, day", "rate, values, dates", 1, 1},
+    {"xirr", "vdo", "value, day, guess", "values, dates, guess", 1, 0},
+    /* The rows' rates in the aggregate's input order. */
+    {"fvschedule", "pv", "principal, rate", "principal, schedule", 0, 0},
 };
 const size_t zfsql_aggregate_count = sizeof zfsql_aggregates / sizeof zfsql_aggregates[0];
 

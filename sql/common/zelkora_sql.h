@@ -5,9 +5,11 @@
  * passes its own allocator and reads its own argument types.
  *
  * A function is a row of a table (zfsql_scalars, zfsql_aggregates): its SQL
- * name, how many arguments it takes, the defaults of the optional ones and
- * one evaluator. An engine registers every row, so a new function is one
- * row here (and, for PostgreSQL, its line in the install script).
+ * name, its arguments' names, how many arguments it takes, the defaults of
+ * the optional ones and one evaluator. SQLite's extension registers every
+ * row, and the build writes PostgreSQL's install script and its module's C
+ * symbols from the rows (sql/postgresql/install_script.c), so a new
+ * function is one row here.
  */
 #ifndef ZELKORA_SQL_H
 #define ZELKORA_SQL_H
@@ -35,6 +37,7 @@ extern "C" {
  * zfsql_scalar_call turns it into a Julian day number for the engine. */
 typedef struct zfsql_scalar {
   const char *name;
+  const char *args; /* the SQL arguments' names, all max_args of them: "rate, nper, pmt, fv, type" */
   int min_args;
   int max_args;
   double defaults[ZFSQL_MAX_ARGS]; /* by argument position; only those from min_args on are read */
@@ -73,8 +76,10 @@ double zfsql_scalar_call(const zfsql_scalar *f, const double *args, int n);
 typedef struct zfsql_aggregate {
   const char *name;
   const char *roles;
-  int dated;   /* xnpv, xirr: the rows are a set, put in day order before the call */
-  int streams; /* npv, xnpv: a sum, which takes any number of rows */
+  const char *args;       /* the SQL arguments' names, one a role: "rate, value" */
+  const char *array_args; /* the same for the form over arrays: "rate, values" */
+  int dated;              /* xnpv, xirr: the rows are a set, put in day order before the call */
+  int streams;            /* npv, xnpv: a sum, which takes any number of rows */
 } zfsql_aggregate;
 
 extern const zfsql_aggregate zfsql_aggregates[];

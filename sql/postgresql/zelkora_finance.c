@@ -1,14 +1,16 @@
 /*
  * The finance functions as the PostgreSQL extension zelkora_finance (the
- * install script, zelkora_finance.sql, declares them):
+ * install script, which the build writes from the tables, declares them):
  *
  *   CREATE EXTENSION zelkora_finance;
  *   SELECT pmt(0.05 / 12, 360, 200000);          -- -1073.643246024278
  *   SELECT portfolio, xirr(amount, day) FROM flows GROUP BY portfolio;
  *
- * Each SQL function is a row of the tables in sql/common/zelkora_sql.c and
- * one line below naming its C symbol. The scalars are STRICT: PostgreSQL
- * answers NULL for a NULL argument without calling them. The aggregates keep
+ * Each SQL function is a row of the tables in sql/common/zelkora_sql.c;
+ * the build writes the install script and the list of C symbols
+ * (zelkora_finance_symbols.h) from them (install_script.c). The scalars
+ * are STRICT: PostgreSQL answers NULL for a NULL argument without calling
+ * them. The aggregates keep
  * a group's rows in a zfsql_state in the aggregate's memory context; their
  * combine, serialize and deserialize functions let a parallel plan build
  * partial states in workers and merge them in the leader, and the result
@@ -68,57 +70,6 @@ static Datum call_scalar(FunctionCallInfo fcinfo, const char *name) {
 #define ZFSQL_SCALAR(name)             \
   PG_FUNCTION_INFO_V1(zelkora_##name); \
   Datum zelkora_##name(PG_FUNCTION_ARGS) { return call_scalar(fcinfo, #name); }
-
-ZFSQL_SCALAR(pv)
-ZFSQL_SCALAR(fv)
-ZFSQL_SCALAR(pmt)
-ZFSQL_SCALAR(nper)
-ZFSQL_SCALAR(ipmt)
-ZFSQL_SCALAR(ppmt)
-ZFSQL_SCALAR(rate)
-ZFSQL_SCALAR(yearfrac)
-ZFSQL_SCALAR(coupdaybs)
-ZFSQL_SCALAR(coupdays)
-ZFSQL_SCALAR(coupdaysnc)
-ZFSQL_SCALAR(coupncd)
-ZFSQL_SCALAR(coupnum)
-ZFSQL_SCALAR(couppcd)
-ZFSQL_SCALAR(price)
-ZFSQL_SCALAR(yield)
-ZFSQL_SCALAR(duration)
-ZFSQL_SCALAR(mduration)
-ZFSQL_SCALAR(accrint)
-ZFSQL_SCALAR(accrintm)
-ZFSQL_SCALAR(oddfprice)
-ZFSQL_SCALAR(oddfyield)
-ZFSQL_SCALAR(oddlprice)
-ZFSQL_SCALAR(oddlyield)
-ZFSQL_SCALAR(disc)
-ZFSQL_SCALAR(intrate)
-ZFSQL_SCALAR(received)
-ZFSQL_SCALAR(pricedisc)
-ZFSQL_SCALAR(yielddisc)
-ZFSQL_SCALAR(pricemat)
-ZFSQL_SCALAR(yieldmat)
-ZFSQL_SCALAR(tbilleq)
-ZFSQL_SCALAR(tbillprice)
-ZFSQL_SCALAR(tbillyield)
-ZFSQL_SCALAR(sln)
-ZFSQL_SCALAR(syd)
-ZFSQL_SCALAR(db)
-ZFSQL_SCALAR(ddb)
-ZFSQL_SCALAR(vdb)
-ZFSQL_SCALAR(amorlinc)
-ZFSQL_SCALAR(amordegrc)
-ZFSQL_SCALAR(cumipmt)
-ZFSQL_SCALAR(cumprinc)
-ZFSQL_SCALAR(ispmt)
-ZFSQL_SCALAR(pduration)
-ZFSQL_SCALAR(rri)
-ZFSQL_SCALAR(effect)
-ZFSQL_SCALAR(nominal)
-ZFSQL_SCALAR(dollarde)
-ZFSQL_SCALAR(dollarfr)
 
 /* ---- Aggregates ------------------------------------------------------------ */
 
@@ -210,13 +161,6 @@ static Datum finish(FunctionCallInfo fcinfo, const char *name) {
   PG_FUNCTION_INFO_V1(zelkora_##name##_final);                                  \
   Datum zelkora_##name##_final(PG_FUNCTION_ARGS) { return finish(fcinfo, #name); }
 
-ZFSQL_AGGREGATE(npv)
-ZFSQL_AGGREGATE(irr)
-ZFSQL_AGGREGATE(mirr)
-ZFSQL_AGGREGATE(xnpv)
-ZFSQL_AGGREGATE(xirr)
-ZFSQL_AGGREGATE(fvschedule)
-
 /* The aggregates over arrays: npv(rate, values float8[]), xirr(values,
  * dates date[]), fvschedule(principal, schedule float8[]) ...: the arrays'
  * elements, in their order, as the aggregate's rows, through the same state
@@ -271,12 +215,9 @@ static Datum call_over_arrays(FunctionCallInfo fcinfo, const char *name) {
   PG_FUNCTION_INFO_V1(zelkora_##name##_arrays); \
   Datum zelkora_##name##_arrays(PG_FUNCTION_ARGS) { return call_over_arrays(fcinfo, #name); }
 
-ZFSQL_OVER_ARRAYS(npv)
-ZFSQL_OVER_ARRAYS(irr)
-ZFSQL_OVER_ARRAYS(mirr)
-ZFSQL_OVER_ARRAYS(xnpv)
-ZFSQL_OVER_ARRAYS(xirr)
-ZFSQL_OVER_ARRAYS(fvschedule)
+/* A C function for each row of the tables, as the install script names it:
+ * ZFSQL_SCALAR(pv), ZFSQL_AGGREGATE(npv), ZFSQL_OVER_ARRAYS(npv), ... */
+#include "zelkora_finance_symbols.h"
 
 /* Two partial states into the first (in the aggregate's context), the
  * second's rows after the first's. Not STRICT: either may be NULL. */

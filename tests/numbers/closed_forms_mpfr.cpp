@@ -25,6 +25,10 @@
 //
 //   zelkora_closed_forms_mpfr [CASES [SEED]]   # CASES per class and function
 //
+// fv, pv and pmt are checked twice: each case through the scalar function,
+// and all the cases of a class through the array form (zf_fv_array, ...),
+// whose wrong results are counted apart ("array").
+//
 // Exit status 1 on any result that is not the nearest double.
 #include <ZelkoraCalculatorFinance/numbers.h>
 #include <mpfr.h>
@@ -35,6 +39,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -311,6 +317,21 @@ double call(Function f, const Case &c) {
   }
 }
 
+// The array form of fv, pv or pmt over columns, one when for all.
+void call_array(Function f, const std::vector<double> &rate, const std::vector<double> &nper,
+                const std::vector<double> &a, const std::vector<double> &b, int when, std::vector<double> *out) {
+  out->assign(rate.size(), 0.0);
+  const auto form = f == kFv ? zf_fv_array : (f == kPv ? zf_pv_array : zf_pmt_array);
+  form(rate.size(), rate.data(), 1, nper.data(), 1, a.data(), 1, b.data(), 1, when, out->data());
+}
+
+// The cases of one when, with what the reference says of each.
+struct Column {
+  std::vector<double> rate, nper, a, b, want;
+  std::vector<bool> none;
+  std::vector<Case> cases;
+};
+
 // ---- The cases -----------------------------------------------------------
 
 double cents(double x) { return std::nearbyint(x * 100.0) / 100.0; }
@@ -513,8 +534,8 @@ int main(int argc, char **argv) {
   mpfr_set_emin(mpfr_get_emin_min());
   mpfr_set_emax(mpfr_get_emax_max());
   int failures = 0;
-  std::printf("%-6s %-11s %8s %8s %8s %8s %8s %9s\n", "fn", "class", "cases", "values", "no value", "oracle?", "wrong",
-              "max ulps");
+  std::printf("%-6s %-11s %8s %8s %8s %8s %8s %9s %8s\n", "fn", "class", "cases", "values", "no value", "oracle?",
+              "wrong", "max ulps", "array");
   for (int f = 0; f < kFunctions; ++f) {
     for (int k = 0; k < kClasses; ++k) {
       Random g{seed ^ (static_cast<std::uint64_t>(f) << 40U) ^ (static_cast<std::uint64_t>(k) << 32U)};
@@ -523,6 +544,7 @@ int main(int argc, char **argv) {
       long undecided = 0;
       long wrong = 0;
       double worst = 0.0;
+      Column columns[2];
       for (long i = 0; i < cases; ++i) {
         const Case c = make(static_cast<Function>(f), static_cast<Class>(k), g);
         const double got = call(static_cast<Function>(f), c);
@@ -531,6 +553,16 @@ int main(int argc, char **argv) {
         if (v == Verdict::kUndecided) {
           ++undecided;
           continue;
+        }
+        if (f <= kPmt && (c.when == 0 || c.when == 1)) {
+          Column &col = columns[c.when];
+          col.rate.push_back(c.rate);
+          col.nper.push_back(c.nper);
+          col.a.push_back(c.a);
+          col.b.push_back(c.b);
+          col.want.push_back(want);
+          col.none.push_back(v == Verdict::kNoValue);
+          col.cases.push_back(c);
         }
         if (v == Verdict::kNoValue) {
           ++none;
@@ -555,8 +587,25 @@ int main(int argc, char **argv) {
           }
         }
       }
-      std::printf("%-6s %-11s %8ld %8ld %8ld %8ld %8ld %9.3g\n", kFunctionNames[f], kClassNames[k], cases, values, none,
-                  undecided, wrong, worst);
+      long array_wrong = 0;
+      for (int when = 0; when < 2 && f <= kPmt; ++when) {
+        const Column &col = columns[when];
+        std::vector<double> out;
+        call_array(static_cast<Function>(f), col.rate, col.nper, col.a, col.b, when, &out);
+        for (std::size_t i = 0; i < out.size(); ++i) {
+          if (col.none[i] ? std::isnan(out[i]) : out[i] == col.want[i]) {
+            continue;
+          }
+          ++array_wrong;
+          if (failures++ < 20) {
+            const Case &c = col.cases[i];
+            std::printf("  %s_array(%a, %a, %a, %a, %d): %.17g, nearest %.17g\n", kFunctionNames[f], c.rate, c.nper,
+                        c.a, c.b, c.when, out[i], col.want[i]);
+          }
+        }
+      }
+      std::printf("%-6s %-11s %8ld %8ld %8ld %8ld %8ld %9.3g %8s\n", kFunctionNames[f], kClassNames[k], cases, values,
+                  none, undecided, wrong, worst, f <= kPmt ? std::to_string(array_wrong).c_str() : "-");
     }
   }
   std::printf(failures == 0 ? "every result the nearest double\n" : "%d results not the nearest double\n", failures);

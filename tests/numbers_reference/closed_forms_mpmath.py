@@ -1,10 +1,10 @@
 #!/usr/bin/env python3
 """The typed library's closed forms against mpmath at 50 digits.
 
-Loads libZelkoraFinanceNumbers with ctypes and shares nothing else with it:
-the equations below are numpy-financial's, written again from its
-documentation and evaluated exactly (to 50 digits) on the very doubles the
-library was given. For each function it reports the cases, how many results
+Loads libZelkoraFinanceNumbers with ctypes (typed_library.py) and shares
+nothing else with it: the equations below are numpy-financial's, written
+again from its documentation and evaluated exactly (to 50 digits) on the
+very doubles the library was given. For each function it reports the cases, how many results
 are the double nearest the exact value, and the largest error in ulps, for
 well-conditioned cases and, apart, for ill-conditioned ones.
 
@@ -29,7 +29,6 @@ N cases per function (default 10000), seeded (the same cases for the same
 seed), spread over J processes (default: every core).
 """
 import argparse
-import ctypes
 import math
 import multiprocessing
 import random
@@ -37,6 +36,8 @@ import sys
 
 import mpmath
 from mpmath import mpf
+
+import typed_library
 
 mpmath.mp.dps = 50
 
@@ -55,15 +56,7 @@ _library = None
 def library(path):
     global _library
     if _library is None:
-        lib = ctypes.CDLL(path)
-        d, i = ctypes.c_double, ctypes.c_int
-        for name in ["zf_fv", "zf_pv", "zf_pmt", "zf_nper"]:
-            f = getattr(lib, name)
-            f.restype, f.argtypes = d, [d, d, d, d, i]
-        for name in ["zf_ipmt", "zf_ppmt"]:
-            f = getattr(lib, name)
-            f.restype, f.argtypes = d, [d, d, d, d, d, i]
-        _library = lib
+        _library = typed_library.load(path)
     return _library
 
 

@@ -37,6 +37,8 @@ import sys
 
 from mpmath import mp, mpf
 
+import typed_library
+
 mp.dps = 50
 DIGITS = 50
 
@@ -48,15 +50,7 @@ _lib = None
 
 def load(path):
     global _lib
-    lib = ctypes.CDLL(path)
-    d, p, n = ctypes.c_double, ctypes.c_void_p, ctypes.c_size_t
-    lib.zf_irr.argtypes = [p, n, ctypes.POINTER(d)]
-    lib.zf_irr_all.argtypes = [p, n, p, n, ctypes.POINTER(n)]
-    lib.zf_rate.argtypes = [d, d, d, d, ctypes.c_int, d, ctypes.POINTER(d)]
-    lib.zf_xirr.argtypes = [p, p, n, d, ctypes.POINTER(d)]
-    for f in (lib.zf_irr, lib.zf_irr_all, lib.zf_rate, lib.zf_xirr):
-        f.restype = ctypes.c_int
-    _lib = lib
+    _lib = typed_library.load(path)
 
 
 # ---- doubles ------------------------------------------------------------------

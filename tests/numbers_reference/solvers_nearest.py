@@ -9,12 +9,15 @@ exact value.
 Seeded cases in classes counted apart: ordinary, near zero (|r| below
 2^-52), close roots (down to 2^-50 apart), double and triple roots, near -1
 (1 + r down to 1e-300, where the nearest double is -1), huge dynamic range
-(flows 2^1000 and more apart, subnormal flows), fractional and huge nper.
+(flows 2^1000 and more apart, subnormal flows; rate's pmt more than 2^600
+below pv), long flows (66 to 130 periods) with close roots, fractional and
+huge nper, dated flows with two that cancel exactly on one day (days out of
+order), dated flows of several signs more than 2^600 apart in size.
 
 Flows at whole periods (irr, irr_all, rate with a whole nper up to 64) are
 a polynomial with rational coefficients: the script takes its square-free
 part, counts its real roots between any two doubles exactly with a Sturm
-sequence (Python's fractions), and so knows, for every root in (-1, 2^1000],
+sequence (in Python's integers, each remainder made primitive), and so knows, for every root in (-1, 2^1000],
 the double nearest it (a root below -1 + 2^-54 rounds to -1): irr_all must
 list exactly those, irr the one nearest zero. Dated flows and other nper
 (xirr, rate) are checked with mpmath at 3,000 bits: the exact function must
@@ -34,6 +37,8 @@ import sys
 from fractions import Fraction
 
 from mpmath import mp, mpf
+
+import typed_library
 
 OK, NO_ROOT = 0, 1
 
@@ -126,23 +131,79 @@ def shift_by_one(p):
     return q
 
 
+def integral(p):
+    """p times a positive integer, with integer coefficients of gcd 1."""
+    d = 1
+    for c in p:
+        d = d * Fraction(c).denominator // math.gcd(d, Fraction(c).denominator)
+    q = [int(Fraction(c) * d) for c in p]
+    g = 0
+    for c in q:
+        g = math.gcd(g, c)
+    return [c // g for c in q] if g > 1 else q
+
+
+def pseudo_remainder(a, b):
+    """A positive multiple of a mod b, integer coefficients (b's leading
+    coefficient raised to make every step exact, its sign kept positive)."""
+    a = list(a)
+    lead = b[-1]
+    while len(a) >= len(b) and a:
+        shift = len(a) - len(b)
+        top = a[-1]
+        # a <- |lead| a - sign(lead) top x^shift b: the leading term cancels.
+        a = [abs(lead) * c for c in a]
+        sign = 1 if lead > 0 else -1
+        for i, c in enumerate(b):
+            a[shift + i] -= sign * top * c
+        a = trim(a)
+    return a
+
+
+def integer_gcd(a, b):
+    a, b = integral(a), integral(b)
+    while b:
+        r = pseudo_remainder(a, b)
+        a, b = b, integral(r) if r else []
+    return a
+
+
+def sign_at(p, x):
+    """The sign of the integer polynomial p at the fraction x."""
+    # sum c_k n^k d^(deg - k): p(x) times d^deg > 0.
+    n, d = x.numerator, x.denominator
+    total = 0
+    deg = len(p) - 1
+    num_pow = 1
+    den_pows = [1] * (deg + 1)
+    for k in range(1, deg + 1):
+        den_pows[k] = den_pows[k - 1] * d
+    for k, c in enumerate(p):
+        total += c * num_pow * den_pows[deg - k]
+        num_pow *= n
+    return (total > 0) - (total < 0)
+
+
 class Sturm:
-    """Distinct real roots of p in (a, b], exactly."""
+    """Distinct real roots of p in (a, b], exactly: a Sturm sequence of p's
+    square-free part in integers (each remainder a positive multiple of the
+    rational one, made primitive), evaluated exactly at fractions."""
 
     def __init__(self, p):
-        g = gcd(p, derivative(p))
-        q = quotient(p, g) if len(g) > 1 else p
+        p = integral(p)
+        g = integer_gcd(p, derivative(p))
+        q = integral(quotient([Fraction(c) for c in p], [Fraction(c) for c in g])) if len(g) > 1 else p
         self.square_free = q
-        chain = [q, derivative(q)]
+        chain = [q, integral(derivative(q))]
         while len(chain[-1]) > 1:
-            r = remainder(chain[-2], chain[-1])
+            r = pseudo_remainder(chain[-2], chain[-1])
             if not r:
                 break
-            chain.append([-c for c in r])
+            chain.append([-c for c in integral(r)])
         self.chain = chain
 
     def variations(self, x):
-        signs = [s for s in ((v > 0) - (v < 0) for v in (evaluate(p, x) for p in self.chain)) if s]
+        signs = [s for s in (sign_at(p, x) for p in self.chain) if s]
         return sum(1 for a, b in zip(signs, signs[1:]) if a != b)
 
     def count(self, a, b):
@@ -246,19 +307,7 @@ lib = None
 
 def load(path):
     global lib
-    lib = ctypes.CDLL(path)
-    d, p, n = ctypes.c_double, ctypes.c_void_p, ctypes.c_size_t
-    lib.zf_irr.argtypes = [p, n, ctypes.POINTER(d)]
-    lib.zf_irr_all.argtypes = [p, n, p, n, ctypes.POINTER(n)]
-    lib.zf_rate.argtypes = [d, d, d, d, ctypes.c_int, d, ctypes.POINTER(d)]
-    lib.zf_xirr.argtypes = [p, p, n, d, ctypes.POINTER(d)]
-    for f in (lib.zf_irr, lib.zf_irr_all, lib.zf_rate, lib.zf_xirr):
-        f.restype = ctypes.c_int
-    lib.zf_npv.argtypes = [d, p, n]
-    lib.zf_xnpv.argtypes = [d, p, p, n]
-    lib.zf_npv.restype = lib.zf_xnpv.restype = d
-    lib.zf_mirr.argtypes = [p, n, d, d]
-    lib.zf_mirr.restype = d
+    lib = typed_library.load(path)
 
 
 def call_irr(flows):
@@ -346,6 +395,18 @@ def case_polynomial(rng, kind):
         flows = [rounded_integer(rng, 1000) * rng.choice([1, -1]) for _ in range(n - 1)]
         flows[-1] = -abs(flows[-1])
         return flows + [tiny * abs(flows[-1]) * rng.choice([1, 3])]
+    if kind == "long, close":
+        # (1 - u x)(1 - u (1 + e) x)(1 + c x^(m - 3)): more than 65 periods,
+        # two roots about e / u apart, a third when c < 0.
+        m = rng.randint(66, 130)
+        e = 2.0 ** -rng.randint(20, 50)
+        u = rng.choice([1.0, 0.5, 0.75, 1.25, 2.0])
+        c = rng.choice([1.0, 0.5, 3.0, -1.0, -0.5, -3.0])
+        base = [1.0, -u * (2.0 + e), u * u * (1.0 + e)]
+        flows = base + [0.0] * (m - 6) + [c * v for v in base]
+        if rng.random() < 0.5:
+            flows[rng.randint(3, m - 4)] = float(rng.randint(-5, 5)) / 64
+        return flows
     if kind == "huge range":
         n = rng.randint(2, 6)
         big = rng.choice([1e300, 3000.0, 1e200, 1.0])
@@ -396,6 +457,23 @@ def case_rate(rng, kind):
     r0 = rng.uniform(0.0001, 0.05) if nper < 1e6 else rng.uniform(1e-16, 1e-9)
     if kind == "near zero":
         r0 = rng.choice([1e-12, 1e-20, 1e-100, 1e-300]) * rng.choice([1, -1])
+    if kind == "huge range":
+        # pmt more than 2^600 below pv: a root where pv (1 + r)^nper is that
+        # small (or none, or one that rounds to -1).
+        pmt = rng.choice([1.66e-316, 1e-300, 5e-324 * rng.randint(1, 1000), 1e-200]) * rng.choice([1, -1])
+        pv = rng.choice([0.503, 3000.0, 1e6, 1e100]) * (-1 if pmt > 0 else 1)
+        fv = rng.choice([0.0, 0.0, pmt * rng.randint(1, 5), -pmt])
+        if rng.random() < 0.4:
+            # Any nper, fv 0: one sign change, so one root (mpmath's check;
+            # below one period payments at the end, or pv alone is left).
+            nper = rng.choice([rng.randint(1, 600) + 0.5, 1e6 + 0.25, 3.6e6, 0.75, 1e12])
+            fv = 0.0
+            when = 0 if nper < 1 else when
+        elif rng.random() < 0.4:
+            # fv the large amount instead: a root where fv (1 + r)^-nper is
+            # as small as pv.
+            fv, pv = pv, -pmt * rng.randint(1, 9)
+        return nper, pmt, pv, fv, when
     pv = rounded_integer(rng, 10**6)
     pmt = -float(rng.randint(1, 10**4))
     with mp.workprec(300):
@@ -449,7 +527,34 @@ def case_xirr(rng, kind):
     if kind == "near zero":
         first = -sum(rest)  # a root at or next to zero
         rest[-1] += math.ulp(rest[-1]) * rng.choice([1, -1, 0])
-    return [first] + rest, days
+    flows = [first] + rest
+    if kind == "huge range":
+        # Flows of several signs more than 2^600 apart in size (subnormal
+        # ones too), the first balancing them at r0.
+        for k in range(1, n):
+            flows[k] = rng.choice([1.0, -1.0]) * rng.choice([1e300, 1e200, 3e-300, 5e-324 * rng.randint(1, 99),
+                                                              1e-200, flows[k]])
+        if len(set(math.copysign(1, v) for v in flows[1:])) < 2:
+            flows[1] = -flows[1]
+        with mp.workprec(200):
+            flows[0] = float(-sum(mpf(v) * y ** (-(mpf(d) / 365)) for v, d in zip(flows[1:], days[1:])))
+    if kind == "cancel same day":
+        # Flows of several signs, two of one day that cancel exactly, the
+        # days at times out of order.
+        for k in range(1, n):
+            if rng.random() < 0.4:
+                flows[k] = -flows[k]
+        with mp.workprec(200):
+            flows[0] = float(-sum(mpf(v) * y ** (-(mpf(d) / 365)) for v, d in zip(flows[1:], days[1:])))
+        big = rng.choice([1e7, 1e12, 3.5e3, 2.0**60])
+        at = rng.randint(1, n - 1)
+        flows += [big, -big]
+        days += [days[at], days[at]]
+        if rng.random() < 0.5:
+            order = [0] + rng.sample(range(1, len(flows)), len(flows) - 1)
+            flows = [flows[i] for i in order]
+            days = [days[i] for i in order]
+    return flows, days
 
 
 def check_xirr(case, stats, failures, what):
@@ -554,19 +659,19 @@ def main():
     rng = random.Random(args.seed)
     failures = []
     rows = []
-    poly_classes = ["ordinary", "near zero", "close", "double", "near -1", "huge range"]
+    poly_classes = ["ordinary", "near zero", "close", "double", "near -1", "huge range", "long, close"]
     for kind in poly_classes:
         stats = dict(cases=0, roots=0, nearest=0, missed=0, irr_roots=0, irr_nearest=0)
         for _ in range(args.cases):
             check_irr(case_polynomial(rng, kind), stats, failures, kind)
         rows.append(("irr_all", kind, stats["cases"], stats["roots"], stats["nearest"], stats["missed"]))
         rows.append(("irr", kind, stats["cases"], stats["irr_roots"], stats["irr_nearest"], 0))
-    for kind in ["ordinary", "near zero", "fractional nper"]:
+    for kind in ["ordinary", "near zero", "fractional nper", "huge range"]:
         stats = dict(cases=0, roots=0, nearest=0, missed=0)
         for _ in range(args.cases):
             check_rate(case_rate(rng, kind), stats, failures, kind)
         rows.append(("rate", kind, stats["cases"], stats["roots"], stats["nearest"], stats["missed"]))
-    for kind in ["ordinary", "near zero"]:
+    for kind in ["ordinary", "near zero", "cancel same day", "huge range"]:
         stats = dict(cases=0, roots=0, nearest=0, missed=0)
         for _ in range(args.cases):
             check_xirr(case_xirr(rng, kind), stats, failures, kind)
