@@ -560,7 +560,7 @@ Slow nper_slow(double rate, double pmt, double pv, double fv, int when, int limb
 // u_j = t_j - 1: t_k / u_n, u_k / u_n and t_k u_m / u_n (t_n = t_k t_m,
 // u_n = u_k + u_m + u_k u_m). For a growing balance (rate > 0) past whole
 // counts up to 2^20, they come from v_j = (1 + r)^-j and e_j = v_j - 1,
-// which never leave the range whatever nper is:
+// which never leave the range whatever nper is (likewise for rate < -2):
 //   t_k / u_n = -v_m / e_n, u_k / u_n = v_m e_k / e_n, t_k u_m / u_n = e_m / e_n.
 struct Ratios {
   Ball growth;   // rate t_k / u_n (the product first: rate / u_n is 1 for one period, exactly)
@@ -575,7 +575,9 @@ Ratios ratios(double rate, double per, double nper, int limbs) {
   const Ball k = w::sub(w::from_double(per, limbs), one(limbs));
   const Ball m = w::sub(w::from_double(nper, limbs), k);
   const bool small_whole = whole(per) && whole(nper) && nper <= kWholeLimit;
-  const bool inverse = rate > 0.0 && !small_whole;
+  // (and for rate < -2, |1 + r| > 1: the same identities hold whatever the
+  // signs, (-1)^j's parity going with v_j)
+  const bool inverse = (rate > 0.0 || rate < -2.0) && !small_whole;
   const Ball kk = inverse ? w::negate(k) : k;
   const Ball mm = inverse ? w::negate(m) : m;
   const double k_double = inverse ? -(per - 1.0) : per - 1.0;
@@ -587,7 +589,7 @@ Ratios ratios(double rate, double per, double nper, int limbs) {
     return q;
   }
   if (pk.infinite || pm.infinite) {
-    q.decided = false;  // rate < -1 beyond 2^20 periods: not handled
+    q.decided = false;  // not reached: each route's powers decay (1 / (1 + r) for rate > 0 or < -2)
     return q;
   }
   const Ball un = w::add(w::add(pk.u, pm.u), w::mul(pk.u, pm.u));
@@ -610,7 +612,7 @@ Slow ipmt_slow(double rate, double per, double nper, double pv, double fv, int w
     return nan_result(limbs);
   }
   if (!q.decided) {
-    return nan_result(limbs);  // rate < -1 past 2^20 whole periods: not handled
+    return nan_result(limbs);  // not reached (see ratios())
   }
   // t_k u_m / u_n = 1 - u_k / u_n, so ipmt = rate (-pv + (fv + pv) u_k / u_n) / c
   // = rate (fv - (fv + pv) t_k u_m / u_n) / c: an exact product and a rest
@@ -640,14 +642,21 @@ Slow ppmt_slow(double rate, double per, double nper, double pv, double fv, int w
     return nan_result(limbs);
   }
   if (!q.decided) {
-    return nan_result(limbs);  // rate < -1 past 2^20 whole periods: not handled
+    return nan_result(limbs);  // not reached (see ratios())
   }
   const Ball r = w::from_double(rate, limbs);
   const Ball sum = w::add(w::from_double(fv, limbs), w::from_double(pv, limbs));
   const Ball value = w::negate(w::mul(q.growth, sum));
   // t_k / u_n has the rate's sign (rate > -1), so a ppmt that underflows
-  // (t_k / u_n below 2^-2^50) has -(fv + pv)'s.
-  const int zero_sign = rate > -1.0 ? -sign_of(fv + pv) : 0;
+  // (t_k / u_n below 2^-2^50) has -(fv + pv)'s. Below -2 (|1 + r| > 1, so
+  // |t_n| > 1 and u_n has t_n's sign) t_k / u_n has (-1)^(k + n) = (-1)^m's,
+  // and c = 1 + rate is negative where when is 1.
+  int zero_sign = rate > -1.0 ? -sign_of(fv + pv) : 0;
+  if (rate < -2.0) {
+    const double m = nper - (per - 1.0);
+    const bool odd = std::fabs(m) < kTwo53 && std::fmod(m, 2.0) != 0.0;
+    zero_sign = sign_of(fv + pv) * (odd ? -1 : 1) * (when == 1 ? -1 : 1);
+  }
   return ball_result(when == 1 ? w::div(value, w::add(one(limbs), r)) : value, zero_sign);
 }
 
@@ -659,7 +668,7 @@ Slow balance_slow(double rate, double j, double nper, double pv, int limbs) {
     return nan_result(limbs);
   }
   if (!q.decided) {
-    return nan_result(limbs);  // rate < -1 past 2^20 whole periods: not handled
+    return nan_result(limbs);  // not reached (see ratios())
   }
   return ball_result(w::mul(w::from_double(pv, limbs), q.remains));
 }
