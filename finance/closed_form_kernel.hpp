@@ -34,6 +34,15 @@ namespace {
 namespace pd = zelkora::power_detail;
 using Pair = dd::Value;
 
+// The larger steps: inlined into each form, except in WebAssembly, whose
+// module must stay within its budget (72 KiB gzipped): there one copy each,
+// called (as the power's shared_unrounded_power is).
+#if defined(__wasm__)
+#define ZELKORA_CLOSED_FORM_STEP [[gnu::noinline]]
+#else
+#define ZELKORA_CLOSED_FORM_STEP [[gnu::always_inline]] inline
+#endif
+
 ZELKORA_POWER_TARGET double magnitude(double x) { return x < 0.0 ? -x : x; }
 
 // x y, within 7 u^2 (normalised).
@@ -83,6 +92,11 @@ ZELKORA_POWER_TARGET double magnitude(double x) { return x < 0.0 ? -x : x; }
   return true;
 }
 
+// ln b, the power's fast logarithm (within 2^-67.4, |lo| < 2^-51 |hi|).
+ZELKORA_CLOSED_FORM_STEP ZELKORA_POWER_TARGET Pair log_of(double b) {
+  return pd::double_double_log<false>(pd::decompose(pd::to_bits(b)));
+}
+
 // w = (1 + rate)^n as the power's pair for b^n (b = 1 + rate rounded, 1 +
 // rate = b + l exactly): |b^n - t.hi - t.lo| <= rel_power |t.hi| (the
 // power's own bound, |y| 2^-67 + 1.5 2^-78 with y = n ln b), |t.lo| below
@@ -105,10 +119,9 @@ struct Growth {
   bool ok;
 };
 
-[[gnu::always_inline]] inline ZELKORA_POWER_TARGET Growth growth(Pair base, double n) {
+ZELKORA_CLOSED_FORM_STEP ZELKORA_POWER_TARGET Growth growth(Pair base, double n) {
   Growth g{{0.0, 0.0}, 0.0, 0.0, false};
-  const pd::Operand x = pd::decompose(pd::to_bits(base.hi));
-  const Pair ln = pd::double_double_log<false>(x);
+  const Pair ln = log_of(base.hi);
   const double y = magnitude(n * ln.hi);
   const double z = n * (base.lo / base.hi);
   const double az = magnitude(z);
@@ -136,7 +149,7 @@ struct Growth {
 // B = pmt c / rate, c = 1 + rate when = base or 1: pmt c exact as a pair
 // but for pmt l rounded and added (2^-106 + 2^-105 of it), the quotient
 // 3.5 u^2: B within beta = 2^-103.2.
-[[gnu::always_inline]] inline ZELKORA_POWER_TARGET Pair payment_worth(double pmt, int when, Pair base, double rate) {
+ZELKORA_CLOSED_FORM_STEP ZELKORA_POWER_TARGET Pair payment_worth(double pmt, int when, Pair base, double rate) {
   Pair p{pmt, 0.0};
   if (when == 1) {
     const Pair e = pd::two_prod(pmt, base.hi);
@@ -173,7 +186,7 @@ struct Difference {
 // and settle() asks u (|lo| + bound) more (u |lo| in the terms above and
 // in rel's; u bound in the factor 1 + 2^-40): the bound below covers it
 // with 2^-99 (|B| (1 + |w|) + m) (annuity_first_fv_pv).
-[[gnu::always_inline]] inline ZELKORA_POWER_TARGET bool less_times(Pair s_b, double y, const Growth &g, double *out) {
+ZELKORA_CLOSED_FORM_STEP ZELKORA_POWER_TARGET bool less_times(Pair s_b, double y, const Growth &g, double *out) {
   const Difference d = less_product(s_b, grown(dd::add(s_b, y), g.zeta), g.t);
   const double bound =
       ((g.rel * d.m) + (0x1p-99 * ((magnitude(s_b.hi) * (1.0 + magnitude(g.t.hi))) + d.m))) * (1.0 + 0x1p-40);
@@ -254,10 +267,10 @@ ZELKORA_POWER_TARGET bool first_pmt(double rate, double nper, double pv, double 
 // the low parts' sum rounded (u of 2^-50.6 |ln b| + 2^-52), renormalised
 // (Fast2Sum, exact: the low parts are far below |ln b| > 2^-30.2): within
 // 2^-67.4 |ln(1 + v)| + 2^-103, so 2^-67.35 relative.
-[[gnu::always_inline]] inline ZELKORA_POWER_TARGET Pair log_one_plus(Pair v) {
+ZELKORA_CLOSED_FORM_STEP ZELKORA_POWER_TARGET Pair log_one_plus(Pair v) {
   const Pair b = dd::two_sum(1.0, v.hi);
   const double l = b.lo + v.lo;
-  const Pair ln = pd::double_double_log<false>(pd::decompose(pd::to_bits(b.hi)));
+  const Pair ln = log_of(b.hi);
   return dd::fast_two_sum(ln.hi, ln.lo + (l / b.hi));
 }
 
@@ -329,7 +342,7 @@ struct Balance {
   return dd::fast_two_sum(s.hi, s.lo + pd::low_product_plus(g.t.hi, g.zeta, g.t.lo));
 }
 
-[[gnu::always_inline]] inline ZELKORA_POWER_TARGET Balance balance_parts(double rate, double per, double nper) {
+ZELKORA_CLOSED_FORM_STEP ZELKORA_POWER_TARGET Balance balance_parts(double rate, double per, double nper) {
   Balance b{};
   b.ok = false;
   const double k = per - 1.0;
@@ -408,6 +421,8 @@ ZELKORA_POWER_TARGET bool first_ipmt(double rate, double per, double nper, doubl
 }
 
 }  // namespace
+
+#undef ZELKORA_CLOSED_FORM_STEP
 
 const ClosedForms ZELKORA_CLOSED_FORMS = {&first_fv, &first_pv, &first_pmt, &first_nper, &first_ipmt, &first_ppmt};
 
