@@ -21,6 +21,18 @@
 // root as far as 106 bits can tell (only a root conditioned beyond about
 // 2^100 gets there), and it is returned as such.
 //
+// 0. Fast path (rate and xirr). Newton's steps in double on a near-linear
+//    form of f, from cheap evaluations that claim no bound (rate: the
+//    payment residual f r / ((1 + r)^N - 1); dated flows: the logarithm of
+//    the positive terms' sum over the negative terms', in s = ln(1 + r)),
+//    end on a double, which is returned only when f's double-double signs
+//    at the midpoints on either side of it (or of a neighbour, a few steps
+//    on) are opposite, with their bounds (dated flows: from one pass at the
+//    iterate giving f and its first three moments in the days, so that f
+//    within 2^-30 of it costs a few operations a point). With at most one
+//    root (as in 1) that double is the answer; with several it is a root,
+//    whose distance from the guess bounds how far 1's isolation looks.
+//    Anything not proven goes through 1 to 3 alone.
 // 1. Bracket. Where Descartes' rule of signs says there is at most one root
 //    in (-1, inf) (the flows, in time order, change sign once: one root of a
 //    polynomial in 1 / (1 + r), or of an exponential sum by Laguerre's
@@ -244,6 +256,77 @@ ZELKORA_CF_DD dd::Value log1p_of(dd::Value x) {
   if constexpr (kFused) return log1p_fused(x);
 #endif
   return log1p_plain(x);
+}
+
+// e^z for kLanes arguments at once, precise/elementary.hpp's exp_lanes: the
+// same values as exp_precise gives each, their chains side by side. (The
+// WebAssembly module, kept small, takes them one call at a time.)
+constexpr std::size_t kLanes = 4;
+template <bool kFused = false>
+ZELKORA_CF_DD void exp_precise_lanes(const dd::Value *z, dd::Value *out) {
+#if defined(__EMSCRIPTEN__)
+  for (std::size_t j = 0; j < kLanes; ++j) out[j] = exp_precise<kFused>(z[j]);
+#else
+  dd::exp_lanes<kFused, kLanes>(z, out);
+#endif
+}
+
+// ---- Rough exp and log, for Newton's steps alone ---------------------------
+// Within a few ulps, from the tables of precise/exp_log_tables.hpp (Tang's
+// reductions, as elementary.hpp has them, in double): they only steer the
+// fast path's iteration toward a root, whose double is then proven by
+// double-double signs (quick_root), so no bound is claimed for them. Their
+// own code, not the C library's, so the steps are the same everywhere.
+
+// e^x; 0 below -745.2, +inf above 709.7.
+double rough_exp(double x) {
+  namespace tables = dd::tables;
+  if (!(x > -745.2)) return x != x ? x : 0.0;
+  if (x > 709.7) return std::numeric_limits<double>::infinity();
+  const double kf = ((x * tables::k128ByLn2) + 0x1.8p+52) - 0x1.8p+52;
+  const double r = (x - kf * tables::kLn2By128A) - kf * tables::kLn2By128B;  // |r| < 0.0028
+  const double p = r + r * r * (0.5 + r * (1.0 / 6 + r * (1.0 / 24 + r * (1.0 / 120 + r * (1.0 / 720)))));
+  const int k = static_cast<int>(kf);
+  const tables::Exp2Entry &entry = tables::kExp2[static_cast<std::size_t>(k & 127)];
+  return dd::elementary_detail::scaled(entry.hi + (entry.hi * p + entry.lo), k >> 7);
+}
+
+// e^x - 1, with its relative accuracy near 0 (the series below 1/32).
+double rough_expm1(double x) {
+  if (std::fabs(x) >= 0x1p-5) return rough_exp(x) - 1.0;
+  double s = 1.0;
+  for (int k = 10; k >= 2; --k) s = 1.0 + s * x / static_cast<double>(k);
+  return x * s;
+}
+
+// ln(1 + r) for r > -1: of 1 + r rounded, plus what the rounding left out.
+double rough_log1p(double r) {
+  namespace tables = dd::tables;
+  const dd::Value y = dd::two_sum(1.0, r);
+  std::uint64_t bits = 0;
+  std::memcpy(&bits, &y.hi, sizeof bits);
+  int e = static_cast<int>(bits >> 52) - 1023;
+  if (e == -1023) return -std::numeric_limits<double>::infinity();  // 1 + r >= 2^-53 for a double r > -1
+  const std::uint64_t fraction = bits & 0x000FFFFFFFFFFFFFu;
+  std::uint64_t m_bits = fraction | 0x3FF0000000000000u;
+  int index = static_cast<int>(256 + (fraction >> 44)) - tables::kLogFirst;
+  if (fraction >= 0x6A09E667F3BCDu) {  // m >= sqrt 2: m / 2
+    m_bits -= 0x0010000000000000u;
+    e += 1;
+    index = static_cast<int>(128 + (fraction >> 45)) - tables::kLogFirst;
+  }
+  double m = 0.0;
+  std::memcpy(&m, &m_bits, sizeof m);
+  const std::uint64_t m_hi_bits = m_bits & ~std::uint64_t{0x7FFFFFF};
+  double m_hi = 0.0;
+  std::memcpy(&m_hi, &m_hi_bits, sizeof m_hi);
+  const tables::LogEntry &entry = tables::kLog[static_cast<std::size_t>(index)];
+  // m c - 1 from two exact products (c has 12 bits), |z| <= 2^-8.
+  const double z = ((m_hi * entry.c) - 1.0) + (m - m_hi) * entry.c;
+  const double p =
+      z - z * z * (0.5 - z * (1.0 / 3 - z * (0.25 - z * (0.2 - z * (1.0 / 6 - z * (1.0 / 7 - z * 0.125))))));
+  const double ef = static_cast<double>(e);
+  return (ef * tables::kLn2Hi + entry.neg_ln_hi) + ((ef * tables::kLn2Lo + entry.neg_ln_lo) + (p + y.lo / y.hi));
 }
 
 // A model's precise(r, r_lo), dispatching to its precise_by<true> (built
@@ -563,6 +646,90 @@ Solved unique_root(const Model &model, int sign_far, double start, double *resul
   }
   return Solved::kNoRoot;
 }
+
+// The fast path where there is at most one root (unique_root's case): the
+// model's own iteration in double, with cheap evaluations and no bound
+// (approximate_root), ends near the root; the model's local evaluation
+// there (local(c0): f's certified sign at points near c0, and a candidate
+// double c, c0 or better) proves c the answer when f's signs at the
+// midpoints on either side of c are opposite: the root lies between them,
+// so c is the double nearest it, the one unique_root would end on. Where
+// both signs are one, the root lies beyond one of them: c moves to where
+// the chord through the two values crosses zero, then (f has sign_far above
+// the root) a double at a time toward it, a few times. Otherwise false
+// (a sign not told, a root not settled, or outside (kLowest, 2^1000), where
+// unique_root's probes decide), and unique_root decides.
+constexpr double kHighest = kRatesAbove[std::size(kRatesAbove) - 1];
+
+// f at the midpoint of adjacent doubles a < b from a local evaluation, and
+// its certified sign there (0 when it cannot tell); half the gap.
+struct Midpoint {
+  double f;
+  int sign;
+  double half;
+};
+template <class Local>
+Midpoint local_midpoint(const Local &local, double a, double b) {
+  const double half = 0.5 * (b - a);
+  if (half == 0.0 || half * 2.0 != b - a) return {0.0, 0, half};
+  const Precise p = local.at(a, half);
+  return {p.f, std::fabs(p.f) > p.bound ? sign_of(p.f) : 0, half};
+}
+
+template <class Model>
+bool quick_root(const Model &model, int sign_far, double start, double *result) {
+  constexpr int kTries = 4;
+  const double c0 = model.approximate_root(start, sign_far);
+  if (!(c0 > kLowest && c0 < kHighest)) return false;
+  const auto local = model.local(c0);
+  double c = local.candidate();
+  bool jumped = false;
+  double last = kNaN;  // the double tried before, and its midpoints
+  Midpoint last_below{};
+  Midpoint last_above{};
+  for (int tries = 0; tries < kTries; ++tries) {
+    if (!(c > kLowest && c < kHighest)) return false;
+    // A neighbour of the last double shares a midpoint with it.
+    const Midpoint below = c == next_up(last) ? last_above : local_midpoint(local, next_down(c), c);
+    if (below.sign == 0) return false;
+    const Midpoint above = c == next_down(last) ? last_below : local_midpoint(local, c, next_up(c));
+    if (above.sign == 0) return false;
+    if (below.sign != above.sign) {
+      *result = c;
+      return true;
+    }
+    last = c;
+    last_below = below;
+    last_above = above;
+    // The root lies beyond one midpoint. Once, the chord through the two
+    // midpoints' values (f is all but linear over a double) points to it,
+    // however many doubles away the iteration ended; then a double at a
+    // time.
+    const double chord = c - below.half - below.f * ((below.half + above.half) / (above.f - below.f));
+    const double step = below.sign == sign_far ? next_down(c) : next_up(c);
+    c = !jumped && std::isfinite(chord) && chord != c ? chord : step;
+    jumped = true;
+  }
+  return false;
+}
+
+// A model's own precise() as a local evaluation, at the iteration's
+// double or, where the model says the rough steps could not place the root
+// within a double there (model->refined), one Newton step on from f in
+// double-double.
+template <class Model>
+struct AtPrecise {
+  const Model *model;
+  double c;
+  double candidate() const { return model->refined(c); }
+  Precise at(double r, double r_lo) const { return model->precise(r, r_lo); }
+};
+
+// A function and its slope, roughly: what approximate_root steps on.
+struct Slope {
+  double f;
+  double df;
+};
 
 // Where f touches zero without crossing it near x (f of sign `sign` at x,
 // within double-double's bound of zero): the double nearest the point where
@@ -1190,6 +1357,170 @@ class Dated {
     return {f, g / y, gamma_ * a + floor_};
   }
 
+  // f in s = ln(1 + r), roughly, as h(s) = ln F+ - ln F-, F+ and F- the
+  // sums of the positive and of the negative flows' terms in the form of
+  // estimate() for s's sign (each power e^(-e s), e^(e s) below, from
+  // rough_exp), and dh/ds: h has f's sign and, each ln of a sum of
+  // exponentials being near linear, Newton's steps on it settle in a few
+  // where on f (whose terms grow as e^(e |s|)) they take many. NaN where a
+  // sum vanishes.
+  Slope in_log(double s) const {
+    const bool above = s >= 0.0;
+    const double s_day = s / 365.0;
+    double f[2] = {0.0, 0.0};
+    double df[2] = {0.0, 0.0};
+    for (std::size_t i = 0; i < n_; ++i) {
+      const double value = values_[i] * scale_;
+      if (value == 0.0) continue;
+      const double days =
+          above ? -static_cast<double>(days_[i] - first_day_) : static_cast<double>(last_day_ - days_[i]);
+      const double term = std::fabs(value) * rough_exp(days * s_day);
+      const int k = value > 0.0 ? 0 : 1;
+      f[k] += term;
+      df[k] += days * term;
+    }
+    if (!(f[0] > 0.0 && f[1] > 0.0)) return {kNaN, kNaN};
+    return {rough_log1p(f[0] / f[1] - 1.0), (df[0] / f[0] - df[1] / f[1]) / 365.0};
+  }
+
+  // Newton's steps in s from ln(1 + start), where f is a sum of
+  // exponentials and the steps never leave the rates (-1, inf), kept inside
+  // the bracket that f's signs give (a bisection where a step leaves it; a
+  // step toward an open side at most 1); e^s - 1 where a step moves s by
+  // less than 2^-40 of itself (or 2^-60), or NaN after 64 steps.
+  double approximate_root(double start, int sign_far) const {
+    constexpr double kInfinity = std::numeric_limits<double>::infinity();
+    double s = rough_log1p(start > -1.0 ? start : 0.0);
+    double lo = -kInfinity;
+    double hi = kInfinity;
+    for (int step = 0; step < 64; ++step) {
+      const Slope g = in_log(s);
+      if (g.f == 0.0) return rough_expm1(s);
+      if (!std::isfinite(g.f) || !std::isfinite(g.df)) return kNaN;
+      (sign_of(g.f) == sign_far ? hi : lo) = s;
+      double next = s - g.f / g.df;
+      if (std::fabs(next - s) <= 0x1p-40 * std::fabs(next) || std::fabs(next - s) <= 0x1p-60) return rough_expm1(next);
+      if (!(next > lo && next < hi)) {
+        next = std::isfinite(lo) && std::isfinite(hi) ? lo + 0.5 * (hi - lo) : (std::isfinite(lo) ? s + 1.0 : s - 1.0);
+      } else if (next > s + 1.0 && !std::isfinite(hi)) {
+        next = s + 1.0;
+      } else if (next < s - 1.0 && !std::isfinite(lo)) {
+        next = s - 1.0;
+      }
+      s = next;
+    }
+    return kNaN;
+  }
+
+  // f near a double c from one pass over the flows: with T_k the terms of
+  // precise(c, 0) (v_k (1 + c)^(d_k / 365), d_k the days of the form of c's
+  // sign, the same operations) and, for a rate m near c,
+  // w = ln(1 + m) - ln(1 + c), f's form at m (f times a positive power of
+  // 1 + m, so of f's sign) is
+  //   sum T_k e^(d_k w / 365) = F0 + F1 x + F2 x^2 / 2 + F3 x^3 / 6 + R,
+  //   x = w / 365, F_j = sum T_k d_k^j, |R| <= sum |T_k| (|d_k x|^4 / 24) e^|d_k x|,
+  // F0 and F1 in double-double, F2 and F3 in double. So f at the midpoints
+  // around c and its neighbours costs a few operations each, not an
+  // exponential a flow; and Newton's step from F0 and F1 gives the candidate.
+  struct Near {
+    const Dated *model;
+    double c;
+    dd::Value y;  // 1 + c, exactly
+    dd::Value f0;
+    dd::Value f1;
+    double f2;
+    double f3;
+    double a0;  // sum |T_k| |d_k|^j
+    double a1;
+    double a2;
+    double a3;
+    double span;  // the largest |d_k|
+    double candidate() const {
+      const double step = f0.hi / f1.hi * 365.0 * y.hi;
+      return std::isfinite(step) ? c - step : kNaN;
+    }
+    // f's form at m + m_lo (m_lo = 0, or half the gap to a neighbour),
+    // with its bound: F0's is precise()'s; F1 x carries F1's (its terms'
+    // errors times |d_k|, summed as F0's), x's own and the product's; F2's
+    // and F3's terms their sums' in double; R where |d_k x| <= 2^-30 (else
+    // no bound: the candidate is too far).
+    Precise at(double m, double m_lo) const {
+      constexpr double kInfinity = std::numeric_limits<double>::infinity();
+      // m - c exactly (within a factor of 2 of each other: Sterbenz).
+      if (!((m >= 0.0) == (c >= 0.0) && std::fabs(m) <= 2.0 * std::fabs(c) && std::fabs(c) <= 2.0 * std::fabs(m))) {
+        return {0.0, kInfinity, 0.0};
+      }
+      const dd::Value diff = ddo::two_sum(m - c, m_lo);
+      const dd::Value u = ddo::div(diff, y);  // within 15 u^2
+      // w = ln(1 + u) = u - u^2 / 2 + u^3 / 3 - ..., the terms after u in double.
+      const double uh = u.hi;
+      const dd::Value w = ddo::add(u, -0.5 * uh * uh * (1.0 - uh * (2.0 / 3.0)));
+      const dd::Value x = ddo::div(w, 365.0);
+      const double ax = std::fabs(x.hi) * (1.0 + 0x1p-50);
+      const double reach = span * ax;  // max |d_k x|
+      if (!(reach <= 0x1p-30)) return {0.0, kInfinity, 0.0};
+      const double e_x = ax * (0x1p-100 + std::fabs(uh) * 0x1p-52 + uh * uh);
+      const double xh = x.hi;
+      const dd::Value f = ddo::add(ddo::add(f0, ddo::mul(f1, x)), xh * xh * (0.5 * f2 + xh * (f3 / 6.0)));
+      const double n = static_cast<double>(model->n_);
+      const double bound =
+          (model->gamma_precise_ * (a0 + ax * a1) + 2.0 * model->floor_ + e_x * a1 +
+           16.0 * kU2 * (std::fabs(f0.hi) + ax * a1) + (n + 4.0) * kU * ax * ax * (0.5 * a2 + ax * a3) +
+           a0 * reach * reach * reach * reach / 23.0) *
+          (1.0 + 0x1p-20);
+      return {f.hi, bound, model->floor_};
+    }
+  };
+  Near local(double c) const {
+#if ZELKORA_CF_FUSED
+    return fused_available() ? local_fused(c) : local_by<false>(c);
+  }
+  ZELKORA_CF_FMA Near local_fused(double c) const { return local_by<true>(c); }
+#else
+    return local_by<false>(c);
+  }
+#endif
+  template <bool kFused>
+  [[gnu::always_inline]] Near local_by(double c) const {
+    const bool above = c >= 0.0;
+    const dd::Value l = log1p_of<kFused>(ddo::two_sum(c, 0.0));
+    Near near{this, c, ddo::two_sum(1.0, c), {0.0, 0.0}, {0.0, 0.0}, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0};
+    // The flows kLanes at a time, their powers side by side, summed in order.
+    std::size_t i = 0;
+    while (i < n_) {
+      double value[kLanes];
+      double days[kLanes];
+      dd::Value z[kLanes];
+      dd::Value t[kLanes];
+      std::size_t count = 0;
+      for (; i < n_ && count < kLanes; ++i) {
+        value[count] = values_[i] * scale_;
+        if (value[count] == 0.0) continue;
+        days[count] = above ? -static_cast<double>(days_[i] - first_day_) : static_cast<double>(last_day_ - days_[i]);
+        z[count] = ddo::div<kFused>(ddo::mul<kFused>(l, days[count]), 365.0);
+        ++count;
+      }
+      for (std::size_t j = count; j < kLanes; ++j) z[j] = {0.0, 0.0};
+      exp_precise_lanes<kFused>(z, t);
+      for (std::size_t j = 0; j < count; ++j) {
+        const dd::Value term = ddo::mul<kFused>(t[j], value[j]);
+        near.f0 = ddo::add(near.f0, term);
+        near.f1 = ddo::add(near.f1, ddo::mul<kFused>(term, days[j]));
+        const double d2 = days[j] * days[j];
+        near.f2 += term.hi * d2;
+        near.f3 += term.hi * d2 * days[j];
+        const double size = std::fabs(term.hi);
+        const double ad = std::fabs(days[j]);
+        near.a0 += size;
+        near.a1 += size * ad;
+        near.a2 += size * d2;
+        near.a3 += size * d2 * ad;
+        if (ad > near.span) near.span = ad;
+      }
+    }
+    return near;
+  }
+
   // r_lo as Polynomial::precise has it: 1 + r + r_lo within 2 u^2, which
   // moves each term by e 2 u^2 of itself more (e its exponent).
   ZELKORA_CF_PRECISE
@@ -1200,14 +1531,27 @@ class Dated {
     const dd::Value l = log1p_of<kFused>(ddo::two_sum(r, r_lo));
     dd::Value f{0.0, 0.0};
     double a = 0.0;
-    for (std::size_t i = 0; i < n_; ++i) {
-      const double value = values_[i] * scale_;
-      if (value == 0.0) continue;
-      const double days =
-          above ? -static_cast<double>(days_[i] - first_day_) : static_cast<double>(last_day_ - days_[i]);
-      const dd::Value t = exp_precise<kFused>(ddo::div<kFused>(ddo::mul<kFused>(l, days), 365.0));
-      f = ddo::add(f, ddo::mul<kFused>(t, value));
-      a += std::fabs(value) * t.hi;
+    // The flows kLanes at a time, their powers side by side, summed in order.
+    std::size_t i = 0;
+    while (i < n_) {
+      double value[kLanes];
+      dd::Value z[kLanes];
+      dd::Value t[kLanes];
+      std::size_t count = 0;
+      for (; i < n_ && count < kLanes; ++i) {
+        value[count] = values_[i] * scale_;
+        if (value[count] == 0.0) continue;
+        const double days =
+            above ? -static_cast<double>(days_[i] - first_day_) : static_cast<double>(last_day_ - days_[i]);
+        z[count] = ddo::div<kFused>(ddo::mul<kFused>(l, days), 365.0);
+        ++count;
+      }
+      for (std::size_t j = count; j < kLanes; ++j) z[j] = {0.0, 0.0};
+      exp_precise_lanes<kFused>(z, t);
+      for (std::size_t j = 0; j < count; ++j) {
+        f = ddo::add(f, ddo::mul<kFused>(t[j], value[j]));
+        a += std::fabs(value[j]) * t[j].hi;
+      }
     }
     const double span = static_cast<double>(last_day_ - first_day_) / 365.0;
     const double shift = r_lo == 0.0 ? 0.0 : (2.0 * span + 2.0) * kU2;
@@ -1230,7 +1574,8 @@ class Dated {
     return sign_of(sum);
   }
 
-  // t^e (e >= 0) has |d2/dt2| = |e (e - 1)| t^(e - 2), largest at one end.
+  // t^e (e >= 0) has |d2/dt2| = |e (e - 1)| t^(e - 2), largest at one end
+  // (t^(e - 2) is monotonic).
   Taylor taylor(Half half, double lo, double c, double hi, double h) const {
     if (wide_range_) return taylor_wide(half, lo, c, hi, h);
     const bool above = half == Half::kRatesAboveZero;
@@ -1239,21 +1584,37 @@ class Dated {
     double a = 0.0;
     double da = 0.0;
     double m2 = 0.0;
-    for (std::size_t i = 0; i < n_; ++i) {
-      const double v = values_[i] * scale_;
-      if (v == 0.0) continue;
-      const double e = exponent(i, above);
-      const double t = power(c, e);
-      const double m = std::fabs(v);
-      f += v * t;
-      df += v * (e * t / c);
-      a += m * t;
-      da += m * (e * t / c);
-      if (e != 0.0 && e != 1.0) {
-        // t^(e - 2) h^2 as t^e (h / t)^2 at either end.
-        const double at_lo = power(lo, e) * (h / lo) * (h / lo);
-        const double at_hi = power(hi, e) * (h / hi) * (h / hi);
-        m2 += m * std::fabs(e * (e - 1.0)) * (at_lo > at_hi ? at_lo : at_hi);
+    // The powers a chunk at a time through power_array (the same bits as
+    // power's), summed in the flows' order.
+    constexpr std::size_t kChunk = 32;
+    double v[kChunk];
+    double e[kChunk];
+    double base[2][kChunk];
+    double t[2][kChunk];
+    std::size_t i = 0;
+    while (i < n_) {
+      std::size_t count = 0;
+      for (; i < n_ && count < kChunk; ++i) {
+        v[count] = values_[i] * scale_;
+        if (v[count] == 0.0) continue;
+        e[count] = exponent(i, above);
+        base[0][count] = c;
+        // t^(e - 2) is largest at hi for e >= 2, at lo below.
+        base[1][count] = e[count] >= 2.0 ? hi : lo;
+        ++count;
+      }
+      for (int k = 0; k < 2; ++k) power_array(base[k], e, t[k], count);
+      for (std::size_t j = 0; j < count; ++j) {
+        const double m = std::fabs(v[j]);
+        f += v[j] * t[0][j];
+        df += v[j] * (e[j] * t[0][j] / c);
+        a += m * t[0][j];
+        da += m * (e[j] * t[0][j] / c);
+        if (e[j] != 0.0 && e[j] != 1.0) {
+          // t^(e - 2) h^2 as t^e (h / t)^2 at that end.
+          const double end = base[1][j];
+          m2 += m * std::fabs(e[j] * (e[j] - 1.0)) * (t[1][j] * (h / end) * (h / end));
+        }
       }
     }
     if (std::isnan(m2)) m2 = std::numeric_limits<double>::infinity();  // 0 * inf for a wide piece near 0
@@ -1548,6 +1909,87 @@ class Level {
     return {f, df, bound};
   }
 
+  // The payment residual K(r) = f(r) r / ((1 + r)^n - 1), of f's sign (the
+  // factor is positive for every r > -1), and dK/dr, roughly: with W and
+  // X as estimate() has them, M = 1 - W and Q = |r| / M (1 / n at r = 0),
+  //   K = (a W + b) Q + P.
+  // K is nearly linear where f is far from it (for large n, K ~ pv r + pmt),
+  // so Newton's steps on it settle in a few.
+  Slope residual(double r) const {
+    const bool above = r >= 0.0;
+    const double sigma = above ? 1.0 : -1.0;
+    const double a = above ? sfv_ : spv_;
+    const double b = above ? spv_ : sfv_;
+    const double p = spmt_ * (when_ == 1 ? 1.0 + r : 1.0);
+    const double dp = when_ == 1 ? spmt_ : 0.0;
+    const double x = -sigma * n_ * rough_log1p(r);
+    const double w = rough_exp(x);
+    const double m = std::fabs(x) >= 0x1p-5 ? 1.0 - w : -rough_expm1(x);
+    const double dw = -sigma * n_ * w / (1.0 + r);
+    double q = 1.0 / n_;
+    double dq = 0.0;
+    if (std::fabs(x) < 0x1p-10) {
+      // Near r = 0, Q's series, (1 + c1 r + (n^2 - 1) r^2 / 12) / n with
+      // c1 = (n + 1) / 2 above zero and -(n - 1) / 2 below: Q' from it.
+      if (r != 0.0) q = sigma * r / m;
+      dq = (above ? 0.5 * (n_ + 1.0) : -0.5 * (n_ - 1.0)) / n_ + (n_ - 1.0 / n_) * r / 6.0;
+    } else {
+      q = sigma * r / m;
+      dq = sigma * (1.0 + sigma * q * dw) / m;  // M' = -W'
+    }
+    const double level = a * w + b;
+    return {level * q + p, a * dw * q + level * dq + dp};
+  }
+
+  AtPrecise<Level> local(double c) const { return {this, c}; }
+
+  // c, or where K's rough value could put the root several doubles off
+  // (an error of 2 u in K's terms over its slope beyond 8 doubles: short
+  // loans, nper r well below 1, where the slope is a small part of K's
+  // terms), Newton's step from f in double-double: f's form is K / Q,
+  // whose slope at the root is K' / Q.
+  double refined(double c) const {
+    const Slope k = residual(c);
+    const double q = c == 0.0 ? 1.0 / n_ : quotient(c);
+    const double terms = std::fabs(k.f - (when_ == 1 ? spmt_ * (1.0 + c) : spmt_)) + std::fabs(spmt_);
+    if (!(terms * 0x1p-52 > 8.0 * std::fabs(k.df) * std::fabs(next_up(std::fabs(c)) - std::fabs(c)))) return c;
+    const Precise p = precise(c, 0.0);
+    const double next = c - p.f * q / k.df;
+    return std::isfinite(next) ? next : c;
+  }
+
+  // Q = |r| / (1 - W), as residual() has it (r != 0).
+  double quotient(double r) const {
+    const double sigma = r >= 0.0 ? 1.0 : -1.0;
+    const double x = -sigma * n_ * rough_log1p(r);
+    const double m = std::fabs(x) >= 0x1p-5 ? 1.0 - rough_exp(x) : -rough_expm1(x);
+    return sigma * r / m;
+  }
+
+  // Newton's steps on K from start, kept inside the bracket that K's signs
+  // give (a bisection where a step leaves it); the rate where a step moves
+  // it by less than 2^-40 of itself (or 2^-60: near zero the rough values
+  // settle no finer), or NaN after 12 (where K is far from linear,
+  // as near -1, the steps crawl: the full search is quicker).
+  double approximate_root(double start, int sign_far) const {
+    double r = start > -1.0 ? start : 0.0;
+    double lo = -1.0;
+    double hi = std::numeric_limits<double>::infinity();
+    for (int step = 0; step < 12; ++step) {
+      const Slope k = residual(r);
+      if (k.f == 0.0) return r;
+      if (!std::isfinite(k.f)) return kNaN;
+      (sign_of(k.f) == sign_far ? hi : lo) = r;
+      double next = r - k.f / k.df;
+      if (std::fabs(next - r) <= 0x1p-40 * std::fabs(next) || std::fabs(next - r) <= 0x1p-60) return next;
+      if (!(next > lo && next < hi)) {
+        next = std::isfinite(hi) ? lo + 0.5 * (hi - lo) : (lo < 0.0 ? 1.0 : 2.0 * lo + 1.0);
+      }
+      r = next;
+    }
+    return kNaN;
+  }
+
   // Relative errors in double-double: log1p within 2^-95, x within 2^-94,
   // W within 2^-95 + |x| 2^-94, D within 2^-88 plus the part of W's error
   // that e^x - 1 magnifies.
@@ -1681,9 +2123,19 @@ struct Signs {
 
 template <class Model>
 Solved nearest_root(const Model &model, bool unique, int sign_far, double target, double *result) {
+  if constexpr (requires { model.approximate_root(0.0, 0); }) {
+    if (unique && quick_root(model, sign_far, target, result)) return Solved::kOk;
+  }
   if (unique) return unique_root(model, sign_far, target, result);
   Sink sink;
   sink.target = target;
+  if constexpr (requires { model.approximate_root(0.0, 0); }) {
+    // A root found by the fast path from target (a proven crossing, though
+    // with several roots not the nearest one) bounds how far the search
+    // need look: only pieces at most as far from target are searched.
+    double seed = kNaN;
+    if (quick_root(model, sign_far, target, &seed)) sink.take(seed);
+  }
   each_root(model, sink);
   if (std::isnan(sink.best)) return Solved::kNoRoot;
   *result = sink.best;
@@ -2075,7 +2527,7 @@ Solved rate(double nper, double pmt, double pv, double fv, int when, double gues
   if (signs.changes == 1) {
     // At most one root: the closed form.
     const Level model(nper, pmt, pv, fv, when);
-    return unique_root(model, sign_of(first.hi != 0.0 ? first.hi : pmt), guess, result);
+    return nearest_root(model, true, sign_of(first.hi != 0.0 ? first.hi : pmt), guess, result);
   }
   // Two sign changes (pv and fv against pmt): up to two roots, on either
   // side of the one rate where f is least in magnitude (for a whole nper,

@@ -110,16 +110,27 @@ template <bool kFused>
 // by Horner's scheme, those from r^6 / 5040 to r^9 / 3628800 in double (in
 // r.hi); cut after r^9, off by less than 2^-110.5 of P (proof
 // dd_exp_truncation: 2^-110.5), and evaluated within 2^-102.6 of r P(r)
-// (proof dd_exp_evaluation: 2^-102.6).
+// (proof dd_exp_evaluation: 2^-102.6). For N arguments at once, each
+// step taken for every one before the next (independent chains, which the
+// processor overlaps); every lane's operations are the one-lane ones.
+template <bool kFused, std::size_t N>
+[[gnu::always_inline]] inline void exp_minus_1_reduced_lanes(const Value *r, Value *out) {
+  Value p[N];
+  for (std::size_t j = 0; j < N; ++j) {
+    const double rh = r[j].hi;
+    p[j] = {(((rh * (1.0 / 3628800)) + (1.0 / 362880)) * rh + (1.0 / 40320)) * rh + (1.0 / 5040), 0.0};
+  }
+  for (int d = 5; d >= 0; --d) {
+    for (std::size_t j = 0; j < N; ++j)
+      p[j] = add(mul<kFused>(p[j], r[j]), tables::kExpSeries[static_cast<std::size_t>(d)]);
+  }
+  for (std::size_t j = 0; j < N; ++j) out[j] = mul<kFused>(p[j], r[j]);
+}
 template <bool kFused>
 [[gnu::always_inline]] inline Value exp_minus_1_reduced(Value r) {
-  const double rh = r.hi;
-  const double tail = (((rh * (1.0 / 3628800)) + (1.0 / 362880)) * rh + (1.0 / 40320)) * rh + (1.0 / 5040);
-  Value p{tail, 0.0};
-  for (int d = 5; d >= 0; --d) {
-    p = add(mul<kFused>(p, r), tables::kExpSeries[static_cast<std::size_t>(d)]);
-  }
-  return mul<kFused>(p, r);
+  Value e;
+  exp_minus_1_reduced_lanes<kFused, 1>(&r, &e);
+  return e;
 }
 
 // 2^(k / 128) for -128 <= k < 128 from the table (halved, exactly, for k < 0).
@@ -130,16 +141,30 @@ inline Value exp2_by_128(int k) {
 
 // e^x without the checks of exp() below, for |x.hi| <= 745.2: T (1 + E)
 // 2^scale, T = 2^(j / 128) from the table (proof exp2_table: 2^-107.1), E =
-// e^r - 1, k = 128 scale + j.
+// e^r - 1, k = 128 scale + j; N arguments at once as above.
+template <bool kFused, std::size_t N>
+[[gnu::always_inline]] inline void exp_in_range_lanes(const Value *x, Value *out) {
+  Reduced reduced[N];
+  Value r[N];
+  Value e[N];
+  for (std::size_t j = 0; j < N; ++j) {
+    reduced[j] = reduce<kFused>(x[j]);
+    r[j] = reduced[j].r;
+  }
+  exp_minus_1_reduced_lanes<kFused, N>(r, e);
+  for (std::size_t j = 0; j < N; ++j) {
+    const tables::Exp2Entry &entry = tables::kExp2[static_cast<std::size_t>(reduced[j].k & 127)];
+    const Value t{entry.hi, entry.lo};
+    const Value v = add(t, mul<kFused>(t, e[j]));  // T (1 + E)
+    const int scale = reduced[j].k >> 7;           // k = 128 scale + j
+    out[j] = {scaled(v.hi, scale), scaled(v.lo, scale)};
+  }
+}
 template <bool kFused>
 [[gnu::always_inline]] inline Value exp_in_range(Value x) {
-  const Reduced reduced = reduce<kFused>(x);
-  const Value e = exp_minus_1_reduced<kFused>(reduced.r);
-  const tables::Exp2Entry &entry = tables::kExp2[static_cast<std::size_t>(reduced.k & 127)];
-  const Value t{entry.hi, entry.lo};
-  const Value v = add(t, mul<kFused>(t, e));  // T (1 + E)
-  const int scale = reduced.k >> 7;           // k = 128 scale + j
-  return {scaled(v.hi, scale), scaled(v.lo, scale)};
+  Value v;
+  exp_in_range_lanes<kFused, 1>(&x, &v);
+  return v;
 }
 
 // ln(y) for y = hi + mid + lo > 0, hi > 0 normal or subnormal, |mid| <=
@@ -219,6 +244,26 @@ template <bool kFused = false>
   if (x.hi < -745.2) return {0.0, 0.0};
   const Value v = d::exp_in_range<kFused>(x);
   return v.hi == d::kInfinity ? Value{d::kInfinity, 0.0} : v;
+}
+
+// exp(x[j]) for j < N, into out[j]: the same values as exp() gives each,
+// the N computed side by side (for a caller with many arguments, whose
+// chains then overlap in the processor).
+template <bool kFused, std::size_t N>
+[[gnu::always_inline]] inline void exp_lanes(const Value *x, Value *out) {
+  namespace d = elementary_detail;
+  Value in[N];
+  for (std::size_t j = 0; j < N; ++j) in[j] = x[j].hi <= 709.79 && x[j].hi >= -745.2 ? x[j] : Value{0.0, 0.0};
+  d::exp_in_range_lanes<kFused, N>(in, out);
+  for (std::size_t j = 0; j < N; ++j) {
+    if (!(x[j].hi <= 709.79)) {
+      out[j] = x[j].hi != x[j].hi ? Value{d::kNaN, d::kNaN} : Value{d::kInfinity, 0.0};
+    } else if (x[j].hi < -745.2) {
+      out[j] = {0.0, 0.0};
+    } else if (out[j].hi == d::kInfinity) {
+      out[j] = {d::kInfinity, 0.0};
+    }
+  }
 }
 
 // e^x - 1 (see the top of this file).

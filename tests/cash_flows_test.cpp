@@ -460,6 +460,16 @@ TEST(CashFlows, RateAndXirrTakeTheRootNearestTheGuess) {
   EXPECT_EQ(xirr_of(v, years, 5.0), 2.0);
   // ... and days out of order or repeated change nothing.
   EXPECT_EQ(xirr_of({1, -6, 11, -4, -2, 0}, {0, 1095, 730, 365, 365, 200}, 0.9), 1.0);
+  // Two flows of 2.1e9 that nearly cancel, among small ones of both signs:
+  // roots near -0.791 and 0.00019 (mpmath at 3,000 bits: f changes sign
+  // at the midpoints around the double below, and rises between -0.75 and
+  // 0.3). The isolation alone answered -0.791 for guess 0.1.
+  EXPECT_EQ(xirr_of({2129367523.250519, -74588.0, -46957.0, -2129901712.5691366, -20528.0, -95481.63, 6282.98, 26036.84,
+                     -9727.42, -6929.1, -39593.0, 60635.0, -18165.0, 64623.03},
+                    {196213, 196578, 196700, 196832, 197120, 197220, 197302, 197572, 197937, 198242, 198463, 198697,
+                     198972, 199245},
+                    0.1),
+            0.00019068949913724953);
 }
 
 // ---- Ill-conditioned and large ------------------------------------------

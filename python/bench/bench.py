@@ -10,7 +10,8 @@ On the same seeded inputs in one run:
   - calc_lines on a million command lines against the program's batch mode
     (zelkora-finance - < file > /dev/null);
   - single calls on plain Python numbers and lists (pv, irr on 10 flows, rate
-    at 360 periods, xirr on 100 dated flows), each beside the library's own
+    at 360 periods, xirr on 100 and 10,000 dated flows and on 100 of mixed
+    signs), each beside the library's own
     cost of one such item, measured over many rows or elements in one call,
     so that the difference is what the binding adds.
 Each figure is the median of --repeat runs, with the fastest and slowest.
@@ -121,6 +122,11 @@ def calls(repeat):
     flows100 = [-100_000.0] + [float(x) for x in rng.uniform(500, 3000, 99)]
     start = datetime.date(2020, 1, 1)
     dates100 = [start + datetime.timedelta(days=int(d)) for d in np.cumsum(rng.integers(1, 60, 100)) - 1]
+    flows10k = [-10_000_000.0] + [float(x) for x in rng.uniform(500, 3000, 9999)]
+    dates10k = [start + datetime.timedelta(days=int(d)) for d in np.cumsum(rng.integers(1, 3, 10_000)) - 1]
+    # An outlay, then returns of which about three in ten are payments out:
+    # several sign changes, so the roots near the guess are isolated.
+    mixed100 = [-100_000.0] + [float(x) * (-1 if rng.random() < 0.3 else 1) for x in rng.uniform(500, 6000, 99)]
     rows = 100_000
     cases = [
         ("pv on Python floats", lambda: npf.pv(0.004, 360.0, -1000.0, 0.0),
@@ -131,6 +137,10 @@ def calls(repeat):
          lambda: npf.rate(np.full(200, 360.0), -1000.0, 150_000.0, 0.0), 200),
         ("xirr on 100 dated flows (datetime.date)", lambda: npf.xirr(flows100, dates100),
          lambda: npf.xirr(np.tile(flows100, (200, 1)), dates100), 200),
+        ("xirr on 10,000 dated flows (datetime.date)", lambda: npf.xirr(flows10k, dates10k),
+         lambda: npf.xirr(np.tile(flows10k, (20, 1)), dates10k), 20),
+        ("xirr on 100 dated flows of mixed signs", lambda: npf.xirr(mixed100, dates100),
+         lambda: npf.xirr(np.tile(mixed100, (200, 1)), dates100), 200),
     ]
     table = ["| call | median us | fastest | slowest | the library's own us | the binding's us |",
              "| --- | ---: | ---: | ---: | ---: | ---: |"]
@@ -138,13 +148,13 @@ def calls(repeat):
         ours = per_call(one, repeat)
         library = [t / count for t in per_call(many, repeat, seconds=0.5)]
         median, own = statistics.median(ours), statistics.median(library)
-        table.append(f"| {what:<40} | {median:9.3f} | {ours[0]:7.3f} | {ours[-1]:7.3f} | {own:9.3f} | "
+        table.append(f"| {what:<42} | {median:9.3f} | {ours[0]:7.3f} | {ours[-1]:7.3f} | {own:9.3f} | "
                      f"{median - own:7.3f} |")
     def plain_pv(rate=0.004, nper=360.0, pmt=-1000.0, fv=0.0):
         t = (1 + rate) ** nper
         return -(fv + pmt * ((t - 1) / rate)) / t
     plain = per_call(plain_pv, repeat)
-    table.append(f"| {'the pv formula in plain Python':<40} | {statistics.median(plain):9.3f} | "
+    table.append(f"| {'the pv formula in plain Python':<42} | {statistics.median(plain):9.3f} | "
                  f"{plain[0]:7.3f} | {plain[-1]:7.3f} | | |")
     return table
 
