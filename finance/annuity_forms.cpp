@@ -185,18 +185,22 @@ bool moderate(double x) {
 
 constexpr double kFastSize = 64.0;
 
-// Which fast paths to try. The route through precise/elementary.hpp's
-// log1p, expm1 and exp (nper, ipmt, ppmt, the balance, and fv, pv, pmt
-// where the power's pair does not serve) not in WebAssembly, whose module
-// those functions' code and tables (about 11 KB gzipped) would grow past
-// its budget; there fv, pv and pmt take the power's route (about 2 KB), and
-// every other call the wide path (the same results, slower).
+// Which fast paths to try after the first one (closed_form_kernel.hpp).
+// The route through precise/elementary.hpp's log1p, expm1 and exp (nper,
+// ipmt, ppmt, the balance, and fv, pv, pmt where the power's pair does not
+// serve) not in WebAssembly, whose module those functions' code and tables
+// (about 11 KB gzipped) would grow past its budget, nor there fv's, pv's and
+// pmt's route through the power's pair (the first path decides all but one
+// call in 2,000 of the loans of bench/): there a call the first path leaves
+// takes the wide path (the same results, slower).
 #if defined(__wasm__)
+constexpr bool kFirstSchedule = false;  // ipmt's and ppmt's first path
 constexpr bool kElementary = false;
-constexpr bool kFastFv = true;
-constexpr bool kFastPv = true;
-constexpr bool kFastPmt = true;
+constexpr bool kFastFv = false;
+constexpr bool kFastPv = false;
+constexpr bool kFastPmt = false;
 #else
+constexpr bool kFirstSchedule = true;
 constexpr bool kElementary = true;
 constexpr bool kFastFv = true;
 constexpr bool kFastPv = true;
@@ -1052,7 +1056,7 @@ double ipmt(double rate, double per, double nper, double pv, double fv, int when
   }
   double first = 0.0;
   // (not the first period with payments at its beginning: it has no interest, below)
-  if ((per > 1.0 || when == 0) && first_domain(rate, nper, pv, fv, when) &&
+  if (kFirstSchedule && (per > 1.0 || when == 0) && first_domain(rate, nper, pv, fv, when) &&
       closed_forms().ipmt(rate, per, nper, pv, fv, when, &first)) {
     return first;
   }
@@ -1093,7 +1097,7 @@ double ppmt(double rate, double per, double nper, double pv, double fv, int when
   }
   double first = 0.0;
   // (not the first period with payments at its beginning: it has no interest, below)
-  if ((per > 1.0 || when == 0) && first_domain(rate, nper, pv, fv, when) &&
+  if (kFirstSchedule && (per > 1.0 || when == 0) && first_domain(rate, nper, pv, fv, when) &&
       closed_forms().ppmt(rate, per, nper, pv, fv, when, &first)) {
     return first;
   }

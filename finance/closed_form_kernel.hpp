@@ -317,6 +317,9 @@ ZELKORA_POWER_TARGET bool first_nper(double rate, double pmt, double pv, double 
   return settle(r.hi, r.lo, bound, out);
 }
 
+// ipmt's and ppmt's first path not in WebAssembly (the module's budget):
+// there they take annuity_forms.cpp's other paths.
+#if !defined(__wasm__)
 // ipmt and ppmt with k = per - 1 and m = nper - k (exact), rate > 0: t_k =
 // (1 + rate)^k and u_j = t_j - 1 from growth() (each w with |lo| <= 2^-50
 // (|y| + 1) |hi| and the factor 1 + zeta): t_k = w (1 + zeta) renormalised
@@ -420,10 +423,16 @@ ZELKORA_POWER_TARGET bool first_ipmt(double rate, double per, double nper, doubl
   return settle(q.hi, q.lo, bound, out);
 }
 
+#endif
+
 }  // namespace
 
 #undef ZELKORA_CLOSED_FORM_STEP
 
+#if defined(__wasm__)
+const ClosedForms ZELKORA_CLOSED_FORMS = {&first_fv, &first_pv, &first_pmt, &first_nper, nullptr, nullptr};
+#else
 const ClosedForms ZELKORA_CLOSED_FORMS = {&first_fv, &first_pv, &first_pmt, &first_nper, &first_ipmt, &first_ppmt};
+#endif
 
 }  // namespace zelkora::finance::annuity

@@ -20,8 +20,8 @@ struct ClosedForms {
   ClosedForm pv;    // x pmt, y fv
   ClosedForm pmt;   // x pv, y fv
   ClosedForm nper;  // rate, pmt, pv, fv, when
-  PeriodForm ipmt;  // per in [1, nper] besides
-  PeriodForm ppmt;
+  PeriodForm ipmt;  // per in [1, nper] besides; null in WebAssembly
+  PeriodForm ppmt;  // likewise
 };
 
 extern const ClosedForms kPlainClosedForms;  // Dekker's product
