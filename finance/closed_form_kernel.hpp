@@ -1,6 +1,7 @@
-// fv's, pv's and pmt's first fast path (finance/closed_form_steps.hpp),
-// included once by finance/closed_form_plain.cpp and once by
-// finance/closed_form_fma.cpp, each giving a ClosedForms:
+// The closed forms' first fast path (finance/closed_form_steps.hpp): fv,
+// pv, pmt, nper, ipmt and ppmt, included once by
+// finance/closed_form_plain.cpp and once by finance/closed_form_fma.cpp,
+// each giving a ClosedForms:
 //
 //   ZELKORA_POWER_USE_FMA   1: exact products by the fused multiply-add
 //   ZELKORA_POWER_TARGET    an attribute for every function here (x86-64:
@@ -8,23 +9,25 @@
 //   ZELKORA_CLOSED_FORMS    the name of the ClosedForms to define
 //
 // One function a form, with the power's own double-double steps
-// (power/power_steps.hpp) inlined into it: (1 + rate)^n from the power's
-// logarithm of b = 1 + rate rounded, corrected by log1p(l / b) for the
-// rounding l = 1 + rate - b, then its exponential, then the formula, one
+// (power/power_steps.hpp) inlined into it: (1 + rate)^n as b^n from the
+// power's logarithm and exponential of b = 1 + rate rounded, the rounding's
+// factor e^(n log1p(l / b)) applied to another operand, off the path that
+// waits for b^n; then the formula, its last steps kept short, and one
 // rounding test at the end. Everything but the ClosedForms has internal
 // linkage: the two copies never mix.
 //
 // Error bounds are relative unless said otherwise, u = 2^-53, u^2 =
 // 2^-106, for values below 2^700 (the domain below sees to it) and away
 // from underflow (where a low part underflows, its error of 2^-1074 is far
-// below the terms of the amounts in each bound, 2^-100 |B| or 2^-103 |x|,
-// and a result below 2^-700 is left to the other paths): with a pair normalised (|lo| <= u |hi|), x + b within
-// 2 u^2 of the exact sum, x + y within 3 u^2 + 13 u^3, x b within 2 u^2,
-// x y within 7 u^2, x / y within 15 u^2, x / b within 3.5 u^2 (Joldes,
-// Muller and Popescu 2017, as precise/double_double.hpp states them; a
-// fused a b + c among the low parts rounds once, within the bound of the
-// two roundings counted there). finance/proofs/annuity_bounds.sollya
-// (annuity_first_path) checks the sums below.
+// below the terms of the amounts in each bound, 2^-99 |B| or 2^-98 |x|, and
+// a result below 2^-700 is left to the other paths): with a pair
+// normalised (|lo| <= u |hi|), x + b within 2 u^2 of the exact sum, x + y
+// within 3 u^2 + 13 u^3, x b within 2 u^2, x y within 7 u^2, x / y within
+// 15 u^2, x / b within 3.5 u^2 (Joldes, Muller and Popescu 2017, as
+// precise/double_double.hpp states them; a fused a b + c among the low
+// parts rounds once, within the bound of the two roundings counted there).
+// finance/proofs/annuity_bounds.sollya (annuity_first_*) checks the sums
+// below, and finance/proofs/check.sh that the code's constants are those.
 #include "closed_form_steps.hpp"
 #include "power_steps.hpp"
 
