@@ -1575,7 +1575,13 @@ class Dated {
   }
 
   // t^e (e >= 0) has |d2/dt2| = |e (e - 1)| t^(e - 2), largest at one end
-  // (t^(e - 2) is monotonic).
+  // (t^(e - 2) is monotonic). That end's t^(e - 2) is a power of its own,
+  // times h twice: formed as t^e (h / t)^2, t^e underflows to zero at a
+  // small t for 1 < e < 2 while t^(e - 2) h^2 is huge, and a piece holding
+  // a root was ruled out (a term 1.7 years on, at t = 2^-1000). A power
+  // beyond the doubles is infinite: no bound, the piece is split. Each such
+  // term is within (2048 (e + 1) + 8) u of itself: the power's rounding,
+  // e's and e - 2's (times |ln t| <= 694) and the products'.
   Taylor taylor(Half half, double lo, double c, double hi, double h) const {
     if (wide_range_) return taylor_wide(half, lo, c, hi, h);
     const bool above = half == Half::kRatesAboveZero;
@@ -1588,7 +1594,7 @@ class Dated {
     // power's), summed in the flows' order.
     constexpr std::size_t kChunk = 32;
     double v[kChunk];
-    double e[kChunk];
+    double e[2][kChunk];  // e, e - 2
     double base[2][kChunk];
     double t[2][kChunk];
     std::size_t i = 0;
@@ -1597,23 +1603,24 @@ class Dated {
       for (; i < n_ && count < kChunk; ++i) {
         v[count] = values_[i] * scale_;
         if (v[count] == 0.0) continue;
-        e[count] = exponent(i, above);
+        e[0][count] = exponent(i, above);
+        e[1][count] = e[0][count] - 2.0;
         base[0][count] = c;
         // t^(e - 2) is largest at hi for e >= 2, at lo below.
-        base[1][count] = e[count] >= 2.0 ? hi : lo;
+        base[1][count] = e[0][count] >= 2.0 ? hi : lo;
         ++count;
       }
-      for (int k = 0; k < 2; ++k) power_array(base[k], e, t[k], count);
+      for (int k = 0; k < 2; ++k) power_array(base[k], e[k], t[k], count);
       for (std::size_t j = 0; j < count; ++j) {
         const double m = std::fabs(v[j]);
+        const double ej = e[0][j];
         f += v[j] * t[0][j];
-        df += v[j] * (e[j] * t[0][j] / c);
+        df += v[j] * (ej * t[0][j] / c);
         a += m * t[0][j];
-        da += m * (e[j] * t[0][j] / c);
-        if (e[j] != 0.0 && e[j] != 1.0) {
-          // t^(e - 2) h^2 as t^e (h / t)^2 at that end.
-          const double end = base[1][j];
-          m2 += m * std::fabs(e[j] * (e[j] - 1.0)) * (t[1][j] * (h / end) * (h / end));
+        da += m * (ej * t[0][j] / c);
+        if (ej != 0.0 && ej != 1.0) {
+          const double relative = 1.0 + (2048.0 * (ej + 1.0) + 8.0) * kU;
+          m2 += m * std::fabs(ej * (ej - 1.0)) * (t[1][j] * h * h) * relative;
         }
       }
     }
@@ -1709,13 +1716,15 @@ class Dated {
       const double m = std::frexp(values_[i], &e2);
       const double e = exponent(i, above);
       const double base = static_cast<double>(e2 - k);
-      auto term = [&](double log2_x, double *relative) {
-        const double mu = base + e * log2_x;
+      // m 2^(E - k) x^p, p = e or e - 2 (e - 2 within 2 u e more).
+      auto term = [&](double log2_x, double p, double *relative) {
+        const double mu = base + p * log2_x;
         *relative = (3.0 * e * std::fabs(log2_x) + std::fabs(mu) + 2.0) * kU;
+        if (p != e) *relative += 3.0 * (e + 2.0) * std::fabs(log2_x) * kU;
         return std::fabs(m) * power(2.0, mu);
       };
       double rel = 0.0;
-      const double t = term(log2_c, &rel);
+      const double t = term(log2_c, e, &rel);
       f += m < 0.0 ? -t : t;
       a += t;
       f_error += t * rel;
@@ -1728,8 +1737,10 @@ class Dated {
       if (e != 0.0 && e != 1.0) {
         double rel_lo = 0.0;
         double rel_hi = 0.0;
-        const double at_lo = term(log2_lo, &rel_lo) * (1.0 + rel_lo) * (h / lo) * (h / lo);
-        const double at_hi = term(log2_hi, &rel_hi) * (1.0 + rel_hi) * (h / hi) * (h / hi);
+        // x^(e - 2) h^2 as its own power (x^e (h / x)^2 loses it where x^e
+        // underflows; see taylor()).
+        const double at_lo = term(log2_lo, e - 2.0, &rel_lo) * (1.0 + rel_lo) * h * h;
+        const double at_hi = term(log2_hi, e - 2.0, &rel_hi) * (1.0 + rel_hi) * h * h;
         m2 += std::fabs(e * (e - 1.0)) * (at_lo > at_hi ? at_lo : at_hi);
       }
     }
@@ -2121,10 +2132,12 @@ struct Signs {
   int sign_of_last = 0;
 };
 
+// The root nearest target; fast: through the model's fast path first, where
+// it has one (without it, the isolation alone, which tests check apart).
 template <class Model>
-Solved nearest_root(const Model &model, bool unique, int sign_far, double target, double *result) {
+Solved nearest_root(const Model &model, bool unique, int sign_far, double target, double *result, bool fast = true) {
   if constexpr (requires { model.approximate_root(0.0, 0); }) {
-    if (unique && quick_root(model, sign_far, target, result)) return Solved::kOk;
+    if (fast && unique && quick_root(model, sign_far, target, result)) return Solved::kOk;
   }
   if (unique) return unique_root(model, sign_far, target, result);
   Sink sink;
@@ -2134,7 +2147,7 @@ Solved nearest_root(const Model &model, bool unique, int sign_far, double target
     // with several roots not the nearest one) bounds how far the search
     // need look: only pieces at most as far from target are searched.
     double seed = kNaN;
-    if (quick_root(model, sign_far, target, &seed)) sink.take(seed);
+    if (fast && quick_root(model, sign_far, target, &seed)) sink.take(seed);
   }
   each_root(model, sink);
   if (std::isnan(sink.best)) return Solved::kNoRoot;
@@ -2601,7 +2614,8 @@ struct ByDay {
 };
 }  // namespace
 
-Solved xirr(const double *values, const long long *days, std::size_t n, double guess, double *result) noexcept {
+namespace {
+Solved dated_root(const double *values, const long long *days, std::size_t n, double guess, double *result, bool fast) {
   *result = kNaN;
   if (n < 2) return Solved::kTooFewFlows;
   Signs signs;
@@ -2667,7 +2681,7 @@ Solved xirr(const double *values, const long long *days, std::size_t n, double g
       Signs yearly;
       for (std::size_t k = 0; k < m; ++k) yearly.add(k, by_year[k]);
       const Polynomial model(Flows{by_year, scale_for(yearly.largest)}, m);
-      return nearest_root(model, yearly.changes == 1, sign_of(by_year[0]), guess, result);
+      return nearest_root(model, yearly.changes == 1, sign_of(by_year[0]), guess, result, fast);
     }
   }
   const bool unique = in_order && changes == 1;
@@ -2675,7 +2689,17 @@ Solved xirr(const double *values, const long long *days, std::size_t n, double g
   // Laguerre's rule counts sign changes in time order, of each day's sum:
   // only when the days are in order (or sorted by ByDay) is one change a
   // proof of at most one root.
-  return nearest_root(model, unique, sign_of(values[signs.first]), guess, result);
+  return nearest_root(model, unique, sign_of(values[signs.first]), guess, result, fast);
+}
+}  // namespace
+
+Solved xirr(const double *values, const long long *days, std::size_t n, double guess, double *result) noexcept {
+  return dated_root(values, days, n, guess, result, true);
+}
+
+Solved xirr_by_isolation(const double *values, const long long *days, std::size_t n, double guess,
+                         double *result) noexcept {
+  return dated_root(values, days, n, guess, result, false);
 }
 
 }  // namespace zelkora::finance
