@@ -113,6 +113,7 @@ constexpr int kStackDepth = 1100;
 // A piece of rates holding at most this many doubles is settled by the
 // sign at each of them.
 constexpr std::uint64_t kFewDoubles = 16;
+constexpr std::uint64_t kMaxExhaustive = 4096;
 
 int sign_of(double x) { return (x > 0.0) - (x < 0.0); }
 
@@ -382,6 +383,9 @@ struct Taylor {
   bool monotonic() const { return df_h - df_h_error > rest_slope * kSlack; }
   static constexpr double kSlack = 1.0 + 0x1p-20;
 };
+
+// What the wide arithmetic says of a piece (see Polynomial::wide_taylor).
+enum class WideTaylor { kUndecided, kNoRoot, kMonotonic };
 
 // A certified sign: +1 or -1, or 0 when f is zero there as far as the
 // model's widest evaluation can tell (then that double is the root).
@@ -851,9 +855,14 @@ bool each_root(const Model &model, Sink &sink) {
       const double b = above ? 1.0 / piece.lo - 1.0 : piece.hi - 1.0;
       if (!sink.keep(a, b)) continue;
       ++pieces;
-      // Exhaustive below kFewDoubles doubles; Taylor's bounds above.
-      const bool few = !(a < b) || doubles_between(a, b) <= kFewDoubles;
-      if (!few && pieces <= kMaxPieces && top + 2 <= kStackDepth) {
+      // Exhaustive below kFewDoubles doubles; Taylor's bounds above. A
+      // piece too narrow to halve in t (two doubles of t apart, where the
+      // rates are finer: t = 1 / (1 + r) near 1 spans 2^-53, the rates up to
+      // 2^-52 there) is taken exhaustively too, up to kMaxExhaustive rates.
+      const double middle = 0.5 * (piece.lo + piece.hi);
+      const bool whole = middle > piece.lo && middle < piece.hi;
+      const bool few = !(a < b) || doubles_between(a, b) <= (whole ? kFewDoubles : kMaxExhaustive);
+      if (!few && whole && pieces <= kMaxPieces && top + 2 <= kStackDepth) {
         const double c = 0.5 * (piece.lo + piece.hi);
         const double h = 0.5 * (piece.hi - piece.lo);
         // The full expansion where the model has one, near enough to be
@@ -868,6 +877,21 @@ bool each_root(const Model &model, Sink &sink) {
           if (a < b && !bracket(a, probe(model, a), b, probe(model, b))) return false;
           continue;
         }
+        // Where the error bounds, not the piece's width, keep the test from
+        // deciding (f or f' h within 2^16 of its bound), the wide balls. A
+        // piece they rule out lies where double-double cannot tell f from
+        // zero: it leaves a run of such probes open (a crossing next to it
+        // is the root that run belongs to, not a second one).
+        if constexpr (requires { model.wide_taylor(half, 0.0, 0.0); }) {
+          if (std::fabs(t.f) <= 0x1p16 * t.f_error || t.df_h <= 0x1p16 * t.df_h_error) {
+            const WideTaylor w = model.wide_taylor(half, piece.lo, piece.hi);
+            if (w == WideTaylor::kNoRoot) continue;
+            if (w == WideTaylor::kMonotonic) {
+              if (a < b && !bracket(a, probe(model, a), b, probe(model, b))) return false;
+              continue;
+            }
+          }
+        }
         // Geometric while the piece spans more than a factor of 4 (the
         // roots' square roots apart: lo hi may underflow).
         double split = piece.hi > 4.0 * piece.lo ? std::sqrt(piece.lo) * std::sqrt(piece.hi) : c;
@@ -879,8 +903,10 @@ bool each_root(const Model &model, Sink &sink) {
         stack[top++] = above ? high : low;
         continue;
       }
-      // A piece of few doubles: every one of them. (Too many pieces, or
-      // too deep: its ends and its middle.)
+      // A piece of few doubles: every one of them. (Too many pieces, too
+      // deep, or too narrow to halve in t with more rates than
+      // kMaxExhaustive: its ends and its middle, a search that can miss an
+      // even number of roots between them.)
       if (few) {
         double r = a;
         Probe pr = probe(model, r);
@@ -1107,6 +1133,57 @@ class Polynomial {
 
   // f's sign as r comes down to -1: the last coefficient's.
   int sign_near_minus_one() const { return sign_of(c_.exact(m_ - 1).hi); }
+
+  // Where double-double's bounds are too wide to decide a piece [lo, hi] of
+  // t (f near zero over it: close or multiple roots), the whole expansion
+  // at its exact middle c in wide balls, b_j = p^(j)(c) h^j / j!, h the exact
+  // half-width: kNoRoot when |b_0| > sum_{j >= 1} |b_j|, kMonotonic when
+  // |b_1| > sum_{j >= 2} j |b_j| (every comparison on the balls' far ends),
+  // else kUndecided. Up to kWideTerms coefficients (the balls live on the
+  // stack).
+  static constexpr std::size_t kWideTerms = 40;
+  WideTaylor wide_taylor(Half half, double lo, double hi) const {
+    if (m_ > kWideTerms) return WideTaylor::kUndecided;
+    constexpr int limbs = kFewLimbs;
+    Ball b[kWideTerms];
+    const std::size_t d = m_ - 1;
+    std::size_t i = d + 1;
+    each(half == Half::kRatesAboveZero, [&](std::size_t k) {
+      --i;
+      const dd::Value v = c_.exact(k);
+      b[i] = wide::add(wide::from_double(v.hi, limbs), wide::from_double(v.lo, limbs));
+    });
+    const Ball lo_ball = wide::from_double(lo, limbs);
+    const Ball hi_ball = wide::from_double(hi, limbs);
+    const Ball c = wide::scale(wide::add(lo_ball, hi_ball), -1);
+    const Ball h = wide::scale(wide::sub(hi_ball, lo_ball), -1);
+    for (std::size_t j = 0; j < d; ++j) {
+      for (std::size_t k = d; k-- > j;) b[k] = wide::add(b[k], wide::mul(b[k + 1], c));
+    }
+    // |x| for every member x of a ball lies below the far end of the ball
+    // around |mid| (and above its near end).
+    auto magnitude = [](Ball x) {
+      x.mid.negative = false;
+      return x;
+    };
+    Ball rest = wide::from_int(0, limbs);
+    Ball rest_slope = wide::from_int(0, limbs);
+    Ball hj = h;
+    Ball b1 = b[0];
+    for (std::size_t j = 1; j <= d; ++j) {
+      const Ball term = magnitude(wide::mul(b[j], hj));
+      if (j == 1) {
+        b1 = term;
+      } else {
+        rest_slope = wide::add(rest_slope, wide::mul(term, wide::from_int(static_cast<std::int64_t>(j), limbs)));
+      }
+      rest = wide::add(rest, term);
+      hj = wide::mul(hj, h);
+    }
+    if (wide::sign(wide::sub(magnitude(b[0]), rest)) == 1) return WideTaylor::kNoRoot;
+    if (d >= 1 && wide::sign(wide::sub(b1, rest_slope)) == 1) return WideTaylor::kMonotonic;
+    return WideTaylor::kUndecided;
+  }
 
   // With m2 from the coefficients' magnitudes at hi: sum |c| t^k and its
   // derivatives grow with t, so their values at hi bound them on [0, hi].
