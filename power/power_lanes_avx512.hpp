@@ -54,6 +54,14 @@ ZELKORA_AVX512 inline __m512d as_double(__m512i v) { return _mm512_castsi512_pd(
 ZELKORA_AVX512 inline __m512i as_bits(__m512d v) { return _mm512_castpd_si512(v); }
 ZELKORA_AVX512 inline __m512i set64(std::int64_t v) { return _mm512_set1_epi64(v); }
 
+// Eight table entries, 8 bytes apart from base. GCC's unoptimised builds
+// write the gather as a macro that converts its all-lanes mask to char, which
+// -Wsign-conversion reports in our code; the conversion is the intrinsic's.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wsign-conversion"
+ZELKORA_AVX512 inline __m512d gather(__m512i index, const double *base) { return _mm512_i64gather_pd(index, base, 8); }
+#pragma GCC diagnostic pop
+
 // x^y = (hi + lo) 2^scale before its rounding, eight lanes at a time, as
 // unrounded_power4 of power/power_lanes_avx2.hpp: within relative |hi| of
 // x^y, relative = |t| 2^-67 + 1.5 2^-78, t = y ln x; taken has a bit set
@@ -100,9 +108,9 @@ struct Unrounded8 {
   // double_double_log<false>(); lanes not taken gather entry 0.
   const __m512i index3 = _mm512_maskz_mov_epi64(x_ok, _mm512_add_epi64(index, _mm512_add_epi64(index, index)));
   const double *log_table = &tables::kLog[0].c;
-  const __m512d c = _mm512_i64gather_pd(index3, log_table, 8);
-  const __m512d neg_ln_hi = _mm512_i64gather_pd(index3, log_table + 1, 8);
-  const __m512d neg_ln_lo = _mm512_i64gather_pd(index3, log_table + 2, 8);
+  const __m512d c = gather(index3, log_table);
+  const __m512d neg_ln_hi = gather(index3, log_table + 1);
+  const __m512d neg_ln_lo = gather(index3, log_table + 2);
   const Pd z = two_sum(_mm512_fmsub_pd(m_hi, c, set(1.0)), mul(sub(m, m_hi), c));
   const __m512d zh = z.hi;
   const __m512d zl = z.lo;
@@ -158,8 +166,8 @@ struct Unrounded8 {
   const __m512i scale = _mm512_sub_epi64(_mm512_srli_epi64(k_bits, 7), set64(std::int64_t{1} << 44));
   const __m512i j2 = _mm512_maskz_mov_epi64(x_ok, _mm512_add_epi64(j, j));
   const double *exp_table = &tables::kExp2[0].hi;
-  const __m512d two_j_hi = _mm512_i64gather_pd(j2, exp_table, 8);
-  const __m512d two_j_lo = _mm512_i64gather_pd(j2, exp_table + 1, 8);
+  const __m512d two_j_hi = gather(j2, exp_table);
+  const __m512d two_j_lo = gather(j2, exp_table + 1);
   const Pd prod = two_prod(two_j_hi, ex.hi);
   const __m512d res_hi = prod.hi;
   const __m512d res_lo = add(prod.lo, fused(two_j_hi, ex_lo, mul(two_j_lo, ex.hi)));

@@ -1,10 +1,13 @@
 #include "annuities.hpp"
 
 #include <cmath>
+#include <cstdint>
+#include <initializer_list>
 
 #include "annuity_forms.hpp"
 #include "arguments.hpp"
 #include "cash_flows.hpp"
+#include "rounding.hpp"
 #include "solve.hpp"
 #include "terms.hpp"
 
@@ -29,54 +32,140 @@ bool all_finite(const double *values, std::size_t n, Arguments &in) {
   return !in.failed();
 }
 
-// RATE for a fractional nper, which finance::rate (whole periods) does not
-// take: the equation's sign is sampled at 1 + r = 2^-52 .. 2^20 (r = 0 among
-// them), each change of sign narrowed to adjacent doubles, and of the roots
-// found the one nearest guess returned. A root where the function only
-// touches zero without crossing it is not found.
-Result fractional_rate(double nper, double pmt, double pv, double fv, int when, double guess) {
-  const Value n = terms::of(nper);
-  // fv + pv g + pmt (1 + r when) (g - 1) / r, g = (1 + r)^nper.
-  const auto f = [&](double r) {
-    const Value x = terms::of(r);
-    const Value gm1 = terms::growth_minus_one(x, n);
-    const Value annuity = r == 0.0 ? n : dd::div(gm1, r);
-    const Value paid = dd::mul(dd::mul(annuity, dd::add(terms::times(r, when), 1.0)), pmt);
-    return dd::add(dd::add(dd::mul(dd::add(gm1, 1.0), pv), paid), fv);
-  };
-  double best = 0.0;
-  bool found = false;
-  bool started = false;
-  double r0 = 0.0;
-  Value f0{};
-  // 1 + r = 2^(k/2), k = -104 .. 40: from the least r above -1 a double
-  // holds (2^-52 - 1) to 2^20 - 1, r = 0 among them; points where the powers
-  // overflow are left out.
-  for (int k = -104; k <= 40; ++k) {
-    const double r1 = std::ldexp(k % 2 == 0 ? 1.0 : 1.4142135623730951, k >= 0 ? k / 2 : -((1 - k) / 2)) - 1.0;
-    const Value f1 = f(r1);
-    if (!std::isfinite(f1.hi) || !std::isfinite(f1.lo) || !(r1 > -1.0)) continue;
-    const int s1 = solve_detail::sign_of(f1);
-    if (s1 == 0 && (!found || std::fabs(r1 - guess) < std::fabs(best - guess))) {
-      best = r1;
-      found = true;
+namespace w = wide;
+
+// t_j and u_j of a whole j, by squaring (u_(a+b) = u_a + u_b + u_a u_b, so
+// that u never comes from t by a subtraction): exact where the bits suffice,
+// so that an exact tie between doubles is one here too.
+struct Grown {
+  w::Ball t;
+  w::Ball u;
+};
+
+Grown grown(double rate, double j, int limbs) {
+  const w::Ball r = w::from_double(rate, limbs);
+  Grown g{w::from_int(1, limbs), w::from_int(0, limbs)};
+  w::Ball square_u = r;
+  w::Ball square_t = w::add(w::from_int(1, limbs), r);
+  for (auto k = static_cast<std::uint32_t>(j); k != 0;) {
+    if ((k & 1U) != 0) {
+      g.u = w::add(w::add(g.u, square_u), w::mul(g.u, square_u));
+      g.t = w::mul(g.t, square_t);
     }
+    k >>= 1U;
+    if (k != 0) {
+      square_u = w::mul(square_u, w::add(square_u, w::from_int(2, limbs)));
+      square_t = w::mul(square_t, square_t);
+    }
+  }
+  return g;
+}
+
+// RATE's equation times r, r fv + pv r t + pmt (1 + r when) u (t = (1 +
+// r)^nper, u = t - 1), in wide balls: for a whole nper up to 2^20 powered
+// exactly, so that a root at a double is an exact zero; else through
+// log1p and expm1. Of r's sign times f's.
+w::Ball rate_times_f(double r, double nper, double pmt, double pv, double fv, int when, int limbs) {
+  const w::Ball x = w::from_double(r, limbs);
+  w::Ball t;
+  w::Ball u;
+  if (nper == std::trunc(nper) && nper <= 1048576.0) {
+    const Grown g = grown(r, nper, limbs);
+    t = g.t;
+    u = g.u;
+  } else {
+    const w::Ball y = w::mul(w::from_double(nper, limbs), w::log1p(x));
+    u = w::expm1(y);
+    t = w::add(u, w::from_int(1, limbs));
+  }
+  const w::Ball c = when == 1 ? w::add(w::from_int(1, limbs), x) : w::from_int(1, limbs);
+  return w::add(w::add(w::mul(x, w::from_double(fv, limbs)), w::mul(w::mul(x, w::from_double(pv, limbs)), t)),
+                w::mul(w::mul(w::from_double(pmt, limbs), c), u));
+}
+
+// Whether f is zero at r: 2 for an exact zero, 1 for a ball still around
+// zero at 2,048 bits (zero as far as can be told), 0 for a sign.
+int rate_zero_at(double r, double nper, double pmt, double pv, double fv, int when) {
+  if (!(r > -1.0)) return 0;
+  if (r == 0.0) {
+    const w::Ball f = w::add(w::add(w::from_double(fv, 4), w::from_double(pv, 4)),
+                             w::mul(w::from_double(pmt, 4), w::from_double(nper, 4)));
+    return w::is_exact_zero(f) ? 2 : 0;
+  }
+  for (int limbs = 4;; limbs *= 2) {
+    const int s = w::sign(rate_times_f(r, nper, pmt, pv, fv, when, limbs));
+    if (s != 2) return s == 0 ? 2 : 0;
+    if (limbs >= w::kMaxLimbs) return 1;
+  }
+}
+
+// f' in double-double, f = fv + pv t + pmt c u / r:
+//   f' = pv n t / (1 + r) + pmt (when u / r + c (n t r / (1 + r) - u) / r^2),
+// at r = 0: pv n + pmt n ((n - 1) / 2 + when). Only its sign is used, to
+// find where f has its extremum.
+Value rate_slope(double r, double nper, double pmt, double pv, int when) {
+  if (r == 0.0) {
+    const Value half = dd::add(terms::times(0.5, nper), -0.5 + when);
+    return dd::add(terms::times(pv, nper), dd::mul(dd::mul(half, nper), pmt));
+  }
+  const Value u = terms::growth_minus_one(terms::of(r), terms::of(nper));
+  const Value t = dd::add(u, 1.0);
+  const Value dt = dd::div(dd::mul(t, nper), dd::two_sum(1.0, r));
+  const Value c = dd::two_sum(1.0, when == 1 ? r : 0.0);
+  const Value inner = dd::div(dd::div(dd::add(dd::mul(dt, r), dd::negate(u)), r), r);
+  const Value paid = dd::add(when == 1 ? dd::div(u, r) : terms::of(0.0), dd::mul(c, inner));
+  return dd::add(dd::mul(dt, pv), dd::mul(paid, pmt));
+}
+
+// A root where f touches zero without crossing it (pv and fv against pmt:
+// f has one extremum on (-1, inf)), which no change of sign shows: the
+// extremum located from the sign of f' sampled at 1 + r = 2^(k/2), k = -104
+// .. 40, and pinned to adjacent doubles; of them and their neighbours, the
+// one where f is zero (rate_zero_at: an exact zero first), the nearest guess
+// of those. false where there is none.
+bool touching_rate(double nper, double pmt, double pv, double fv, int when, double guess, double *out) {
+  double r0 = 0.0;
+  Value d0{};
+  bool started = false;
+  bool found = false;
+  for (int k = -104; k <= 40 && !found; ++k) {
+    const double r1 = std::ldexp(k % 2 == 0 ? 1.0 : 1.4142135623730951, k >= 0 ? k / 2 : -((1 - k) / 2)) - 1.0;
+    if (!(r1 > -1.0)) continue;
+    const Value d1 = rate_slope(r1, nper, pmt, pv, when);
+    if (!std::isfinite(d1.hi) || !std::isfinite(d1.lo)) continue;
+    const int s1 = solve_detail::sign_of(d1);
     if (started) {
-      const int s0 = solve_detail::sign_of(f0);
-      if (s0 != 0 && s1 != 0 && s0 != s1) {
-        // decreasing_root wants g(a) > 0 > g(b): f turned over where it rises.
-        const double root = s0 > 0 ? decreasing_root(f, r0, f0, r1, f1)
-                                   : decreasing_root([&](double r) { return dd::negate(f(r)); }, r0, dd::negate(f0), r1,
-                                                     dd::negate(f1));
-        if (!found || std::fabs(root - guess) < std::fabs(best - guess)) best = root;
+      const int s0 = solve_detail::sign_of(d0);
+      if (s1 == 0 || (s0 != 0 && s0 != s1)) {
+        const double e =
+            s1 == 0  ? r1
+            : s0 > 0 ? decreasing_root([&](double r) { return rate_slope(r, nper, pmt, pv, when); }, r0, d0, r1, d1)
+                     : decreasing_root([&](double r) { return dd::negate(rate_slope(r, nper, pmt, pv, when)); }, r0,
+                                       dd::negate(d0), r1, dd::negate(d1));
         found = true;
+        // 0 among them: where f(0) is exactly zero, 0 is a root too, and
+        // the only one where the extremum is that near it.
+        if (std::fabs(e) < 0x1p-900 && rate_zero_at(0.0, nper, pmt, pv, fv, when) == 2) {
+          *out = 0.0;
+          return true;
+        }
+        int best = 0;
+        for (const double r : {0.0, std::nextafter(e, -2.0), e, std::nextafter(e, 2.0)}) {
+          const int level = rate_zero_at(r, nper, pmt, pv, fv, when);
+          if (level > best || (level == best && level > 0 && std::fabs(r - guess) < std::fabs(*out - guess))) {
+            *out = r;
+            best = level;
+          }
+        }
+        const bool any = best > 0;
+        return any;
       }
     }
     started = true;
     r0 = r1;
-    f0 = f1;
+    d0 = d1;
   }
-  return found ? ok(best) : num_error();
+  return false;
 }
 
 }  // namespace
@@ -163,9 +252,11 @@ Result rate(double nper, double pmt, double pv, double fv, double type, double g
   guess = in.number(guess);
   in.require(nper > 0.0 && nper <= kMostPeriods);
   if (in.failed()) return fail(in.error());
-  if (nper != std::trunc(nper)) return fractional_rate(nper, pmt, pv, fv, when, guess);
   double r = 0.0;
   const Solved s = finance::rate(nper, pmt, pv, fv, when, guess, &r);
+  // A zero that f only touches (a double root) where finance::rate finds
+  // none: at r = 0 exactly, or at a double where whole periods make f zero.
+  if (s == Solved::kNoRoot && touching_rate(nper, pmt, pv, fv, when, guess, &r)) return ok(r);
   return solved(s, r);
 }
 
@@ -257,6 +348,129 @@ Result xirr(const double *values, const long long *dates, std::size_t n, double 
 
 namespace {
 
+// ---- CUMIPMT and CUMPRINC ---------------------------------------------------
+//
+// With fv = 0 the balance after k payments is pv (t_n - t_k) / u_n (t_j =
+// (1 + r)^j, u_j = t_j - 1), at either end of the period alike; the
+// principal paid over periods start .. end is its change, and the interest
+// the payments less that. In v_j = (1 + r)^-j and w_j = 1 - v_j, which
+// neither overflow nor cancel for any n, with c = 1 + r type, a = start - 1,
+// e = end and m = e - a periods:
+//   cumprinc = -pv v_(n-e) w_m / (c w_n)
+//   cumipmt  = -pv (D_m + w_(n-e) w_m) / (c w_n),  D_m = r m - w_m >= 0,
+// the sum of the interest terms pv r (t_n - t_k) / (c u_n) over k = a ..
+// e - 1 divided through by t_n, written so that its two parts never cancel
+// (r m - v_(n-e) w_m = D_m + w_(n-e) w_m, both positive). With type 1 from
+// period 1, the first payment is all principal and pays no interest:
+//   cumprinc = -pv (r + v_(n-e) w_(e-1)) / (c w_n)
+// and cumipmt takes a = 1, m = e - 1.
+
+// The periods summed, and the form.
+struct Span {
+  double a;         // periods before the first summed (of interest: after the first payment at once)
+  double m;         // periods summed (of interest)
+  bool first_paid;  // type 1 from period 1 (cumprinc's second form)
+};
+
+// v_j and w_j from L = ln(1 + r), y = -j L. L within 2^-101.9 (log1p), y =
+// j L within 2^-101.7 (j a double-double: n - e is exact as one); w =
+// -expm1(y) within 2^-101.3 + 2^-101.7 < 2^-100.4 (y <= 0: its error
+// reaches w multiplied by |y| e^y / (1 - e^y) <= 1); v = 1 - w where |y| <=
+// 1/2 (w / v <= 0.65 there) within 2^-100.7, else e^y within 2^-104.1 +
+// |y| 2^-101.7: v within 2^-100 + |y| 2^-101.7.
+struct Decay {
+  Value v;
+  Value w;
+  double size;  // |y|
+};
+
+Decay decay(Value log_base, Value j) {
+  const Value y = dd::negate(dd::mul(log_base, j));
+  Decay d;
+  d.size = std::fabs(y.hi);
+  d.w = dd::negate(terms::expm1(y));
+  d.v = d.size <= 0.5 ? dd::add(dd::negate(d.w), 1.0) : terms::exp(y);
+  return d;
+}
+
+bool moderate(double x) { return x >= 0x1p-200 && x <= 0x1p200; }
+
+// The double-double route, within the bound stated with each form, for
+// rate and pv in [2^-200, 2^200] and n ln(1 + rate) <= 128 (every value
+// between 2^-900 and 2^900); false where its result does not round to one
+// double.
+bool cumulative_fast(bool interest, double rate, double nper, double pv, const Span &p, int when, double *out) {
+  if (!moderate(rate) || !moderate(pv)) return false;
+  const Value log_base = terms::log1p(terms::of(rate));
+  if (!(std::fabs(log_base.hi * nper) <= 128.0)) return false;
+  const double end = p.a + p.m;
+  const Decay n = decay(log_base, terms::of(nper));
+  const Decay rest = decay(log_base, dd::two_sum(nper, -end));  // n - e, exact
+  const Value c = dd::two_sum(1.0, when == 1 ? rate : 0.0);
+  const Value below = dd::mul(c, n.w);
+  Value r;
+  double bound = 0.0;
+  if (!interest) {
+    // v_(n-e) w_m (or r + v_(n-e) w_(e-1), a sum of positive parts): v, the
+    // two w and the products and quotient (31 u^2, u = 2^-53) within 2^-100
+    // (3 + |y| / 3) relative; twice that for room.
+    const Decay m = decay(log_base, terms::of(p.first_paid ? end - 1.0 : p.m));
+    Value top = dd::mul(rest.v, m.w);
+    if (p.first_paid) top = dd::add(top, rate);
+    r = dd::negate(dd::div(dd::mul(top, pv), below));
+    bound = (rest.size + 4.0) * 0x1p-99 * std::fabs(r.hi);
+  } else {
+    // D_m = r m - w_m within 2^-100.4 w_m + 3 u^2 D_m absolute (r m exact),
+    // the sum N within 2^-100.4 w_m + 2^-99.3 N, the product by pv and the
+    // quotient by c w_n 2^-100.4 + 24 u^2 more: within 2^-100.4 w_m / N +
+    // 2.8 2^-100 relative; twice that for room.
+    const Decay m = decay(log_base, terms::of(p.m));
+    const Value d = dd::add(terms::times(rate, p.m), dd::negate(m.w));
+    const Value top = dd::add(d, dd::mul(rest.w, m.w));
+    r = dd::negate(dd::div(dd::mul(top, pv), below));
+    bound = (m.w.hi / top.hi + 4.0) * 0x1p-99 * std::fabs(r.hi);
+  }
+  *out = r.hi;
+  return dd::rounds_to_hi(r, bound);
+}
+
+// The same sums in wide balls: for a whole n up to 2^20 in t_j and u_j
+// (exact where the bits suffice), otherwise in v_j and w_j as above.
+w::Ball cumulative_ball(bool interest, double rate, double nper, double pv, const Span &p, int when, int limbs) {
+  const w::Ball r = w::from_double(rate, limbs);
+  const w::Ball c = when == 1 ? w::add(w::from_int(1, limbs), r) : w::from_int(1, limbs);
+  const w::Ball amount = w::from_double(pv, limbs);
+  const double end = p.a + p.m;
+  w::Ball top;
+  w::Ball below;
+  if (nper == std::trunc(nper) && nper <= 1048576.0) {
+    // cumprinc -pv t_a u_m / (c u_n) or -pv (r t_n + c u_(e-1)) / (c u_n);
+    // cumipmt -pv (r m t_n - t_a u_m) / (c u_n).
+    const Grown n = grown(rate, nper, limbs);
+    below = w::mul(c, n.u);
+    if (!interest && p.first_paid) {
+      top = w::add(w::mul(r, n.t), w::mul(c, grown(rate, end - 1.0, limbs).u));
+    } else {
+      const w::Ball paid = w::mul(grown(rate, p.a, limbs).t, grown(rate, p.m, limbs).u);
+      top = interest ? w::sub(w::mul(w::mul(r, w::from_double(p.m, limbs)), n.t), paid) : paid;
+    }
+  } else {
+    const w::Ball log_base = w::log1p(r);
+    const auto y = [&](const w::Ball &j) { return w::negate(w::mul(j, log_base)); };
+    const auto of = [&](double j) { return w::from_double(j, limbs); };
+    const w::Ball rest = y(w::sub(of(nper), of(end)));
+    below = w::mul(c, w::negate(w::expm1(y(of(nper)))));
+    if (!interest) {
+      top = w::mul(w::exp(rest), w::negate(w::expm1(y(of(p.first_paid ? end - 1.0 : p.m)))));
+      if (p.first_paid) top = w::add(top, r);
+    } else {
+      const w::Ball wm = w::negate(w::expm1(y(of(p.m))));
+      top = w::add(w::sub(w::mul(r, of(p.m)), wm), w::mul(w::negate(w::expm1(rest)), wm));
+    }
+  }
+  return w::negate(w::div(w::mul(top, amount), below));
+}
+
 Result cumulative(bool interest, double rate, double nper, double pv, double start_period, double end_period,
                   double type) {
   Arguments in;
@@ -270,12 +484,20 @@ Result cumulative(bool interest, double rate, double nper, double pv, double sta
              end_period <= nper && (type == 0.0 || type == 1.0) && end_period - start_period < kMostPeriods);
   if (in.failed()) return fail(in.error());
   const int when = static_cast<int>(type);
-  Value sum = terms::of(0.0);
-  for (double per = start_period; per <= end_period; per += 1.0) {
-    sum = dd::add(
-        sum, interest ? annuity::ipmt(rate, per, nper, pv, 0.0, when) : annuity::ppmt(rate, per, nper, pv, 0.0, when));
+  const bool first = when == 1 && start_period == 1.0;
+  Span p{start_period - 1.0, end_period - start_period + 1.0, false};
+  if (first && interest) p = {1.0, end_period - 1.0, false};
+  if (first && !interest) p.first_paid = true;
+  if (p.m == 0.0) return ok(0.0);  // type 1, period 1 alone: no interest yet
+  double r = 0.0;
+  if (cumulative_fast(interest, rate, nper, pv, p, when, &r)) return finite_or_num(r);
+  // Every sum here is negative: a ball around zero is one that underflows.
+  for (int limbs = 4;; limbs *= 2) {
+    const w::Ball b = cumulative_ball(interest, rate, nper, pv, p, when, limbs);
+    const w::Rounded rounded = w::round_to_double(b, -1);
+    if (rounded.decided) return finite_or_num(rounded.value);
+    if (limbs >= w::kMaxLimbs) return finite_or_num(b.valid ? w::midpoint_to_double(b) : 0.0);
   }
-  return finite_or_num(terms::rounded(sum));
 }
 
 }  // namespace
@@ -296,8 +518,15 @@ Result ispmt(double rate, double per, double nper, double pv) {
   pv = in.number(pv);
   if (in.failed()) return fail(in.error());
   if (nper == 0.0) return fail(Error::kDivZero);
-  const Value part = dd::add(terms::over(per, nper), -1.0);
-  return finite_or_num(terms::rounded(dd::mul(dd::mul(part, pv), rate)));
+  // pv rate (per - nper) / nper: the exact difference over a double (3.5
+  // u^2, u = 2^-53) times the exact product (7 u^2), rounded where twice
+  // that decides; else the one quotient in exact balls.
+  const Value part = dd::div(dd::two_sum(per, -nper), nper);
+  return finite_or_num(terms::nearest(dd::mul(part, terms::times(pv, rate)), 21.0 * 0x1p-106, [&](int limbs) {
+    const w::Ball top = w::mul(w::mul(w::from_double(pv, limbs), w::from_double(rate, limbs)),
+                               w::sub(w::from_double(per, limbs), w::from_double(nper, limbs)));
+    return w::div(top, w::from_double(nper, limbs));
+  }));
 }
 
 Result pduration(double rate, double pv, double fv) {
@@ -365,9 +594,17 @@ Result dollar(bool to_decimal, double x, double fraction) {
   while (scale < fraction) scale *= 10.0;
   const double whole = std::trunc(x);
   const double part = x - whole;  // exact
-  const Value converted =
-      to_decimal ? dd::div(terms::times(part, scale), fraction) : dd::div(terms::times(part, fraction), scale);
-  return finite_or_num(terms::rounded(dd::add(converted, whole)));
+  const double over = to_decimal ? fraction : scale;
+  const Value converted = dd::div(terms::times(part, to_decimal ? scale : fraction), over);
+  // An exact product over a double (3.5 u^2) and a sum of parts of one sign
+  // (2 u^2): rounded where twice that decides; else (part times + whole
+  // over) / over in exact balls.
+  return finite_or_num(terms::nearest(dd::add(converted, whole), 11.0 * 0x1p-106, [&](int limbs) {
+    const w::Ball top =
+        w::add(w::mul(w::from_double(part, limbs), w::from_double(to_decimal ? scale : fraction, limbs)),
+               w::mul(w::from_double(whole, limbs), w::from_double(over, limbs)));
+    return w::div(top, w::from_double(over, limbs));
+  }));
 }
 
 }  // namespace

@@ -24,10 +24,11 @@ Result nper(double rate, double pmt, double pv, double fv, double type);
 Result ipmt(double rate, double per, double nper, double pv, double fv, double type);
 Result ppmt(double rate, double per, double nper, double pv, double fv, double type);
 // The root of fv + pv (1 + r)^nper + pmt (1 + r type) ((1 + r)^nper - 1) / r
-// nearest guess (finance/cash_flows' solver for a whole nper; for a
-// fractional one, the roots found between sign changes of the equation
-// sampled at 1 + r = 2^-52 .. 2^20). #NUM!: nper <= 0 or above 10^6, no
-// root, or pv, pmt and fv of one sign.
+// nearest guess: finance/cash_flows' solver (any nper), and where it finds
+// none, a root the equation touches without crossing it (a double root:
+// at r = 0, or at a double where f is exactly zero for a whole nper, or
+// zero as far as 2,048 bits tell), found at the equation's extremum. #NUM!:
+// nper <= 0 or above 10^6, no root, or pv, pmt and fv of one sign.
 Result rate(double nper, double pmt, double pv, double fv, double type, double guess);
 // sum of values[i] / (1 + rate)^(i + 1). #NUM!: n == 0; #DIV/0!: rate == -1.
 Result npv(double rate, const double *values, std::size_t n);
@@ -45,7 +46,8 @@ Result xirr(const double *values, const long long *dates, std::size_t n, double 
 
 // The interest (cumipmt) or principal (cumprinc) paid from period
 // start_period to end_period (both truncated, both included): the sum of
-// ipmt (ppmt) over those periods. #NUM!: rate <= 0, nper <= 0, pv <= 0,
+// ipmt (ppmt) over those periods with fv = 0, the double nearest its exact
+// value (from the balance's closed form, not a sum of rounded terms). #NUM!: rate <= 0, nper <= 0, pv <= 0,
 // start_period < 1, end_period < start_period, end_period > nper, type
 // neither 0 nor 1, more than 10^6 periods.
 Result cumipmt(double rate, double nper, double pv, double start_period, double end_period, double type);

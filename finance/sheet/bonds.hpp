@@ -71,7 +71,8 @@ Result oddfyield(double settlement, double maturity, double issue, double first_
 // DSC_i days from settlement to maturity within each. oddlyield solves it
 // for yld in closed form.
 // #NUM!: unless maturity > settlement > last_interest; rate < 0, yld < 0
-// (pr <= 0), redemption <= 0.
+// (pr <= 0), redemption <= 0. oddlyield's #DIV/0!: 30/360 counts no days
+// from settlement to maturity (DSC = 0).
 Result oddlprice(double settlement, double maturity, double last_interest, double rate, double yld, double redemption,
                  double frequency, double basis);
 Result oddlyield(double settlement, double maturity, double last_interest, double rate, double pr, double redemption,

@@ -43,14 +43,43 @@ Civil civil_from_serial(long serial) {
 
 long serial_from_civil(Civil date) { return days_from_civil(date.year, date.month, 1) + date.day - 1 - kSerialEpoch; }
 
-long add_months(long from, int months, bool end_of_month) {
-  const Civil c = civil_from_serial(from);
+namespace {
+
+// add_months from a date already taken apart, and the coupon dates of one
+// anchor without taking it apart again for each.
+long add_months_of(Civil c, int months, bool end_of_month) {
   const int index = c.year * 12 + (c.month - 1) + months;
   const int year = index >= 0 ? index / 12 : -((-index + 11) / 12);
   const int month = index - year * 12 + 1;
   const int last = days_in_month(year, month);
   const int day = end_of_month || c.day > last ? last : c.day;
   return serial_from_civil({year, month, day});
+}
+
+struct Anchor {
+  Civil civil;
+  bool month_end;
+  int step;  // months between coupons
+};
+Anchor anchor_of(long anchor, int frequency) {
+  const Civil a = civil_from_serial(anchor);
+  return {a, a.day == days_in_month(a.year, a.month), 12 / frequency};
+}
+long coupon_at(const Anchor &a, long k) { return add_months_of(a.civil, static_cast<int>(k * a.step), a.month_end); }
+
+long index_at(const Anchor &a, long date) {
+  const Civil d = civil_from_serial(date);
+  const long months = (static_cast<long>(d.year) - a.civil.year) * 12 + (d.month - a.civil.month);
+  long k = months >= 0 ? months / a.step : -((-months + a.step - 1) / a.step);
+  while (coupon_at(a, k) > date) --k;
+  while (coupon_at(a, k + 1) <= date) ++k;
+  return k;
+}
+
+}  // namespace
+
+long add_months(long from, int months, bool end_of_month) {
+  return add_months_of(civil_from_serial(from), months, end_of_month);
 }
 
 long basis_days(long a, long b, int basis) {
@@ -108,21 +137,9 @@ Fraction year_fraction(long a, long b, int basis) {
   return {days * years, total};
 }
 
-long coupon_date(long anchor, long k, int frequency) {
-  const Civil a = civil_from_serial(anchor);
-  return add_months(anchor, static_cast<int>(k * (12 / frequency)), a.day == days_in_month(a.year, a.month));
-}
+long coupon_date(long anchor, long k, int frequency) { return coupon_at(anchor_of(anchor, frequency), k); }
 
-long period_index(long anchor, long date, int frequency) {
-  const Civil a = civil_from_serial(anchor);
-  const Civil d = civil_from_serial(date);
-  const long months = (static_cast<long>(d.year) - a.year) * 12 + (d.month - a.month);
-  const long step = 12 / frequency;
-  long k = months >= 0 ? months / step : -((-months + step - 1) / step);
-  while (coupon_date(anchor, k, frequency) > date) --k;
-  while (coupon_date(anchor, k + 1, frequency) <= date) ++k;
-  return k;
-}
+long period_index(long anchor, long date, int frequency) { return index_at(anchor_of(anchor, frequency), date); }
 
 double period_length(long start, long end, int frequency, int basis) {
   if (basis == 1) return static_cast<double>(end - start);
@@ -130,8 +147,9 @@ double period_length(long start, long end, int frequency, int basis) {
 }
 
 Coupons coupons(long settlement, long maturity, int frequency) {
-  const long k = period_index(maturity, settlement, frequency);
-  return {coupon_date(maturity, k, frequency), coupon_date(maturity, k + 1, frequency), static_cast<int>(-k)};
+  const Anchor a = anchor_of(maturity, frequency);
+  const long k = index_at(a, settlement);
+  return {coupon_at(a, k), coupon_at(a, k + 1), static_cast<int>(-k)};
 }
 
 PeriodDays period_days(long previous, long settlement, long next, int frequency, int basis) {

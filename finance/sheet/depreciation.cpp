@@ -38,7 +38,12 @@ Result sln(double cost, double salvage, double life) {
   life = in.number(life);
   if (in.failed()) return fail(in.error());
   if (life == 0.0) return fail(Error::kDivZero);
-  return finite_or_num(terms::rounded(dd::div(dd::two_sum(cost, -salvage), life)));
+  // The exact difference over a double (3.5 u^2, u = 2^-53), rounded where
+  // twice that decides; else the one quotient in exact balls.
+  return finite_or_num(terms::nearest(dd::div(dd::two_sum(cost, -salvage), life), 7.0 * 0x1p-106, [&](int limbs) {
+    return wide::div(wide::sub(wide::from_double(cost, limbs), wide::from_double(salvage, limbs)),
+                     wide::from_double(life, limbs));
+  }));
 }
 
 Result syd(double cost, double salvage, double life, double per) {
@@ -52,7 +57,17 @@ Result syd(double cost, double salvage, double life, double per) {
   const Value remaining = dd::add(dd::two_sum(life, -per), 1.0);
   const Value top = dd::mul(dd::mul(dd::two_sum(cost, -salvage), remaining), 2.0);
   const Value bottom = dd::mul(dd::add(terms::of(life), 1.0), life);
-  return finite_or_num(terms::rounded(dd::div(top, bottom)));
+  // Two sums (2 u^2 each), two products (7 and 2 u^2) and the quotient (15
+  // u^2): within 30 u^2, rounded where twice that decides; else 2 (cost -
+  // salvage)(life - per + 1) / ((life + 1) life) in exact balls.
+  return finite_or_num(terms::nearest(dd::div(top, bottom), 60.0 * 0x1p-106, [&](int limbs) {
+    namespace w = wide;
+    const auto b = [limbs](double x) { return w::from_double(x, limbs); };
+    const w::Ball one = w::from_int(1, limbs);
+    const w::Ball t =
+        w::mul(w::mul(w::sub(b(cost), b(salvage)), w::add(w::sub(b(life), b(per)), one)), w::from_int(2, limbs));
+    return w::div(t, w::mul(w::add(b(life), one), b(life)));
+  }));
 }
 
 Result db(double cost, double salvage, double life, double period, double month) {

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "double_double.hpp"
+#include "rounding.hpp"
 
 namespace zelkora::finance::sheet::terms {
 
@@ -28,5 +29,16 @@ inline Value over(double a, double b) { return dd::div(Value{a, 0.0}, b); }
 inline Value sum(Value a, Value b) { return dd::add(a, b); }
 inline Value difference(Value a, Value b) { return dd::add(a, dd::negate(b)); }
 inline double rounded(Value v) { return v.hi + v.lo; }
+
+// The double nearest an exact value that v approximates within rel |v|
+// (rel covering the evaluation's error, with room): v.hi where every value
+// within the bound rounds to it, else from ball_of(limbs) (a wide ball of
+// the exact value, held as one quotient where it is rational, so that an
+// exact tie between doubles rounds to even) at growing precision.
+template <class BallOf>
+double nearest(Value v, double rel, BallOf ball_of) {
+  if (dd::rounds_to_hi(v, rel * (v.hi < 0.0 ? -v.hi : v.hi))) return v.hi;
+  return dd::nearest_of_balls([&](int limbs, bool *) { return ball_of(limbs); });
+}
 
 }  // namespace zelkora::finance::sheet::terms

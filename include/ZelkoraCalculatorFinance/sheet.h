@@ -23,8 +23,10 @@
  *   - a result that overflows: ZF_SHEET_NUM;
  *   - a null result pointer, or a null array with a nonzero count:
  *     ZF_SHEET_VALUE, nothing written.
- * The first argument in order that is wrong decides the error; each
- * function's own cases are listed with it.
+ * The first argument in order that is wrong decides the error, each
+ * argument's own fault (a NaN, an infinity, a serial, basis or frequency
+ * out of range) before any condition between arguments (settlement before
+ * maturity); each function's own cases are listed with it.
  *
  * Every closed form is evaluated in double-double arithmetic (about 106
  * bits; powers with fractional exponents as e^(x log(1 + r)) in
@@ -141,7 +143,8 @@ ZF_API zf_sheet_error zf_sheet_oddfyield(double settlement, double maturity, dou
  * rate < 0, yld < 0, redemption <= 0. */
 ZF_API zf_sheet_error zf_sheet_oddlprice(double settlement, double maturity, double last_interest, double rate,
                                          double yld, double redemption, double frequency, double basis, double *result);
-/* ODDLYIELD: oddlprice solved for yld (closed form). #NUM! as oddlprice, pr <= 0. */
+/* ODDLYIELD: oddlprice solved for yld (closed form). #NUM! as oddlprice, pr <= 0; #DIV/0!: 30/360 counts no days
+ * from settlement to maturity. */
 ZF_API zf_sheet_error zf_sheet_oddlyield(double settlement, double maturity, double last_interest, double rate,
                                          double pr, double redemption, double frequency, double basis, double *result);
 
@@ -235,9 +238,8 @@ ZF_API zf_sheet_error zf_sheet_ipmt(double rate, double per, double nper, double
 /* PPMT: Principal part of payment per. #NUM!: per < 1, per > nper. */
 ZF_API zf_sheet_error zf_sheet_ppmt(double rate, double per, double nper, double pv, double fv, double type,
                                     double *result);
-/* RATE: Rate per period balancing pv, nper payments pmt and fv, the root nearest guess (a fractional nper is
- * taken: the roots between sign changes of the equation, sampled from 1 + r = 2^-52 to 2^20).
- * #NUM!: nper <= 0 or above 10^6, no root. */
+/* RATE: Rate per period balancing pv, nper payments pmt and fv, the root nearest guess, whole or fractional nper (a
+ * root the equation only touches, a double root, included). #NUM!: nper <= 0 or above 10^6, no root. */
 ZF_API zf_sheet_error zf_sheet_rate(double nper, double pmt, double pv, double fv, double type, double guess,
                                     double *result);
 /* NPV: sum of values[i] / (1 + rate)^(i + 1): the first value one period out. #NUM!: n == 0; #DIV/0!: rate == -1. */
@@ -256,11 +258,12 @@ ZF_API zf_sheet_error zf_sheet_xnpv(double rate, const double *values, const lon
 /* XIRR: The rate where xnpv is zero, the root nearest guess. #NUM!: as xnpv, n < 2, flows of one sign, no root. */
 ZF_API zf_sheet_error zf_sheet_xirr(const double *values, const long long *dates, size_t n, double guess,
                                     double *result);
-/* CUMIPMT: Interest paid from start_period to end_period (truncated, inclusive): the sum of ipmt. #NUM!: rate <= 0,
+/* CUMIPMT: Interest paid from start_period to end_period (truncated, inclusive): the sum of ipmt (fv 0), the double
+ * nearest its exact value. #NUM!: rate <= 0,
  * nper <= 0, pv <= 0, start_period < 1, end_period < start_period, end_period > nper, type neither 0 nor 1. */
 ZF_API zf_sheet_error zf_sheet_cumipmt(double rate, double nper, double pv, double start_period, double end_period,
                                        double type, double *result);
-/* CUMPRINC: Principal paid over the same periods: the sum of ppmt. #NUM! as cumipmt. */
+/* CUMPRINC: Principal paid over the same periods: the sum of ppmt, the double nearest it. #NUM! as cumipmt. */
 ZF_API zf_sheet_error zf_sheet_cumprinc(double rate, double nper, double pv, double start_period, double end_period,
                                         double type, double *result);
 /* ISPMT: Interest of period per of a loan repaid in equal principal parts: pv rate (per / nper - 1). #DIV/0!: nper ==

@@ -284,6 +284,13 @@ TEST(SheetBoundary, NaNIsAValueErrorAndInfinityANumError) {
   EXPECT_EQ(zf_sheet_price(NAN, 43054, 0.0575, 0.065, 100, 2, 0, &r), ZF_SHEET_VALUE);
   EXPECT_EQ(zf_sheet_price(39493, 43054, 0.0575, INFINITY, 100, 2, 0, &r), ZF_SHEET_NUM);
   EXPECT_EQ(zf_sheet_effect(NAN, INFINITY, &r), ZF_SHEET_VALUE) << "the first bad argument decides";
+  // The arguments' own faults in their order, then the conditions between
+  // them (settlement before maturity), in every family alike.
+  EXPECT_EQ(zf_sheet_disc(39493, 39600, NAN, 100, 7, &r), ZF_SHEET_VALUE);
+  EXPECT_EQ(zf_sheet_disc(39600, 39493, NAN, 100, 0, &r), ZF_SHEET_VALUE);
+  EXPECT_EQ(zf_sheet_pricemat(39493, 39600, 39000, NAN, 0.05, 7, &r), ZF_SHEET_VALUE);
+  EXPECT_EQ(zf_sheet_tbillprice(39600, 39493, NAN, &r), ZF_SHEET_VALUE);
+  EXPECT_EQ(zf_sheet_price(43054, 39493, NAN, 0.065, 100, 2, 0, &r), ZF_SHEET_VALUE);
 }
 
 TEST(SheetBoundary, ErrorTexts) {

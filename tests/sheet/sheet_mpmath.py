@@ -283,7 +283,11 @@ def ulps(got, exact):
 
 # The functions whose result must be the nearest double, ties to even, in
 # every case (the others are held to their limit in ulps).
-NEAREST = {"mirr", "ddb", "vdb", "pricedisc"}
+NEAREST = {"mirr", "ddb", "vdb", "pricedisc", "cumipmt", "cumprinc", "oddlyield", "oddlprice", "price", "oddfprice",
+           "pricemat", "yieldmat", "accrint", "accrintm", "disc", "intrate", "yielddisc", "received", "tbilleq",
+           "tbillprice", "tbillyield", "sln", "syd", "ispmt", "dollarde", "dollarfr"}
+# The solvers whose result must lie next to a sign change of the exact function.
+EXACT_SIGNS = {"yield", "oddfyield"}
 
 
 class Tally:
@@ -329,8 +333,11 @@ class Tally:
         up = g(mpf(math.nextafter(got, math.inf)))
         down = g(mpf(math.nextafter(got, -math.inf)))
         # g within double-double's reach of zero (2^-100 of the price or the
-        # flows) counts as a root: the library's solvers decide signs there.
-        if not (here == 0 or here * up <= 0 or here * down <= 0 or abs(here) < self.scale * mpf(2) ** -100):
+        # flows) counts as a root, but for the bonds' yields, whose prices'
+        # signs the library decides exactly: there the exact g must change
+        # sign next to the result.
+        near = abs(here) < self.scale * mpf(2) ** -100 and name not in EXACT_SIGNS
+        if not (here == 0 or here * up <= 0 or here * down <= 0 or near):
             self.failures.append(f"{name}: {got!r} is not next to a root (g = {mp.nstr(here, 5)})")
             return
         try:
@@ -457,7 +464,7 @@ def run(cases, seed, only, verbose):
             exact = (Q(red) + c * dc) / (1 + Q(yld) / freq * dsc) - c * a
             t.closed("oddlprice", call("oddlprice", s, mat, last, rate, yld, red, freq, basis), exact, L)
             pr = Q(round(float(exact), 3))
-            ey = ((Q(red) + c * dc) - (pr + c * a)) / (pr + c * a) * freq / dsc
+            ey = ((Q(red) + c * dc) - (pr + c * a)) / (pr + c * a) * freq / dsc if dsc else "#DIV/0!"
             t.closed("oddlyield", call("oddlyield", s, mat, last, rate, float(pr), red, freq, basis), ey, L,
                      floor=mpf(2) ** -96)
         if want("discount"):
@@ -607,22 +614,26 @@ def run(cases, seed, only, verbose):
             q = 1 + mq(Q(lr))
             pay = -lpv * q ** ln * mq(Q(lr)) / ((1 + mq(Q(lr)) * typ) * (q ** ln - 1))
 
-            def interest(k):
+            def interest(k, payment=pay):
                 if typ == 1 and k == 1:
                     return mpf(0)
-                bal = lpv * q ** (k - 1) + pay * (1 + mq(Q(lr)) * typ) * (q ** (k - 1) - 1) / mq(Q(lr))
+                bal = lpv * q ** (k - 1) + payment * (1 + mq(Q(lr)) * typ) * (q ** (k - 1) - 1) / mq(Q(lr))
                 return -bal * mq(Q(lr)) / (q if typ == 1 else 1)
             k0 = rng.randint(1, ln)
             k1 = rng.randint(k0, min(ln, k0 + 40))
             t.closed("ipmt", call("ipmt", lr, k0, ln, lpv, 0, typ), interest(k0), 64)
             t.closed("ppmt", call("ppmt", lr, k0, ln, lpv, 0, typ), pay - interest(k0), 64)
             ci = sum(interest(k) for k in range(k0, k1 + 1))
-            t.closed("cumipmt", call("cumipmt", lr, ln, lpv, k0, k1, typ), ci, 64 * (k1 - k0 + 1))
-            t.closed("cumprinc", call("cumprinc", lr, ln, lpv, k0, k1, typ), pay * (k1 - k0 + 1) - ci,
-                     64 * (k1 - k0 + 1))
+            t.closed("cumipmt", call("cumipmt", lr, ln, lpv, k0, k1, typ), ci, 0.5)
+            t.closed("cumprinc", call("cumprinc", lr, ln, lpv, k0, k1, typ), pay * (k1 - k0 + 1) - ci, 0.5)
             rn = ln + rng.choice([0, 0, 0.5, 0.25])  # fractional counts of periods too
             got = call("rate", rn, pay_d := float(pay), lpv, 0, typ, 0.1)
             t.root("rate", got, lambda x: lpv * (1 + x) ** rn + mpf(pay_d) * (1 + x * typ) * ((1 + x) ** rn - 1) / x)
+            if rn != ln:  # the sums over periods of a loan of a fractional count of periods
+                fpay = -lpv * q ** rn * mq(Q(lr)) / ((1 + mq(Q(lr)) * typ) * (q ** rn - 1))
+                fci = sum(interest(k, fpay) for k in range(k0, k1 + 1))
+                t.closed("cumipmt", call("cumipmt", lr, rn, lpv, k0, k1, typ), fci, 0.5)
+                t.closed("cumprinc", call("cumprinc", lr, rn, lpv, k0, k1, typ), fpay * (k1 - k0 + 1) - fci, 0.5)
             npy = rng.randint(1, 365)
             nom = rate_in(rng, 0.001, 0.3)
             t.closed("effect", call("effect", nom, npy), (1 + mq(Q(nom)) / npy) ** npy - 1, L)
