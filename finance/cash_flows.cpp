@@ -114,6 +114,8 @@ constexpr int kStackDepth = 1100;
 // sign at each of them.
 constexpr std::uint64_t kFewDoubles = 16;
 constexpr std::uint64_t kMaxExhaustive = 4096;
+// Halving pieces of rates by their bit patterns: at most 64 deep, two a level.
+constexpr int kRateDepth = 130;
 
 int sign_of(double x) { return (x > 0.0) - (x < 0.0); }
 
@@ -828,6 +830,26 @@ bool each_root(const Model &model, Sink &sink) {
     }
     return visit(b, pb);
   };
+  // Every double of [a, b], in increasing order; false to stop.
+  auto every_double = [&](double a, double b) {
+    double r = a;
+    Probe pr = probe(model, r);
+    if (!(a < b) && !bracket(a, pr, a, pr)) return false;
+    while (r < b) {
+      const double next = next_up(r);
+      const Probe pn = probe(model, next);
+      if (!bracket(r, pr, next, pn)) return false;
+      r = next;
+      pr = pn;
+    }
+    return true;
+  };
+  // [a, b]'s ends and its middle alone; false to stop.
+  auto ends_and_middle = [&](double a, double b) {
+    const double m = split_point(a, b);
+    const Probe pm = probe(model, m);
+    return bracket(a, probe(model, a), m, pm) && bracket(m, pm, b, probe(model, b));
+  };
   // A piece ruled out (no root) separates whatever comes before and after.
   auto rule_out = [&] {
     close_run(false);
@@ -903,26 +925,45 @@ bool each_root(const Model &model, Sink &sink) {
         stack[top++] = above ? high : low;
         continue;
       }
-      // A piece of few doubles: every one of them. (Too many pieces, too
-      // deep, or too narrow to halve in t with more rates than
-      // kMaxExhaustive: its ends and its middle, a search that can miss an
+      // A piece of few doubles: every one of them. A piece too narrow to
+      // halve in t, where the model has wide tests in the rates: halved in
+      // the rates, each half decided by them. (Too many pieces, too deep,
+      // or too narrow to halve in t with more rates than kMaxExhaustive and
+      // no such tests: its ends and its middle, a search that can miss an
       // even number of roots between them.)
       if (few) {
-        double r = a;
-        Probe pr = probe(model, r);
-        if (!(a < b) && !bracket(a, pr, a, pr)) return false;
-        while (r < b) {
-          const double next = next_up(r);
-          const Probe pn = probe(model, next);
-          if (!bracket(r, pr, next, pn)) return false;
-          r = next;
-          pr = pn;
-        }
+        if (!every_double(a, b)) return false;
         continue;
       }
-      const double m = split_point(a, b);
-      const Probe pm = probe(model, m);
-      if (!bracket(a, probe(model, a), m, pm) || !bracket(m, pm, b, probe(model, b))) return false;
+      if constexpr (requires { model.wide_rates(0.0, 0.0); }) {
+        if (!whole && model.has_wide_tests()) {
+          Piece rates[kRateDepth];
+          int rate_top = 0;
+          rates[rate_top++] = {a, b};
+          while (rate_top > 0) {
+            const Piece q = rates[--rate_top];
+            const double m = split_point(q.lo, q.hi);
+            if (doubles_between(q.lo, q.hi) <= kFewDoubles || !(m > q.lo && m < q.hi)) {
+              if (!every_double(q.lo, q.hi)) return false;
+              continue;
+            }
+            const WideTaylor w = ++pieces <= kMaxPieces && rate_top + 2 <= kRateDepth ? model.wide_rates(q.lo, q.hi)
+                                                                                      : WideTaylor::kUndecided;
+            if (w == WideTaylor::kNoRoot) continue;
+            if (w == WideTaylor::kMonotonic || pieces > kMaxPieces || rate_top + 2 > kRateDepth) {
+              if (w == WideTaylor::kMonotonic ? !bracket(q.lo, probe(model, q.lo), q.hi, probe(model, q.hi))
+                                              : !ends_and_middle(q.lo, q.hi)) {
+                return false;
+              }
+              continue;
+            }
+            rates[rate_top++] = {m, q.hi};
+            rates[rate_top++] = {q.lo, m};
+          }
+          continue;
+        }
+      }
+      if (!ends_and_middle(a, b)) return false;
     }
   }
   close_run(false);
@@ -1144,45 +1185,21 @@ class Polynomial {
   static constexpr std::size_t kWideTerms = 40;
   WideTaylor wide_taylor(Half half, double lo, double hi) const {
     if (m_ > kWideTerms) return WideTaylor::kUndecided;
-    constexpr int limbs = kFewLimbs;
     Ball b[kWideTerms];
-    const std::size_t d = m_ - 1;
-    std::size_t i = d + 1;
-    each(half == Half::kRatesAboveZero, [&](std::size_t k) {
-      --i;
-      const dd::Value v = c_.exact(k);
-      b[i] = wide::add(wide::from_double(v.hi, limbs), wide::from_double(v.lo, limbs));
-    });
-    const Ball lo_ball = wide::from_double(lo, limbs);
-    const Ball hi_ball = wide::from_double(hi, limbs);
-    const Ball c = wide::scale(wide::add(lo_ball, hi_ball), -1);
-    const Ball h = wide::scale(wide::sub(hi_ball, lo_ball), -1);
-    for (std::size_t j = 0; j < d; ++j) {
-      for (std::size_t k = d; k-- > j;) b[k] = wide::add(b[k], wide::mul(b[k + 1], c));
-    }
-    // |x| for every member x of a ball lies below the far end of the ball
-    // around |mid| (and above its near end).
-    auto magnitude = [](Ball x) {
-      x.mid.negative = false;
-      return x;
-    };
-    Ball rest = wide::from_int(0, limbs);
-    Ball rest_slope = wide::from_int(0, limbs);
-    Ball hj = h;
-    Ball b1 = b[0];
-    for (std::size_t j = 1; j <= d; ++j) {
-      const Ball term = magnitude(wide::mul(b[j], hj));
-      if (j == 1) {
-        b1 = term;
-      } else {
-        rest_slope = wide::add(rest_slope, wide::mul(term, wide::from_int(static_cast<std::int64_t>(j), limbs)));
-      }
-      rest = wide::add(rest, term);
-      hj = wide::mul(hj, h);
-    }
-    if (wide::sign(wide::sub(magnitude(b[0]), rest)) == 1) return WideTaylor::kNoRoot;
-    if (d >= 1 && wide::sign(wide::sub(b1, rest_slope)) == 1) return WideTaylor::kMonotonic;
-    return WideTaylor::kUndecided;
+    std::size_t i = m_;
+    each(half == Half::kRatesAboveZero, [&](std::size_t k) { b[--i] = wide_coefficient(k); });
+    return wide_decide(b, lo, hi);
+  }
+  // The same on a piece [a, b] of rates, too narrow to halve in t: of
+  // (1 + r)^(m - 1) f = sum c_k (1 + r)^(m - 1 - k), f's sign, as a
+  // polynomial in r (shifted from 1 + r at 1).
+  bool has_wide_tests() const { return m_ <= kWideTerms; }
+  WideTaylor wide_rates(double a, double b) const {
+    if (m_ > kWideTerms) return WideTaylor::kUndecided;
+    Ball g[kWideTerms];
+    for (std::size_t k = 0; k < m_; ++k) g[m_ - 1 - k] = wide_coefficient(k);
+    shift(g, wide::from_int(1, kFewLimbs));
+    return wide_decide(g, a, b);
   }
 
   // With m2 from the coefficients' magnitudes at hi: sum |c| t^k and its
@@ -1342,6 +1359,53 @@ class Polynomial {
     } else {
       for (std::size_t k = 0; k < m_; ++k) f(k);
     }
+  }
+
+  Ball wide_coefficient(std::size_t k) const {
+    const dd::Value v = c_.exact(k);
+    return wide::add(wide::from_double(v.hi, kFewLimbs), wide::from_double(v.lo, kFewLimbs));
+  }
+  // b[0 .. m - 1], a polynomial's coefficients (lowest power first), become
+  // those of its expansion at c (a Taylor shift: m rounds of Horner's scheme).
+  void shift(Ball *b, const Ball &c) const {
+    const std::size_t d = m_ - 1;
+    for (std::size_t j = 0; j < d; ++j) {
+      for (std::size_t k = d; k-- > j;) b[k] = wide::add(b[k], wide::mul(b[k + 1], c));
+    }
+  }
+  // The tests of wide_taylor on [lo, hi] for the polynomial b (lowest power
+  // first; shifted here to the exact middle).
+  WideTaylor wide_decide(Ball *b, double lo, double hi) const {
+    constexpr int limbs = kFewLimbs;
+    const Ball lo_ball = wide::from_double(lo, limbs);
+    const Ball hi_ball = wide::from_double(hi, limbs);
+    const Ball c = wide::scale(wide::add(lo_ball, hi_ball), -1);
+    const Ball h = wide::scale(wide::sub(hi_ball, lo_ball), -1);
+    shift(b, c);
+    const std::size_t d = m_ - 1;
+    // |x| for every member x of a ball lies below the far end of the ball
+    // around |mid| (and above its near end).
+    auto magnitude = [](Ball x) {
+      x.mid.negative = false;
+      return x;
+    };
+    Ball rest = wide::from_int(0, limbs);
+    Ball rest_slope = wide::from_int(0, limbs);
+    Ball hj = h;
+    Ball b1 = b[0];
+    for (std::size_t j = 1; j <= d; ++j) {
+      const Ball term = magnitude(wide::mul(b[j], hj));
+      if (j == 1) {
+        b1 = term;
+      } else {
+        rest_slope = wide::add(rest_slope, wide::mul(term, wide::from_int(static_cast<std::int64_t>(j), limbs)));
+      }
+      rest = wide::add(rest, term);
+      hj = wide::mul(hj, h);
+    }
+    if (wide::sign(wide::sub(magnitude(b[0]), rest)) == 1) return WideTaylor::kNoRoot;
+    if (d >= 1 && wide::sign(wide::sub(b1, rest_slope)) == 1) return WideTaylor::kMonotonic;
+    return WideTaylor::kUndecided;
   }
 
   Coefficients c_;
