@@ -50,10 +50,19 @@
 //    the Taylor expansion at c in place of M h^2 / 2 and M h, from all of
 //    it up to 65 periods, else from its first 32 terms and Taylor's
 //    remainder on the flows' magnitudes, see Polynomial::expansion);
-//    otherwise the piece is halved (split geometrically while hi > 4 lo).
-//    A piece narrower than 2^-48 of its t (or the 32,768th of a half, or one
-//    that would overflow the 1,100-deep stack) is only probed at its two
-//    ends and its middle: a sign change there gives a root, a probe whose
+//    where f or f' h is within 2^16 of its bound (double-double, not the
+//    piece's width, keeps the test from deciding: close or multiple roots),
+//    the same two tests on the whole expansion at the piece's exact middle
+//    in 384-bit balls (polynomials of up to 40 coefficients,
+//    Polynomial::wide_taylor); otherwise the piece is halved (split
+//    geometrically while hi > 4 lo). A piece of at most 16 rates is settled
+//    by the sign at each of them. A piece too narrow to halve in t (near
+//    r = 0, where t's doubles are 2^-53 apart and the rates' finer) is
+//    settled a rate at a time up to 4,096 rates, else halved in the rates
+//    with the wide tests on (1 + r)^(m - 1) f as a polynomial in r. The
+//    32,768th piece of a half, one that would overflow the 1,100-deep stack,
+//    and a narrow piece with no wide tests are only probed at their two
+//    ends and middle: a sign change there gives a root, a probe whose
 //    sign double-double cannot tell gives a root where f touches zero (a
 //    double root, listed once), and otherwise the piece is taken to hold
 //    none. Roots beyond the doubles (1 + r < 2^-53 or r > 2^1000) are not
