@@ -1190,9 +1190,9 @@ class Polynomial {
   // half-width: kNoRoot when |b_0| > sum_{j >= 1} |b_j|, kMonotonic when
   // |b_1| > sum_{j >= 2} j |b_j| (every comparison on the balls' far ends),
   // else kUndecided. Up to kWideTerms coefficients (the balls live on the
-  // stack).
+  // stack: kept out of the caller's frame, which holds the pieces).
   static constexpr std::size_t kWideTerms = 40;
-  WideTaylor wide_taylor(Half half, double lo, double hi) const {
+  [[gnu::noinline]] WideTaylor wide_taylor(Half half, double lo, double hi) const {
     if (m_ > kWideTerms) return WideTaylor::kUndecided;
     Ball b[kWideTerms];
     std::size_t i = m_;
@@ -1203,7 +1203,7 @@ class Polynomial {
   // (1 + r)^(m - 1) f = sum c_k (1 + r)^(m - 1 - k), f's sign, as a
   // polynomial in r (shifted from 1 + r at 1).
   bool has_wide_tests() const { return m_ <= kWideTerms; }
-  WideTaylor wide_rates(double a, double b) const {
+  [[gnu::noinline]] WideTaylor wide_rates(double a, double b) const {
     if (m_ > kWideTerms) return WideTaylor::kUndecided;
     Ball g[kWideTerms];
     for (std::size_t k = 0; k < m_; ++k) g[m_ - 1 - k] = wide_coefficient(k);
