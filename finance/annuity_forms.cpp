@@ -2,10 +2,13 @@
 // the double nearest the exact value of its equation: see annuity_forms.hpp.
 #include "annuity_forms.hpp"
 
+#include <atomic>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 
+#include "closed_form_steps.hpp"
 #include "double_double.hpp"
 #include "elementary.hpp"
 #include "power.hpp"
@@ -130,6 +133,48 @@ bool power_growth(double rate, double n, bool precise, Growth *g) {
   return true;
 }
 
+// fv's, pv's and pmt's first fast path (closed_form_kernel.hpp): the fused
+// kernel where the power's is (the processor has the fused multiply-add),
+// chosen at the first call; threads that race to choose choose the same.
+#if ZELKORA_POWER_FMA_KERNEL && defined(__x86_64__)
+std::atomic<const ClosedForms *> chosen_forms{nullptr};
+
+const ClosedForms &closed_forms() {
+  const ClosedForms *f = chosen_forms.load(std::memory_order_relaxed);
+  if (f == nullptr) {
+    f = &power_detail::kernel() == &power_detail::kFmaKernel ? &kFmaClosedForms : &kPlainClosedForms;
+    chosen_forms.store(f, std::memory_order_relaxed);
+  }
+  return *f;
+}
+#elif ZELKORA_POWER_FMA_KERNEL
+const ClosedForms &closed_forms() { return kFmaClosedForms; }
+#else
+const ClosedForms &closed_forms() { return kPlainClosedForms; }
+#endif
+
+// The first fast path's domain, tested on the bits before anything else:
+// when 0 or 1, rate > -1 and not 0, every argument 0 or of a magnitude in
+// [2^-200, 2^200] (moderate() below; NaNs and infinities fail).
+constexpr std::uint64_t kLowBits = 0x3370000000000000u;   // 2^-200
+constexpr std::uint64_t kHighBits = 0x4C70000000000000u;  // 2^200
+
+std::uint64_t magnitude_bits(double x) {
+  std::uint64_t b = 0;
+  std::memcpy(&b, &x, sizeof b);
+  return b & 0x7FFFFFFFFFFFFFFFu;
+}
+
+bool in_range_bits(std::uint64_t a) { return a - kLowBits <= kHighBits - kLowBits; }
+
+bool first_domain(double rate, double a, double b, double c, int when) {
+  const std::uint64_t ma = magnitude_bits(a);
+  const std::uint64_t mb = magnitude_bits(b);
+  const std::uint64_t mc = magnitude_bits(c);
+  return static_cast<unsigned>(when) <= 1U && rate > -1.0 && in_range_bits(magnitude_bits(rate)) &&
+         (ma == 0 || in_range_bits(ma)) && (mb == 0 || in_range_bits(mb)) && (mc == 0 || in_range_bits(mc));
+}
+
 // Amounts, rates and periods of the fast path's domain: 0 or of a
 // magnitude in [2^-200, 2^200], where with |y| <= 64 (t within e^+-64 <
 // 2^93) every intermediate value stays within [2^-960, 2^1000].
@@ -140,18 +185,22 @@ bool moderate(double x) {
 
 constexpr double kFastSize = 64.0;
 
-// Which fast paths to try. The route through precise/elementary.hpp's
-// log1p, expm1 and exp (nper, ipmt, ppmt, the balance, and fv, pv, pmt
-// where the power's pair does not serve) not in WebAssembly, whose module
-// those functions' code and tables (about 11 KB gzipped) would grow past
-// its budget; there fv, pv and pmt take the power's route (about 2 KB), and
-// every other call the wide path (the same results, slower).
+// Which fast paths to try after the first one (closed_form_kernel.hpp).
+// The route through precise/elementary.hpp's log1p, expm1 and exp (nper,
+// ipmt, ppmt, the balance, and fv, pv, pmt where the power's pair does not
+// serve) not in WebAssembly, whose module those functions' code and tables
+// (about 11 KB gzipped) would grow past its budget, nor there fv's, pv's and
+// pmt's route through the power's pair (the first path decides all but one
+// call in 2,000 of the loans of bench/): there a call the first path leaves
+// takes the wide path (the same results, slower).
 #if defined(__wasm__)
+constexpr bool kFirstSchedule = false;  // ipmt's and ppmt's first path
 constexpr bool kElementary = false;
-constexpr bool kFastFv = true;
-constexpr bool kFastPv = true;
-constexpr bool kFastPmt = true;
+constexpr bool kFastFv = false;
+constexpr bool kFastPv = false;
+constexpr bool kFastPmt = false;
 #else
+constexpr bool kFirstSchedule = true;
 constexpr bool kElementary = true;
 constexpr bool kFastFv = true;
 constexpr bool kFastPv = true;
@@ -515,7 +564,7 @@ Slow nper_slow(double rate, double pmt, double pv, double fv, int when, int limb
 // u_j = t_j - 1: t_k / u_n, u_k / u_n and t_k u_m / u_n (t_n = t_k t_m,
 // u_n = u_k + u_m + u_k u_m). For a growing balance (rate > 0) past whole
 // counts up to 2^20, they come from v_j = (1 + r)^-j and e_j = v_j - 1,
-// which never leave the range whatever nper is:
+// which never leave the range whatever nper is (likewise for rate < -2):
 //   t_k / u_n = -v_m / e_n, u_k / u_n = v_m e_k / e_n, t_k u_m / u_n = e_m / e_n.
 struct Ratios {
   Ball growth;   // rate t_k / u_n (the product first: rate / u_n is 1 for one period, exactly)
@@ -530,7 +579,9 @@ Ratios ratios(double rate, double per, double nper, int limbs) {
   const Ball k = w::sub(w::from_double(per, limbs), one(limbs));
   const Ball m = w::sub(w::from_double(nper, limbs), k);
   const bool small_whole = whole(per) && whole(nper) && nper <= kWholeLimit;
-  const bool inverse = rate > 0.0 && !small_whole;
+  // (and for rate < -2, |1 + r| > 1: the same identities hold whatever the
+  // signs, (-1)^j's parity going with v_j)
+  const bool inverse = (rate > 0.0 || rate < -2.0) && !small_whole;
   const Ball kk = inverse ? w::negate(k) : k;
   const Ball mm = inverse ? w::negate(m) : m;
   const double k_double = inverse ? -(per - 1.0) : per - 1.0;
@@ -542,7 +593,7 @@ Ratios ratios(double rate, double per, double nper, int limbs) {
     return q;
   }
   if (pk.infinite || pm.infinite) {
-    q.decided = false;  // rate < -1 beyond 2^20 periods: not handled
+    q.decided = false;  // not reached: each route's powers decay (1 / (1 + r) for rate > 0 or < -2)
     return q;
   }
   const Ball un = w::add(w::add(pk.u, pm.u), w::mul(pk.u, pm.u));
@@ -565,7 +616,7 @@ Slow ipmt_slow(double rate, double per, double nper, double pv, double fv, int w
     return nan_result(limbs);
   }
   if (!q.decided) {
-    return nan_result(limbs);  // rate < -1 past 2^20 whole periods: not handled
+    return nan_result(limbs);  // not reached (see ratios())
   }
   // t_k u_m / u_n = 1 - u_k / u_n, so ipmt = rate (-pv + (fv + pv) u_k / u_n) / c
   // = rate (fv - (fv + pv) t_k u_m / u_n) / c: an exact product and a rest
@@ -595,14 +646,21 @@ Slow ppmt_slow(double rate, double per, double nper, double pv, double fv, int w
     return nan_result(limbs);
   }
   if (!q.decided) {
-    return nan_result(limbs);  // rate < -1 past 2^20 whole periods: not handled
+    return nan_result(limbs);  // not reached (see ratios())
   }
   const Ball r = w::from_double(rate, limbs);
   const Ball sum = w::add(w::from_double(fv, limbs), w::from_double(pv, limbs));
   const Ball value = w::negate(w::mul(q.growth, sum));
   // t_k / u_n has the rate's sign (rate > -1), so a ppmt that underflows
-  // (t_k / u_n below 2^-2^50) has -(fv + pv)'s.
-  const int zero_sign = rate > -1.0 ? -sign_of(fv + pv) : 0;
+  // (t_k / u_n below 2^-2^50) has -(fv + pv)'s. Below -2 (|1 + r| > 1, so
+  // |t_n| > 1 and u_n has t_n's sign) t_k / u_n has (-1)^(k + n) = (-1)^m's,
+  // and c = 1 + rate is negative where when is 1.
+  int zero_sign = rate > -1.0 ? -sign_of(fv + pv) : 0;
+  if (rate < -2.0) {
+    const double m = nper - (per - 1.0);
+    const bool odd = std::fabs(m) < kTwo53 && std::fmod(m, 2.0) != 0.0;
+    zero_sign = sign_of(fv + pv) * (odd ? -1 : 1) * (when == 1 ? -1 : 1);
+  }
   return ball_result(when == 1 ? w::div(value, w::add(one(limbs), r)) : value, zero_sign);
 }
 
@@ -614,7 +672,7 @@ Slow balance_slow(double rate, double j, double nper, double pv, int limbs) {
     return nan_result(limbs);
   }
   if (!q.decided) {
-    return nan_result(limbs);  // rate < -1 past 2^20 whole periods: not handled
+    return nan_result(limbs);  // not reached (see ratios())
   }
   return ball_result(w::mul(w::from_double(pv, limbs), q.remains));
 }
@@ -768,6 +826,10 @@ bool any_nan(double a, double b, double c, double d) {
 
 double fv(double rate, double nper, double pmt, double pv, int when, Path *path) {
   note(path, Path::kFast);
+  double first = 0.0;
+  if (first_domain(rate, nper, pmt, pv, when) && closed_forms().fv(rate, nper, pmt, pv, when, &first)) {
+    return first;
+  }
   if (!valid_when(when) || any_nan(rate, nper, pmt, pv)) {
     return kNaN;
   }
@@ -778,8 +840,8 @@ double fv(double rate, double nper, double pmt, double pv, int when, Path *path)
     return decide({Form::kZeroSum, 0.0, pv, pmt, nper, kNaN, 0}, path);
   }
   if (kFastFv && moderate(rate) && moderate(nper) && moderate(pmt) && moderate(pv) && rate > -1.0) {
-    Growth g;
     double r = 0.0;
+    Growth g;
     for (const bool precise : {false, true}) {
       if (power_growth(rate, nper, precise, &g) && fv_fast(g, rate, pmt, pv, when, &r)) {
         return r;
@@ -798,6 +860,10 @@ double fv(double rate, double nper, double pmt, double pv, int when, Path *path)
 
 double pv(double rate, double nper, double pmt, double fv, int when, Path *path) {
   note(path, Path::kFast);
+  double first = 0.0;
+  if (first_domain(rate, nper, pmt, fv, when) && closed_forms().pv(rate, nper, pmt, fv, when, &first)) {
+    return first;
+  }
   if (!valid_when(when) || any_nan(rate, nper, pmt, fv)) {
     return kNaN;
   }
@@ -808,8 +874,8 @@ double pv(double rate, double nper, double pmt, double fv, int when, Path *path)
     return decide({Form::kZeroSum, 0.0, fv, pmt, nper, kNaN, 0}, path);
   }
   if (kFastPv && moderate(rate) && moderate(nper) && moderate(pmt) && moderate(fv) && rate > -1.0) {
-    Growth g;
     double r = 0.0;
+    Growth g;
     for (const bool precise : {false, true}) {
       if (power_growth(rate, nper, precise, &g) && pv_fast(g, rate, pmt, fv, when, &r)) {
         return r;
@@ -828,6 +894,10 @@ double pv(double rate, double nper, double pmt, double fv, int when, Path *path)
 
 double pmt(double rate, double nper, double pv, double fv, int when, Path *path) {
   note(path, Path::kFast);
+  double first = 0.0;
+  if (first_domain(rate, nper, pv, fv, when) && closed_forms().pmt(rate, nper, pv, fv, when, &first)) {
+    return first;
+  }
   if (!valid_when(when) || any_nan(rate, nper, pv, fv)) {
     return kNaN;
   }
@@ -841,8 +911,8 @@ double pmt(double rate, double nper, double pv, double fv, int when, Path *path)
     return decide({Form::kZeroSum, 0.0, fv, pv, 1.0, nper, 0}, path);
   }
   if (kFastPmt && moderate(rate) && moderate(nper) && nper != 0.0 && moderate(pv) && moderate(fv) && rate > -1.0) {
-    Growth g;
     double r = 0.0;
+    Growth g;
     for (const bool precise : {false, true}) {
       if (power_growth(rate, nper, precise, &g) && pmt_fast(g, rate, pv, fv, when, &r)) {
         return r;
@@ -863,6 +933,10 @@ double pmt(double rate, double nper, double pv, double fv, int when, Path *path)
 
 double nper(double rate, double pmt, double pv, double fv, int when, Path *path) {
   note(path, Path::kFast);
+  double first = 0.0;
+  if (first_domain(rate, pmt, pv, fv, when) && closed_forms().nper(rate, pmt, pv, fv, when, &first)) {
+    return first;
+  }
   if (!valid_when(when) || any_nan(rate, pmt, pv, fv)) {
     return kNaN;
   }
@@ -980,6 +1054,12 @@ double ipmt(double rate, double per, double nper, double pv, double fv, int when
   if (!valid_when(when) || !(per >= 1.0 && per <= nper) || any_nan(rate, nper, pv, fv)) {
     return kNaN;
   }
+  double first = 0.0;
+  // (not the first period with payments at its beginning: it has no interest, below)
+  if (kFirstSchedule && (per > 1.0 || when == 0) && first_domain(rate, nper, pv, fv, when) &&
+      closed_forms().ipmt(rate, per, nper, pv, fv, when, &first)) {
+    return first;
+  }
   if (per == 1.0 && when == 1) {
     return 0.0;  // paid at once: nothing has accrued
   }
@@ -1014,6 +1094,12 @@ double ppmt(double rate, double per, double nper, double pv, double fv, int when
   note(path, Path::kFast);
   if (!valid_when(when) || !(per >= 1.0 && per <= nper) || any_nan(rate, nper, pv, fv)) {
     return kNaN;
+  }
+  double first = 0.0;
+  // (not the first period with payments at its beginning: it has no interest, below)
+  if (kFirstSchedule && (per > 1.0 || when == 0) && first_domain(rate, nper, pv, fv, when) &&
+      closed_forms().ppmt(rate, per, nper, pv, fv, when, &first)) {
+    return first;
   }
   if (rate == 0.0 || (per == 1.0 && when == 1)) {
     return pmt(rate, nper, pv, fv, when, path);  // no interest in this period

@@ -16,12 +16,18 @@
 // value's sign; an exact zero is +0), subnormal results rounded as any.
 //
 // How (annuity_forms.cpp):
-//   - a fast path in double-double arithmetic: log(1 + rate) from
-//     natural_log() and a Newton step, y = nper log(1 + rate), t = e^y and
-//     u = e^y - 1 from one series (expm1, so u keeps its relative accuracy
-//     for a tiny rate or nper), with a proven relative error bound written
-//     beside each formula; its result is returned only when every value
-//     within the bound rounds to it (the rounding test);
+//   - a first fast path (closed_form_kernel.hpp): the power's own
+//     double-double logarithm and exponential (power/power_steps.hpp)
+//     inlined into one function a form, (1 + rate)^n from b^n with b = 1 +
+//     rate rounded and the rounding's factor applied to another operand,
+//     nper from the same logarithm of 1 + q and of 1 + rate; a proven error
+//     bound beside each step (finance/proofs), and the result returned only
+//     when every value within the bound rounds to it (the rounding test);
+//   - then a fast path in double-double arithmetic: t and u = t - 1 from
+//     the power's unrounded pair, or from log(1 + rate), y = nper log(1 +
+//     rate), t = e^y and u = e^y - 1 from one series (expm1, so u keeps its
+//     relative accuracy for a tiny rate or nper), with its own proven bound
+//     and rounding test;
 //   - otherwise (one case in billions where the terms do not cancel, and
 //     wherever an amount, the rate or nper lies outside [2^-200, 2^200] or
 //     |y| > 64) the same equation in wide ball arithmetic

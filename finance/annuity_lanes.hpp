@@ -46,7 +46,7 @@
 // t = (1 + rate)^nper = b^nper (1 + l / b)^nper = P e^z',
 // z' = nper log1p(l / b):
 //   - P = b^nper from the power's fast step, within eP = |y| 2^-67 +
-//     1.5 2^-78 relative, y = nper ln b (power/power_kernel.hpp's proof,
+//     1.5 2^-78 relative, y = nper ln b (power/power_steps.hpp's proof,
 //     which the lanes share operation for operation);
 //   - e^z' as 1 + z + z^2 / 2, z = nper (l / b) in double: l / b and z each
 //     rounded (2^-53 |z| each), z' - nper (l / b) below |z| 2^-54 (|l / b|

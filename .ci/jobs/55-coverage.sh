@@ -21,6 +21,10 @@ ctest --preset coverage -j"$(nproc)" || echo "(some tests failed: the figures be
 # which gcovr 5 cannot merge: the report counts the plain copy (the suite
 # runs both kernels on every pair it compares).
 find "$build" -name 'power_fma.cpp.gc*' -delete
+# finance/closed_form_kernel.hpp likewise (closed_form_plain.cpp and
+# closed_form_fma.cpp): the report counts the fused copy, the one the suite
+# runs where the processor has the fused multiply-add.
+find "$build" -name 'closed_form_plain.cpp.gc*' -delete
 
 report=$build/report
 mkdir -p "$report"

@@ -9,7 +9,8 @@ cd "$(dirname "$0")/.."
 
 out=$(sollya --warnonstderr proofs/annuity_bounds.sollya 2>&1 || true)
 status=0
-for name in annuity_growth annuity_power_growth annuity_fv_pv_pmt annuity_nper annuity_nper_ratio annuity_ipmt_ppmt; do
+for name in annuity_growth annuity_power_growth annuity_fv_pv_pmt annuity_nper annuity_nper_ratio annuity_ipmt_ppmt \
+  annuity_first_growth annuity_first_fv_pv annuity_first_pmt annuity_first_nper annuity_first_schedule; do
   if ! grep -qx "$name ok" <<<"$out"; then
     echo "not proven: $name"
     status=1
@@ -26,6 +27,18 @@ for constant in 'return (size + 2.0) \* 0x1p-99;' '+ 0x1p-98)' '(0x1p-100 + (con
     status=1
   fi
 done
+# And the first fast path's, as closed_form_kernel.hpp writes them.
+for constant in 'g.rel = v.relative + ((az * 0x1p-49) + (az * az * az) + 0x1p-100) + (y * 0x1p-98);' 'az <= 0x1p-40' \
+  '((g.rel * d.m) + (0x1p-99 * ((magnitude(s_b.hi) * (1.0 + magnitude(g.t.hi))) + d.m))) * (1.0 + 0x1p-40)' \
+  'const double n_err = (g.rel * n.m) + (0x1p-98 * (magnitude(xr.hi) + n.m));' \
+  'const double bound = ((magnitude(q) * (d_rel + 0x1p-99)) + (n_err * ai)) * (1.0 + 0x1p-40);' \
+  'const double bound = magnitude(r.hi) * (0x1p-66 + (cond * 0x1p-101)) * (1.0 + 0x1p-40);' \
+  'b.eu_n = b.eu_k + b.eu_m + 0x1p-102;' 'magnitude(q.hi) * (b.rel_k + b.eu_n + 0x1p-99) * (1.0 + 0x1p-40);'; do
+  if ! grep -qF -- "$constant" closed_form_kernel.hpp; then
+    echo "closed_form_kernel.hpp no longer has: $constant"
+    status=1
+  fi
+done
 # And the figures it takes from precise/elementary.hpp.
 for figure in 'proof dd_exp: 2^-104.1' 'proof dd_expm1: 2^-101.3' 'proof dd_log: 2^-101.9'; do
   if ! grep -qF "$figure" ../precise/elementary.hpp; then
@@ -33,9 +46,9 @@ for figure in 'proof dd_exp: 2^-104.1' 'proof dd_expm1: 2^-101.3' 'proof dd_log:
     status=1
   fi
 done
-# And the power's pair's bounds, from power/power_kernel.hpp.
-if ! grep -qF '(abs_t * 0x1p-82) + 0x1p-87 : (abs_t * 0x1p-67) + 0x1.8p-78;' ../power/power_kernel.hpp; then
-  echo "power/power_kernel.hpp no longer states the pair's bounds the proof takes"
+# And the power's pair's bounds, from power/power_steps.hpp.
+if ! grep -qF '(abs_t * 0x1p-82) + 0x1p-87 : (abs_t * 0x1p-67) + 0x1.8p-78;' ../power/power_steps.hpp; then
+  echo "power/power_steps.hpp no longer states the pair's bounds the proof takes"
   status=1
 fi
 # The array forms' lanes: their own tested bounds, the growth's constants as

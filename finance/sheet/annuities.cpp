@@ -266,12 +266,35 @@ Result npv(double rate, const double *values, std::size_t n) {
   in.require(n >= 1);
   if (!all_finite(values, n, in)) return fail(in.error());
   if (rate == -1.0) return fail(Error::kDivZero);
-  // Horner's scheme in double-double, dividing by the exact 1 + rate:
-  // (((v[n-1] / g + v[n-2]) / g + ...) + v[0]) / g.
+  // Horner's scheme in double-double, dividing by the exact g = 1 + rate:
+  // (((v[n-1] / g + v[n-2]) / g + ...) + v[0]) / g. Each step adds within
+  // 2 u^2 (u = 2^-53) and divides within 15 u^2 of the step's size, at most
+  // m_k = sum over i >= k of |v[i]| / |g|^(i-k+1); carried to the result
+  // that is 17 u^2 m_k / |g|^k, at most 17 u^2 M, M = sum |v[i]| / |g|^(i+1)
+  // (the same scheme on |v[i]| in plain doubles, within 2 n u of itself):
+  // in all within 17 n u^2 M (1 + 2 n u), which 40 n u^2 M covers with room,
+  // and n 2^-1060 for the low parts that leave the normal range. Else the
+  // exact sum (v[0] g^(n-1) + ... + v[n-1]) / g^n in balls.
   const Value growth = dd::two_sum(1.0, rate);
+  const double g = std::fabs(growth.hi);
   Value sum = terms::of(0.0);
-  for (std::size_t i = n; i-- > 0;) sum = dd::div(dd::add(sum, values[i]), growth);
-  return finite_or_num(terms::rounded(sum));
+  double size = 0.0;
+  for (std::size_t i = n; i-- > 0;) {
+    sum = dd::div(dd::add(sum, values[i]), growth);
+    size = (size + std::fabs(values[i])) / g;
+  }
+  const double count = static_cast<double>(n);
+  if (dd::rounds_to_hi(sum, 40.0 * count * 0x1p-106 * size + count * 0x1p-1060)) return finite_or_num(sum.hi);
+  return finite_or_num(dd::nearest_of_balls([&](int limbs, bool *) {
+    const w::Ball b = w::add(w::from_int(1, limbs), w::from_double(rate, limbs));
+    w::Ball top = w::from_int(0, limbs);
+    w::Ball bottom = w::from_int(1, limbs);
+    for (std::size_t i = 0; i < n; ++i) {
+      top = w::add(w::mul(top, b), w::from_double(values[i], limbs));
+      bottom = w::mul(bottom, b);
+    }
+    return w::div(top, bottom);
+  }));
 }
 
 Result irr(const double *values, std::size_t n, double guess) {
@@ -326,14 +349,43 @@ Result xnpv(double rate, const double *values, const long long *dates, std::size
   rate = in.number(rate);
   in.require(n >= 1 && n <= 1000000 && rate > -1.0);
   if (!all_finite(values, n, in) || !dates_valid(dates, n, in)) return fail(in.error());
-  // Each term values[i] e^(-(days / 365) log(1 + rate)) in double-double.
+  // Each term values[i] e^(-z), z = (days / 365) log(1 + rate), in
+  // double-double: days / 365 within 3.5 u^2 (u = 2^-53), log1p 17.1 u^2,
+  // their product 7 u^2 more, so z within 27.6 u^2; e^-z within 3.7 u^2 of
+  // its own and z's error times |z| (2^-1073 absolute where it nears
+  // underflow), the product by values[i] 2 u^2: each term within (6 + 28
+  // |z|) u^2 of its size, each sum 3 u^2 of at most M, the sum of the
+  // terms' sizes (in plain doubles, within 2 n u of it). In all within
+  // (6 + 28 Z + 3 n) u^2 M (1 + 2 n u), Z the largest |z|, which (16 + 64
+  // Z + 8 n) u^2 M covers with room, and n 2^-1060 of the largest value for
+  // the low parts that leave the normal range. Else the sum in balls.
   const Value log_growth = terms::log1p(terms::of(rate));
   Value sum = terms::of(0.0);
+  double size = 0.0;
+  double most = 0.0;
+  double largest = 0.0;
   for (std::size_t i = 0; i < n; ++i) {
     const Value years = terms::over(static_cast<double>(dates[i] - dates[0]), 365.0);
-    sum = dd::add(sum, dd::mul(terms::exp(dd::negate(dd::mul(years, log_growth))), values[i]));
+    const Value z = dd::mul(years, log_growth);
+    const Value term = dd::mul(terms::exp(dd::negate(z)), values[i]);
+    sum = dd::add(sum, term);
+    size += std::fabs(term.hi);
+    most = std::fmax(most, std::fabs(z.hi));
+    largest = std::fmax(largest, std::fabs(values[i]));
   }
-  return finite_or_num(terms::rounded(sum));
+  const double count = static_cast<double>(n);
+  const double bound = (16.0 + 64.0 * most + 8.0 * count) * 0x1p-106 * size + count * largest * 0x1p-1060;
+  if ((log_growth.hi == 0.0 || std::fabs(log_growth.hi) >= 0x1p-900) && dd::rounds_to_hi(sum, bound))
+    return finite_or_num(sum.hi);
+  return finite_or_num(dd::nearest_of_balls([&](int limbs, bool *) {
+    const w::Ball l = w::log1p(w::from_double(rate, limbs));
+    w::Ball total = w::from_int(0, limbs);
+    for (std::size_t i = 0; i < n; ++i) {
+      const w::Ball years = w::div(w::from_int(dates[i] - dates[0], limbs), w::from_int(365, limbs));
+      total = w::add(total, w::mul(w::exp(w::negate(w::mul(years, l))), w::from_double(values[i], limbs)));
+    }
+    return total;
+  }));
 }
 
 Result xirr(const double *values, const long long *dates, std::size_t n, double guess) {
@@ -529,6 +581,14 @@ Result ispmt(double rate, double per, double nper, double pv) {
   }));
 }
 
+namespace {
+
+// Whether a double-double term lies where precise/elementary.hpp's bounds
+// are relative (its low parts normal): else the balls decide.
+bool in_range(Value v) { return std::fabs(v.hi) >= 0x1p-900 && std::fabs(v.hi) <= 0x1p990; }
+
+}  // namespace
+
 Result pduration(double rate, double pv, double fv) {
   Arguments in;
   rate = in.number(rate);
@@ -536,8 +596,22 @@ Result pduration(double rate, double pv, double fv) {
   fv = in.number(fv);
   in.require(rate > 0.0 && pv > 0.0 && fv > 0.0);
   if (in.failed()) return fail(in.error());
-  const Value top = terms::log1p(dd::div(dd::two_sum(fv, -pv), pv));
-  return finite_or_num(terms::rounded(dd::div(top, terms::log1p(terms::of(rate)))));
+  // ln(fv / pv) / ln(1 + rate). q = fv / pv - 1 within 3.5 u^2 relative
+  // (an exact difference over a double; u = 2^-53), its log1p within
+  // 2^-101.9 (17.1 u^2) + 3.5 u^2 K, K = terms::log1p_condition(q); log1p(rate)
+  // within 17.1 u^2, the quotient 15 u^2 more: (50 + 3.5 K) u^2 relative,
+  // which (13 + K) 2^-103 covers twice. Else ln(fv / pv) / ln(1 + rate) in
+  // balls.
+  const Value q = dd::div(dd::two_sum(fv, -pv), pv);
+  const Value top = terms::log1p(q);
+  const Value bottom = terms::log1p(terms::of(rate));
+  const Value years = dd::div(top, bottom);
+  const double rel = in_range(q) && in_range(bottom) ? (13.0 + terms::log1p_condition(q.hi)) * 0x1p-103 : INFINITY;
+  return finite_or_num(terms::nearest(years, rel, [&](int limbs) {
+    const w::Ball ratio =
+        w::div(w::sub(w::from_double(fv, limbs), w::from_double(pv, limbs)), w::from_double(pv, limbs));
+    return w::div(w::log1p(ratio), w::log1p(w::from_double(rate, limbs)));
+  }));
 }
 
 Result rri(double nper, double pv, double fv) {
@@ -550,16 +624,56 @@ Result rri(double nper, double pv, double fv) {
   const Value change = dd::div(dd::two_sum(fv, -pv), pv);  // fv / pv - 1
   if (change.hi < -1.0) return num_error();
   if (change.hi == -1.0 && change.lo == 0.0) return ok(-1.0);
-  return finite_or_num(terms::rounded(terms::growth_minus_one(change, terms::over(1.0, nper))));
+  // e^(z) - 1, z = log1p(change) / nper. change within 3.5 u^2 relative
+  // (u = 2^-53), its log1p within 17.1 u^2 + 3.5 u^2 K (K =
+  // log1p_condition), 1 / nper within 3.5 u^2 and the product 7 u^2 more:
+  // z within (27.6 + 3.5 K) u^2; expm1 within 26 u^2 of its own and carries
+  // z's error times at most 1 + |z|: (54 + 3.5 K)(1 + |z|) u^2 relative,
+  // which (8 + K)(2 + |z|) 2^-103 covers twice. Else in balls.
+  const Value z = dd::mul(terms::log1p(change), terms::over(1.0, nper));
+  const Value r = terms::expm1(z);
+  const double rel = in_range(change) && in_range(z)
+                         ? (8.0 + terms::log1p_condition(change.hi)) * (2.0 + std::fabs(z.hi)) * 0x1p-103
+                         : INFINITY;
+  return finite_or_num(terms::nearest(r, rel, [&](int limbs) {
+    const w::Ball ratio =
+        w::div(w::sub(w::from_double(fv, limbs), w::from_double(pv, limbs)), w::from_double(pv, limbs));
+    // 1 / nper whole (nper 1, 1/2, 1/4, ...): (fv / pv)^k - 1, rational,
+    // so that an exact tie rounds to even.
+    const double k = 1.0 / nper;
+    if (k == std::floor(k) && k <= 32.0 && k * nper == 1.0) {
+      const w::Ball p = w::from_double(pv, limbs);
+      const w::Ball bottom = terms::whole_power(p, k, limbs);
+      return w::div(w::sub(terms::whole_power(w::from_double(fv, limbs), k, limbs), bottom), bottom);
+    }
+    return w::expm1(w::div(w::log1p(ratio), w::from_double(nper, limbs)));
+  }));
 }
 
 Result fvschedule(double principal, const double *schedule, std::size_t n) {
   Arguments in;
   principal = in.number(principal);
   if (!all_finite(schedule, n, in)) return fail(in.error());
+  // Exact factors 1 + schedule[i], each product within 7 u^2 (u = 2^-53)
+  // while the partial products stay normal with normal low parts: within
+  // 7 n u^2 (1 + 7 u^2)^n relative, which (16 n + 16) u^2 covers twice.
+  // Else the product of the exact factors in balls (exact while it fits:
+  // an exact tie rounds to even).
   Value v = terms::of(principal);
-  for (std::size_t i = 0; i < n; ++i) v = dd::mul(v, dd::two_sum(1.0, schedule[i]));
-  return finite_or_num(terms::rounded(v));
+  bool normal = in_range(v) || principal == 0.0;
+  for (std::size_t i = 0; i < n; ++i) {
+    v = dd::mul(v, dd::two_sum(1.0, schedule[i]));
+    normal = normal && (in_range(v) || v.hi == 0.0);
+  }
+  if (v.hi == 0.0) return finite_or_num(v.hi);  // a factor of zero (or principal 0): exactly
+  const double rel = normal ? (16.0 * static_cast<double>(n) + 16.0) * 0x1p-106 : INFINITY;
+  return finite_or_num(terms::nearest(v, rel, [&](int limbs) {
+    w::Ball p = w::from_double(principal, limbs);
+    for (std::size_t i = 0; i < n; ++i) {
+      p = w::mul(p, w::add(w::from_int(1, limbs), w::from_double(schedule[i], limbs)));
+    }
+    return p;
+  }));
 }
 
 Result effect(double nominal_rate, double npery) {
@@ -568,7 +682,25 @@ Result effect(double nominal_rate, double npery) {
   npery = in.whole(npery);
   in.require(nominal_rate > 0.0 && npery >= 1.0);
   if (in.failed()) return fail(in.error());
-  return finite_or_num(terms::rounded(terms::growth_minus_one(terms::over(nominal_rate, npery), terms::of(npery))));
+  // e^z - 1, z = npery log1p(x), x = nominal_rate / npery within 3.5 u^2
+  // (u = 2^-53); log1p carries it at most once (x > 0) and adds 17.1 u^2,
+  // the product 2 u^2: z within 22.6 u^2; expm1 within 26 u^2 of its own
+  // and carries z's error times at most 1 + |z|: (49 + 23 |z|) u^2
+  // relative, which (2 + |z|) 2^-100 covers twice. Else in balls.
+  const Value x = terms::over(nominal_rate, npery);
+  const Value z = dd::mul(terms::log1p(x), npery);
+  const Value r = terms::expm1(z);
+  const double rel = in_range(x) && in_range(z) ? (2.0 + std::fabs(z.hi)) * 0x1p-100 : INFINITY;
+  // npery is whole: ((npery + nominal_rate)^npery - npery^npery) /
+  // npery^npery, rational, exact in balls while its powers fit (an exact
+  // tie rounds to even); beyond 32 periods through the exponential.
+  return finite_or_num(terms::nearest(r, rel, [&](int limbs) {
+    const w::Ball n = w::from_double(npery, limbs);
+    if (npery > 32.0) return w::expm1(w::mul(n, w::log1p(w::div(w::from_double(nominal_rate, limbs), n))));
+    const w::Ball top = terms::whole_power(w::add(n, w::from_double(nominal_rate, limbs)), npery, limbs);
+    const w::Ball bottom = terms::whole_power(n, npery, limbs);
+    return w::div(w::sub(top, bottom), bottom);
+  }));
 }
 
 Result nominal(double effect_rate, double npery) {
@@ -577,8 +709,17 @@ Result nominal(double effect_rate, double npery) {
   npery = in.whole(npery);
   in.require(effect_rate > 0.0 && npery >= 1.0);
   if (in.failed()) return fail(in.error());
-  const Value per_period = terms::growth_minus_one(terms::of(effect_rate), terms::over(1.0, npery));
-  return finite_or_num(terms::rounded(dd::mul(per_period, npery)));
+  // npery (e^z - 1), z = log1p(effect_rate) / npery: log1p within 17.1 u^2
+  // (u = 2^-53), the quotient 3.5 u^2 more; expm1 within 26 u^2 and carries
+  // z's error times at most 1 + |z|, the product 2 u^2: (49 + 21 |z|) u^2
+  // relative, which (2 + |z|) 2^-100 covers twice. Else in balls.
+  const Value z = dd::div(terms::log1p(terms::of(effect_rate)), npery);
+  const Value r = dd::mul(terms::expm1(z), npery);
+  const double rel = in_range(z) ? (2.0 + std::fabs(z.hi)) * 0x1p-100 : INFINITY;
+  return finite_or_num(terms::nearest(r, rel, [&](int limbs) {
+    const w::Ball n = w::from_double(npery, limbs);
+    return w::mul(n, w::expm1(w::div(w::log1p(w::from_double(effect_rate, limbs)), n)));
+  }));
 }
 
 namespace {

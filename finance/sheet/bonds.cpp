@@ -17,14 +17,16 @@ using terms::Value;
 // C = 100 rate / f, exact to double-double (1 / f is a power of two).
 Value coupon_of(double rate, int f) { return dd::mul(terms::times(100.0, rate), 1.0 / f); }
 
-// The periodic yield y / f (exact) and log(1 + y / f).
+// The periodic yield y / f (exact: 1 / f is a power of two) and
+// log(1 + y / f), the yield y a double or the midpoint of two (a
+// double-double).
 struct Discount {
-  double yf;
+  Value yf;
   Value log_growth;
 };
-Discount discount_of(double yld, int f) {
-  const double yf = yld * (1.0 / f);
-  return {yf, terms::log1p(terms::of(yf))};
+Discount discount_of(Value yld, int f) {
+  const Value yf = dd::mul(yld, 1.0 / f);
+  return {yf, terms::log1p(yf)};
 }
 
 // v^x = e^(-x log(1 + y/f)).
@@ -41,7 +43,7 @@ Value regular_flows(const Discount &d, Value t1, long n, Value c, double redempt
   const Value nl = dd::mul(d.log_growth, static_cast<double>(n));
   const Value vn_minus_one = terms::expm1(dd::negate(nl));
   const Value vn = dd::add(vn_minus_one, 1.0);
-  const Value annuity = d.yf == 0.0 ? terms::of(static_cast<double>(n)) : dd::div(dd::negate(vn_minus_one), d.yf);
+  const Value annuity = d.yf.hi == 0.0 ? terms::of(static_cast<double>(n)) : dd::div(dd::negate(vn_minus_one), d.yf);
   const Value inside = dd::add(dd::mul(c, annuity), dd::mul(vn, redemption));
   const Value discount = discounted(d, t1);
   if (absolute != nullptr) *absolute = redemption * std::fabs(discount.hi) * 0x1p-99;
@@ -107,11 +109,11 @@ double price_bound(double sizes, double size, double sums) {
 }
 
 // PRICE in double-double.
-Priced price_value(const Regular &r, Value c, double yld, double redemption, int f) {
+Priced price_value(const Regular &r, Value c, Value yld, double redemption, int f) {
   const Value accrued = dd::mul(c, terms::over(r.days.before, r.days.period));
   const Value w = terms::over(r.days.after, r.days.period);
   if (r.coupons.count == 1) {
-    const Value denominator = dd::add(dd::mul(w, yld * (1.0 / f)), 1.0);
+    const Value denominator = dd::add(dd::mul(w, dd::mul(yld, 1.0 / f)), 1.0);
     const Value flows = dd::div(dd::add(c, redemption), denominator);
     return {terms::difference(flows, accrued), price_bound(std::fabs(flows.hi) + std::fabs(accrued.hi), 0.0, 1.0)};
   }
@@ -134,23 +136,27 @@ w::Ball coupon_ball(double rate, int f, int limbs) {
   return w::scale(w::mul(w::from_double(100.0, limbs), w::from_double(rate, limbs)), f == 1 ? 0 : (f == 2 ? -1 : -2));
 }
 
-// v^t1 (C (1 - v^N) / (y/f) + redemption v^N), v = 1 / (1 + y/f).
-w::Ball regular_flows_ball(double yld, int f, const w::Ball &t1, long n, const w::Ball &c, double redemption,
+// The periodic yield (y0 + y1) / 2 / f, exact: y0 at a double (y1 = y0),
+// the midpoint of two doubles otherwise (not always a double itself).
+w::Ball periodic(double y0, double y1, int f, int limbs) {
+  return w::scale(w::add(w::from_double(y0, limbs), w::from_double(y1, limbs)), f == 1 ? -1 : (f == 2 ? -2 : -3));
+}
+
+// v^t1 (C (1 - v^N) / (y/f) + redemption v^N), v = 1 / (1 + y/f), yf = y/f.
+w::Ball regular_flows_ball(const w::Ball &yf, const w::Ball &t1, long n, const w::Ball &c, double redemption,
                            int limbs) {
-  const double yf = yld * (1.0 / f);
-  const w::Ball log_growth = w::log1p(w::from_double(yf, limbs));
+  const w::Ball log_growth = w::log1p(yf);
   const w::Ball nl = w::negate(w::mul(log_growth, w::from_int(n, limbs)));
   const w::Ball vn_minus_one = w::expm1(nl);
-  const w::Ball annuity =
-      yf == 0.0 ? w::from_int(n, limbs) : w::div(w::negate(vn_minus_one), w::from_double(yf, limbs));
+  const w::Ball annuity = w::is_exact_zero(yf) ? w::from_int(n, limbs) : w::div(w::negate(vn_minus_one), yf);
   const w::Ball inside = w::add(w::mul(c, annuity),
                                 w::mul(w::add(vn_minus_one, w::from_int(1, limbs)), w::from_double(redemption, limbs)));
   return w::mul(w::exp(w::negate(w::mul(t1, log_growth))), inside);
 }
 
-w::Ball price_ball(const Regular &r, double rate, double yld, double redemption, int f, int limbs) {
+w::Ball price_ball(const Regular &r, double rate, const w::Ball &yf, double redemption, int f, int limbs) {
   const w::Ball c = coupon_ball(rate, f, limbs);
-  if (yld == 0.0) {
+  if (w::is_exact_zero(yf)) {
     // Every flow at its face: ((C N + redemption) E - C A) / E, one
     // quotient, so that an exact tie is one here too.
     const w::Ball e = w::from_double(r.days.period, limbs);
@@ -160,11 +166,11 @@ w::Ball price_ball(const Regular &r, double rate, double yld, double redemption,
   const w::Ball accrued = w::mul(c, quotient(r.days.before, r.days.period, limbs));
   const w::Ball wt = quotient(r.days.after, r.days.period, limbs);
   if (r.coupons.count == 1) {
-    const w::Ball denominator = w::add(w::mul(wt, w::from_double(yld * (1.0 / f), limbs)), w::from_int(1, limbs));
+    const w::Ball denominator = w::add(w::mul(wt, yf), w::from_int(1, limbs));
     return w::sub(w::div(w::add(c, w::from_double(redemption, limbs)), denominator), accrued);
   }
   const w::Ball t1 = w::sub(wt, w::from_int(1, limbs));
-  return w::sub(regular_flows_ball(yld, f, t1, r.coupons.count, c, redemption, limbs), accrued);
+  return w::sub(regular_flows_ball(yf, t1, r.coupons.count, c, redemption, limbs), accrued);
 }
 
 // The regular flows of regular_flows() in plain doubles (power() for the
@@ -175,12 +181,6 @@ double rough_flows(double yld, int f, double t1, long n, double c, double redemp
   const double vn = power(b, -static_cast<double>(n));
   const double annuity = yf == 0.0 ? static_cast<double>(n) : (1.0 - vn) / yf;
   return power(b, -t1) * (c * annuity + redemption * vn);
-}
-
-// The root of g, decreasing, from a bracket [low, high] of g's signs.
-template <class G>
-Result bracket_and_pin(G g, double low, dd::Value g_low, double high, dd::Value g_high) {
-  return ok(decreasing_root(g, low, g_low, high, g_high));
 }
 
 // A bracket of the yield where price(y) = pr, price decreasing in y on
@@ -217,33 +217,47 @@ bool bracket(G g, int f, double *low, dd::Value *g_low, double *high, dd::Value 
 
 // The yield at which price(y) = pr: first where the rough price (plain
 // doubles) says, then, in a bracket of 2^-36 of it around that which the
-// double-double price confirms, pinned to adjacent doubles by the price's
-// sign; where the rough price misleads (it cancels near a zero yield), the
-// whole search in double-double. Each sign is certain: the double-double
-// price where it lies farther from pr than its bound, else the price in
-// wide balls (ball_at(y, limbs)) at growing precision; so the result is
-// the double next to the exact root, on the side where the exact price is
-// nearer pr (the nearer of the two where the price is near linear over one
-// ulp). A sign still undecided at 2,048 bits counts as zero: the root.
+// double-double price confirms, pinned to adjacent doubles a < b by the
+// price's sign; where the rough price misleads (it cancels near a zero
+// yield), the whole search in double-double. Each sign is certain: the
+// double-double price where it lies farther from pr than its bound, else
+// the price in wide balls (ball_at(y/f, limbs)) at growing precision. Of a
+// and b, the one nearer the exact root is told by the sign of price - pr at
+// their midpoint (the price decreases: positive puts the root above it, so
+// b), evaluated there as a double-double (a + half, exact) or a ball; zero
+// there is a tie, to even. A sign still undecided at 2,048 bits counts as
+// zero: at a double, the root; at a midpoint, a tie.
 template <class Price, class Rough, class BallAt>
 Result yield_of(Price price_at, Rough rough_at, BallAt ball_at, double pr, int f) {
-  const auto g = [&](double y) {
-    const Priced p = price_at(y);
-    const Value d = dd::add(p.value, -pr);
-    if (!std::isfinite(d.hi) || std::fabs(d.hi) > p.bound + pr * 0x1p-104) return d;
+  // price - pr at (y0 + y1) / 2: y0 = y1 a double, or two adjacent doubles.
+  const auto g_between = [&](double y0, double y1) {
+    const double half = 0.5 * (y1 - y0);
+    if (half * 2.0 == y1 - y0) {  // (half of a subnormal gap is not a double)
+      const Priced p = price_at(y0 == y1 ? terms::of(y0) : dd::two_sum(y0, half));
+      const Value d = dd::add(p.value, -pr);
+      if (!std::isfinite(d.hi) || std::fabs(d.hi) > p.bound + pr * 0x1p-104) return d;
+    }
     for (int limbs = 4; limbs <= w::kMaxLimbs; limbs *= 2) {
-      const w::Ball b = w::sub(ball_at(y, limbs), w::from_double(pr, limbs));
+      const w::Ball b = w::sub(ball_at(periodic(y0, y1, f, limbs), limbs), w::from_double(pr, limbs));
       const int s = w::sign(b);
       if (s == 0) return terms::of(0.0);
       // Once the ball is within 2^-29 of its midpoint, the midpoint: of the
-      // sign decided, and close enough for the secant and for choosing the
-      // nearer of the last two doubles.
+      // sign decided, and close enough for the secant.
       if (s != 2 && (b.rad.m == 0.0 || b.rad.e < b.mid.exponent - 30 || limbs == w::kMaxLimbs)) {
         const double mid = w::midpoint_to_double(b);
         return terms::of(mid != 0.0 ? mid : s * 0x1p-1074);
       }
     }
     return terms::of(0.0);
+  };
+  const auto g = [&](double y) { return g_between(y, y); };
+  const auto nearer = [&](double a, dd::Value, double b, dd::Value) {
+    const int s = solve_detail::sign_of(g_between(a, b));
+    if (s == 0) return (solve_detail::ordered(a) & 1) == 0 ? a : b;
+    return s > 0 ? b : a;
+  };
+  const auto pin = [&](double a, dd::Value ga, double b, dd::Value gb) {
+    return ok(decreasing_root(g, a, ga, b, gb, nearer));
   };
   const auto rough = [&](double y) { return dd::Value{rough_at(y) - pr, 0.0}; };
   double low = 0.0;
@@ -257,11 +271,11 @@ Result yield_of(Price price_at, Rough rough_at, BallAt ball_at, double pr, int f
     const double b = guess + d;
     const dd::Value ga = g(a);
     const dd::Value gb = g(b);
-    if (solve_detail::sign_of(ga) > 0 && solve_detail::sign_of(gb) < 0) return bracket_and_pin(g, a, ga, b, gb);
+    if (solve_detail::sign_of(ga) > 0 && solve_detail::sign_of(gb) < 0) return pin(a, ga, b, gb);
   }
   if (!bracket(g, f, &low, &g_low, &high, &g_high)) return num_error();
   if (low == high) return ok(low);
-  return bracket_and_pin(g, low, g_low, high, g_high);
+  return pin(low, g_low, high, g_high);
 }
 
 // The pieces of an odd first period that do not depend on the yield, in
@@ -311,7 +325,7 @@ OddFirst odd_first(long s, long m, long issue, long fc, int f, int b) {
           dd::add(terms::over(o.t1_part.days, o.t1_part.length), static_cast<double>(o.before)), o.n, o.sums};
 }
 
-Priced oddf_value(const OddFirst &o, Value c, double yld, double redemption, int f) {
+Priced oddf_value(const OddFirst &o, Value c, Value yld, double redemption, int f) {
   const Discount d = discount_of(yld, f);
   const Value first = dd::mul(dd::mul(c, o.odd_coupon), discounted(d, o.t1));
   double absolute = 0.0;
@@ -324,12 +338,12 @@ Priced oddf_value(const OddFirst &o, Value c, double yld, double redemption, int
               absolute};
 }
 
-w::Ball oddf_ball(long s, long m, long issue, long fc, int f, int b, double rate, double yld, double redemption,
+w::Ball oddf_ball(long s, long m, long issue, long fc, int f, int b, double rate, const w::Ball &yf, double redemption,
                   int limbs) {
   const OddFirstParts<Ratio> o = odd_first_parts(s, m, issue, fc, f, b, ratio_of(0.0, 1.0, limbs),
                                                  [limbs](const Ratio &x, const Part &p) { return plus(x, p, limbs); });
   const w::Ball c = coupon_ball(rate, f, limbs);
-  if (yld == 0.0) {
+  if (w::is_exact_zero(yf)) {
     // Every flow at its face: C (DC + N) + redemption - C A, one quotient
     // over DC.den A.den, so that an exact tie is one here too.
     const w::Ball flows = w::add(w::mul(c, w::add(o.odd_coupon.num, w::mul(w::from_int(o.n, limbs), o.odd_coupon.den))),
@@ -338,9 +352,9 @@ w::Ball oddf_ball(long s, long m, long issue, long fc, int f, int b, double rate
                   w::mul(o.odd_coupon.den, o.accrued.den));
   }
   const w::Ball t1 = w::add(quotient(o.t1_part.days, o.t1_part.length, limbs), w::from_int(o.before, limbs));
-  const w::Ball log_growth = w::log1p(w::from_double(yld * (1.0 / f), limbs));
+  const w::Ball log_growth = w::log1p(yf);
   const w::Ball first = w::mul(w::mul(c, ball_of(o.odd_coupon)), w::exp(w::negate(w::mul(t1, log_growth))));
-  const w::Ball rest = regular_flows_ball(yld, f, t1, o.n, c, redemption, limbs);
+  const w::Ball rest = regular_flows_ball(yf, t1, o.n, c, redemption, limbs);
   return w::sub(w::add(first, rest), w::mul(c, ball_of(o.accrued)));
 }
 
@@ -393,10 +407,10 @@ Result price(double settlement, double maturity, double rate, double yld, double
   if (in.failed()) return fail(in.error());
   // Rounded where the price's bound decides, else in wide balls.
   const Regular r = regular(s, m, f, b);
-  const Priced p = price_value(r, coupon_of(rate, f), yld, redemption, f);
+  const Priced p = price_value(r, coupon_of(rate, f), terms::of(yld), redemption, f);
   if (dd::rounds_to_hi(p.value, p.bound)) return finite_or_num(p.value.hi);
-  return finite_or_num(
-      dd::nearest_of_balls([&](int limbs, bool *) { return price_ball(r, rate, yld, redemption, f, limbs); }));
+  return finite_or_num(dd::nearest_of_balls(
+      [&](int limbs, bool *) { return price_ball(r, rate, periodic(yld, yld, f, limbs), redemption, f, limbs); }));
 }
 
 Result yield(double settlement, double maturity, double rate, double pr, double redemption, double frequency,
@@ -441,9 +455,9 @@ Result yield(double settlement, double maturity, double rate, double pr, double 
   const double accrued = terms::rounded(dd::mul(c, terms::over(r.days.before, r.days.period)));
   const double w = r.days.after / r.days.period;
   const double coupon = terms::rounded(c);
-  return yield_of([&](double y) { return price_value(r, c, y, redemption, f); },
+  return yield_of([&](Value y) { return price_value(r, c, y, redemption, f); },
                   [&](double y) { return rough_flows(y, f, w - 1.0, r.coupons.count, coupon, redemption) - accrued; },
-                  [&](double y, int limbs) { return price_ball(r, rate, y, redemption, f, limbs); }, pr, f);
+                  [&](const w::Ball &yf, int limbs) { return price_ball(r, rate, yf, redemption, f, limbs); }, pr, f);
 }
 
 // Macaulay's duration, divided by 1 + yld/f when modified.
@@ -460,7 +474,8 @@ static Result duration_of(double settlement, double maturity, double coupon, dou
   if (in.failed()) return fail(in.error());
   const Regular r = regular(s, m, f, b);
   const Value w = terms::over(r.days.after, r.days.period);
-  const Value v = dd::div(terms::of(1.0), dd::add(terms::of(yld * (1.0 / f)), 1.0));
+  const Value growth = dd::two_sum(1.0, yld * (1.0 / f));
+  const Value v = dd::div(terms::of(1.0), growth);
   // S0 = sum of v^j, S1 = sum of j v^j, j = 0 .. N - 1; p ends as v^(N-1).
   Value s0 = terms::of(0.0);
   Value s1 = terms::of(0.0);
@@ -475,8 +490,42 @@ static Result duration_of(double settlement, double maturity, double coupon, dou
   const Value top = dd::add(dd::mul(cf, dd::add(dd::mul(w, s0), s1)), dd::mul(last_time, p));
   const Value bottom = dd::add(dd::mul(cf, s0), p);
   Value years = dd::div(dd::div(top, bottom), static_cast<double>(f));
-  if (modified) years = dd::div(years, dd::add(terms::of(yld * (1.0 / f)), 1.0));
-  return finite_or_num(terms::rounded(years));
+  if (modified) years = dd::div(years, growth);
+  // Every term is positive (coupon, yld >= 0), so no sum cancels. With u =
+  // 2^-53: v within 15 u^2, v^j (j products of 7 u^2) within 22 j u^2, so
+  // S0 and S1 (sums of 3 u^2, products by j of 2 u^2) within 27 N u^2; w,
+  // C/f within 3.5 u^2, the products and sums of top and bottom some 30
+  // u^2 more; the quotients 15, 3.5 and 15 u^2: within (54 N + 100) u^2
+  // relative, which (13 N + 25) 2^-103 covers twice, while v^(N-1) stays
+  // normal with normal low parts. Else the exact rational value in balls,
+  // top and bottom times E q^(N-1) (q = 1 + yld/f): with Q0 = sum q^k and
+  // Q1 = sum (N-1-k) q^k, k = 0 .. N - 1,
+  //   (C/f (DSC Q0 + E Q1) + DSC + (N - 1) E) / (E (C/f Q0 + 1)) / f
+  // (over q too when modified).
+  const double n = static_cast<double>(r.coupons.count);
+  const double rel = p.hi >= 0x1p-900 ? (13.0 * n + 25.0) * 0x1p-103 : INFINITY;
+  return finite_or_num(terms::nearest(years, rel, [&](int limbs) {
+    const auto ball = [limbs](double x) { return w::from_double(x, limbs); };
+    const w::Ball q = periodic(yld, yld, f, limbs);
+    const w::Ball one = w::from_int(1, limbs);
+    const w::Ball growth_ball = w::add(one, q);
+    w::Ball q0 = w::from_int(0, limbs);
+    w::Ball q1 = w::from_int(0, limbs);
+    w::Ball power = one;
+    for (long k = 0; k < r.coupons.count; ++k) {
+      if (k > 0) power = w::mul(power, growth_ball);
+      q0 = w::add(q0, power);
+      q1 = w::add(q1, w::mul(power, w::from_int(r.coupons.count - 1 - k, limbs)));
+    }
+    const w::Ball cfb = w::scale(ball(coupon), f == 1 ? 0 : (f == 2 ? -1 : -2));
+    const w::Ball e = ball(r.days.period);
+    const w::Ball dsc = ball(r.days.after);
+    const w::Ball last = w::add(dsc, w::mul(w::from_int(r.coupons.count - 1, limbs), e));
+    const w::Ball num = w::add(w::mul(cfb, w::add(w::mul(dsc, q0), w::mul(e, q1))), last);
+    w::Ball den = w::mul(w::mul(e, w::add(w::mul(cfb, q0), one)), w::from_int(f, limbs));
+    if (modified) den = w::mul(den, growth_ball);
+    return w::div(num, den);
+  }));
 }
 
 Result duration(double settlement, double maturity, double coupon, double yld, double frequency, double basis) {
@@ -566,10 +615,11 @@ Result oddfprice(double settlement, double maturity, double issue, double first_
   in.require(m > fc && fc > s && s > i && rate >= 0.0 && yld >= 0.0 && redemption > 0.0);
   if (in.failed()) return fail(in.error());
   const OddFirst o = odd_first(s, m, i, fc, f, b);
-  const Priced p = oddf_value(o, coupon_of(rate, f), yld, redemption, f);
+  const Priced p = oddf_value(o, coupon_of(rate, f), terms::of(yld), redemption, f);
   if (dd::rounds_to_hi(p.value, p.bound)) return finite_or_num(p.value.hi);
-  return finite_or_num(dd::nearest_of_balls(
-      [&](int limbs, bool *) { return oddf_ball(s, m, i, fc, f, b, rate, yld, redemption, limbs); }));
+  return finite_or_num(dd::nearest_of_balls([&](int limbs, bool *) {
+    return oddf_ball(s, m, i, fc, f, b, rate, periodic(yld, yld, f, limbs), redemption, limbs);
+  }));
 }
 
 Result oddfyield(double settlement, double maturity, double issue, double first_coupon, double rate, double pr,
@@ -592,12 +642,12 @@ Result oddfyield(double settlement, double maturity, double issue, double first_
   const double t1 = terms::rounded(o.t1);
   const double odd = terms::rounded(dd::mul(c, o.odd_coupon));
   const double accrued = terms::rounded(dd::mul(c, o.accrued));
-  return yield_of([&](double y) { return oddf_value(o, c, y, redemption, f); },
-                  [&](double y) {
-                    return odd * power(1.0 + y * (1.0 / f), -t1) + rough_flows(y, f, t1, o.n, coupon, redemption) -
-                           accrued;
-                  },
-                  [&](double y, int limbs) { return oddf_ball(s, m, i, fc, f, b, rate, y, redemption, limbs); }, pr, f);
+  return yield_of(
+      [&](Value y) { return oddf_value(o, c, y, redemption, f); },
+      [&](double y) {
+        return odd * power(1.0 + y * (1.0 / f), -t1) + rough_flows(y, f, t1, o.n, coupon, redemption) - accrued;
+      },
+      [&](const w::Ball &yf, int limbs) { return oddf_ball(s, m, i, fc, f, b, rate, yf, redemption, limbs); }, pr, f);
 }
 
 Result oddlprice(double settlement, double maturity, double last_interest, double rate, double yld, double redemption,

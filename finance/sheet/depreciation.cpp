@@ -82,25 +82,89 @@ Result db(double cost, double salvage, double life, double period, double month)
   in.require(period <= kMostPeriods);
   if (in.failed()) return fail(in.error());
   if (cost == 0.0) return ok(0.0);
-  // (salvage / cost)^(1 / life) in double-double: log1p of (salvage - cost)
-  // / cost, times 1 / life.
+  // (salvage / cost)^(1 / life) in double-double: log1p of c = (salvage -
+  // cost) / cost, times 1 / life. With u = 2^-53: c within 3.5 u^2, its
+  // log1p within 17.1 u^2 + 3.5 u^2 K (K = terms::log1p_condition(c)), 1 / life
+  // 3.5 u^2 and the product 7 u^2, so z within (27.6 + 3.5 K) u^2; kept =
+  // e^z within (3.7 + (27.6 + 3.5 K) |z|) u^2 relative; X = 1000 (1 -
+  // kept) within 1000 kept that and 4 u^2 |X| more, which X's bound covers
+  // twice. Where X lies that near a half (rounded away from zero), its sign
+  // against the half in balls decides; undecided at 2,048 bits, it is that
+  // half (an exact tie: (salvage / cost)^(1 / life) can be rational).
   const Value ratio_minus_one = dd::div(dd::two_sum(salvage, -cost), cost);
   Value kept = terms::of(0.0);
-  if (salvage > 0.0) kept = terms::growth(ratio_minus_one, dd::div(terms::of(1.0), life));
-  const double thousandths = round_whole(dd::mul(dd::add(dd::negate(kept), 1.0), 1000.0));
-  const Value rate = terms::over(thousandths, 1000.0);
-  Value total = terms::of(0.0);
-  Value amount = terms::of(0.0);
-  for (double p = 1.0; p <= period; p += 1.0) {
-    if (p == 1.0) {
-      amount = dd::div(dd::mul(dd::mul(rate, cost), month), 12.0);
-    } else {
-      amount = dd::mul(terms::difference(terms::of(cost), total), rate);
-      if (p > life) amount = dd::div(dd::mul(amount, 12.0 - month), 12.0);
-    }
-    total = dd::add(total, amount);
+  double bound = 0.0;
+  if (salvage > 0.0) {
+    const Value z = dd::mul(terms::log1p(ratio_minus_one), dd::div(terms::of(1.0), life));
+    kept = terms::exp(z);
+    const double k = terms::log1p_condition(ratio_minus_one.hi);
+    const bool normal = std::fabs(ratio_minus_one.hi) >= 0x1p-900 && (z.hi == 0.0 || std::fabs(z.hi) >= 0x1p-900);
+    bound =
+        normal ? 2.0 * 1000.0 * std::fabs(kept.hi) * (4.0 + (28.0 + 3.5 * k) * std::fabs(z.hi)) * 0x1p-106 : INFINITY;
   }
-  return finite_or_num(terms::rounded(amount));
+  const Value x = dd::mul(dd::add(dd::negate(kept), 1.0), 1000.0);
+  bound += 8.0 * std::fabs(x.hi) * 0x1p-106;
+  double thousandths = round_whole(x);
+  const double half = std::floor(x.hi) + 0.5;  // the half nearest x
+  if (std::fabs(terms::difference(x, terms::of(half)).hi) <= bound) {
+    // Near the half `half` between two whole numbers: which side, exactly.
+    int side = 0;
+    for (int limbs = 4; limbs <= wide::kMaxLimbs && side == 0; limbs *= 2) {
+      const wide::Ball one = wide::from_int(1, limbs);
+      const wide::Ball kept_ball =
+          salvage > 0.0
+              ? wide::exp(wide::div(
+                    wide::log1p(wide::div(wide::sub(wide::from_double(salvage, limbs), wide::from_double(cost, limbs)),
+                                          wide::from_double(cost, limbs))),
+                    wide::from_double(life, limbs)))
+              : wide::from_int(0, limbs);
+      const wide::Ball xb = wide::mul(wide::sub(one, kept_ball), wide::from_int(1000, limbs));
+      const int sg = wide::sign(wide::sub(xb, wide::from_double(half, limbs)));
+      if (sg == 1 || sg == -1) side = sg;
+      if (sg == 0) break;
+    }
+    if (side == 0) side = half >= 0.0 ? 1 : -1;  // a tie: away from zero
+    thousandths = side > 0 ? half + 0.5 : half - 0.5;
+  }
+  // With rate = th / 1000 exact: period 1 cost th month / 12000; period p
+  // cost (12000 - th month) / 12000 ((1000 - th) / 1000)^(p - 2) th / 1000,
+  // times (12 - month) / 12 past the life. Each factor an exact whole
+  // number (u = 2^-53): the p + 2 products by them within 2 u^2 each, the
+  // p + 1 quotients by 1000, 12000 or 12 within 3.5 u^2 each: within (5.5 p
+  // + 12) u^2 relative, which (11 p + 24) u^2 covers twice, while the
+  // product stays normal. Else the same quotient in exact balls.
+  if (thousandths == 0.0) return ok(0.0);
+  const double a = 12000.0 - thousandths * month;
+  const bool past = period > life;
+  Value amount = terms::of(cost);
+  if (period == 1.0) {
+    amount = dd::div(dd::mul(dd::mul(amount, thousandths), month), 12000.0);
+  } else {
+    amount = dd::div(dd::mul(dd::mul(amount, a), thousandths), 12000.0);
+    for (double p = 2.0; p < period; p += 1.0) amount = dd::div(dd::mul(amount, 1000.0 - thousandths), 1000.0);
+    amount = dd::div(amount, 1000.0);
+    if (past) amount = dd::div(dd::mul(amount, 12.0 - month), 12.0);
+  }
+  if (amount.hi == 0.0) return ok(0.0);
+  const bool normal = std::fabs(amount.hi) >= 0x1p-900;
+  return finite_or_num(terms::nearest(amount, normal ? (11.0 * period + 24.0) * 0x1p-106 : INFINITY, [&](int limbs) {
+    const auto ball = [limbs](double v) { return wide::from_double(v, limbs); };
+    wide::Ball top = ball(cost);
+    wide::Ball bottom;
+    if (period == 1.0) {
+      top = wide::mul(wide::mul(top, ball(thousandths)), ball(month));
+      bottom = ball(12000.0);
+    } else {
+      top = wide::mul(wide::mul(wide::mul(top, ball(a)), ball(thousandths)),
+                      terms::whole_power(ball(1000.0 - thousandths), period - 2.0, limbs));
+      bottom = wide::mul(ball(12000.0), terms::whole_power(ball(1000.0), period - 1.0, limbs));
+      if (past) {
+        top = wide::mul(top, ball(12.0 - month));
+        bottom = wide::mul(bottom, ball(12.0));
+      }
+    }
+    return wide::div(top, bottom);
+  }));
 }
 
 namespace {
@@ -113,16 +177,6 @@ Ball smaller(const Ball &a, const Ball &b, bool *sure) {
   const int s = wide::sign(wide::sub(a, b));
   if (s == 2) *sure = false;
   return s == -1 ? a : b;
-}
-
-// x^n for a whole n >= 0, by squaring.
-Ball whole_power(Ball x, double n, int limbs) {
-  Ball p = wide::from_int(1, limbs);
-  for (double m = n; m >= 1.0; m = std::floor(m / 2.0)) {
-    if (std::fmod(m, 2.0) == 1.0) p = wide::mul(p, x);
-    if (m >= 2.0) x = wide::mul(x, x);
-  }
-  return p;
 }
 
 // DDB's value in wide balls: V = max(cost (1 - k)^(period - 1), salvage),
@@ -139,8 +193,8 @@ Ball ddb_ball(double cost, double salvage, double life, double period, double fa
   if (factor >= life) {
     num = wide::from_double(period <= 1.0 ? cost : 0.0, limbs);
   } else if (period == std::floor(period)) {
-    num = wide::mul(wide::from_double(cost, limbs), whole_power(wide::sub(l, f), period - 1.0, limbs));
-    den = whole_power(l, period - 1.0, limbs);
+    num = wide::mul(wide::from_double(cost, limbs), terms::whole_power(wide::sub(l, f), period - 1.0, limbs));
+    den = terms::whole_power(l, period - 1.0, limbs);
   } else {
     const Ball e = wide::sub(wide::from_double(period, limbs), wide::from_int(1, limbs));
     const Ball k = wide::div(f, l);
@@ -355,12 +409,46 @@ Result amorlinc(double cost, double date_purchased, double first_period, double 
   const Value full = terms::times(fr.cost, fr.rate);
   const Value first = dd::div(dd::mul(full, fr.first.numerator), fr.first.denominator);
   const Value available = dd::two_sum(fr.cost, -fr.salvage);
-  if (fr.period == 0.0) return finite_or_num(terms::rounded(minimum(first, available)));
   // Left after period 0 and the period - 1 full ones before this one.
   const Value left = terms::difference(terms::difference(available, first), dd::mul(full, fr.period - 1.0));
-  Value amount = minimum(full, left);
-  if (amount.hi < 0.0) amount = terms::of(0.0);
-  return finite_or_num(terms::rounded(amount));
+  // full and available are exact, first within 5.5 u^2 of itself (u =
+  // 2^-53), left within 5.5 u^2 |first| + 2 u^2 |full| (period - 1) and
+  // two differences of 3 u^2 each: every value compared or returned within
+  // 8 u^2 (|available| + |first| + |full| period), twice that the bound.
+  // Each comparison and the rounding decided where the bound tells; else
+  // all of it in balls, times YEARFRAC's denominator den (exact: products
+  // of doubles): first den = cost rate num, left den = (cost - salvage) den
+  // - first den - cost rate (period - 1) den, full den = cost rate den.
+  const double bound =
+      16.0 * 0x1p-106 * (std::fabs(available.hi) + std::fabs(first.hi) + std::fabs(full.hi) * (fr.period + 1.0));
+  const auto apart = [bound](Value a, Value b) { return std::fabs(terms::difference(a, b).hi) > bound; };
+  Value amount = terms::of(0.0);
+  bool decided = true;
+  if (fr.period == 0.0) {
+    decided = apart(first, available);
+    amount = minimum(first, available);
+  } else {
+    decided = apart(full, left);
+    amount = minimum(full, left);
+    if (std::fabs(amount.hi) <= bound) decided = false;
+    if (amount.hi < 0.0) amount = terms::of(0.0);
+  }
+  if (decided && (amount.hi == 0.0 || dd::rounds_to_hi(amount, bound))) return finite_or_num(amount.hi);
+  return finite_or_num(dd::nearest_of_balls([&](int limbs, bool *sure) {
+    const auto ball = [limbs](double v) { return wide::from_double(v, limbs); };
+    const Ball den = ball(fr.first.denominator);
+    const Ball cost_rate = wide::mul(ball(fr.cost), ball(fr.rate));
+    const Ball first_den = wide::mul(cost_rate, ball(fr.first.numerator));
+    const Ball available_den = wide::mul(wide::sub(ball(fr.cost), ball(fr.salvage)), den);
+    if (fr.period == 0.0) return wide::div(smaller(first_den, available_den, sure), den);
+    const Ball full_den = wide::mul(cost_rate, den);
+    const Ball left_den = wide::sub(wide::sub(available_den, first_den), wide::mul(full_den, ball(fr.period - 1.0)));
+    const Ball least = smaller(full_den, left_den, sure);
+    const int sign = wide::sign(least);
+    if (sign == 2) *sure = false;
+    if (sign != 1) return wide::from_int(0, limbs);
+    return wide::div(least, den);
+  }));
 }
 
 Result amordegrc(double cost, double date_purchased, double first_period, double salvage, double period, double rate,

@@ -38,11 +38,11 @@ inline int sign_of(dd::Value v) {
 // pinned within a few hundred steps); once a step moves less than 2^-40 of
 // its point, the neighbour of the new point on the root's side is tried
 // too, which closes the bracket. Ends when a and b are adjacent doubles and
-// returns the one where |g| is smaller (the exact root is within half an
-// ulp of it where g is near linear over one ulp), or a double where g is
-// zero. At most 400 evaluations.
-template <class G>
-double decreasing_root(G g, double a, dd::Value ga, double b, dd::Value gb) {
+// returns choose(a, ga, b, gb) (a root's nearest double told by the sign of
+// g at their midpoint, say), or a double where g is zero; at most 400
+// evaluations, after which the end where |g| is smaller.
+template <class G, class Choose>
+double decreasing_root(G g, double a, dd::Value ga, double b, dd::Value gb, Choose choose) {
   using namespace solve_detail;
   const auto value = [](dd::Value v) { return v.hi + v.lo; };
   // The last two points evaluated, for the secant.
@@ -107,9 +107,21 @@ double decreasing_root(G g, double a, dd::Value ga, double b, dd::Value gb) {
       width = b - a;
     }
   }
+  if (ordered(b) - ordered(a) <= 1) return choose(a, ga, b, gb);
   const double da = std::fabs(value(ga));
   const double db = std::fabs(value(gb));
   return !(da > db) ? (std::isnan(da) ? b : a) : b;
+}
+
+// The same, of adjacent a and b the one where |g| is smaller (the exact root
+// is within half an ulp of it where g is near linear over one ulp).
+template <class G>
+double decreasing_root(G g, double a, dd::Value ga, double b, dd::Value gb) {
+  return decreasing_root(g, a, ga, b, gb, [](double x, dd::Value gx, double y, dd::Value gy) {
+    const double dx = std::fabs(gx.hi + gx.lo);
+    const double dy = std::fabs(gy.hi + gy.lo);
+    return !(dx > dy) ? (std::isnan(dx) ? y : x) : y;
+  });
 }
 
 }  // namespace zelkora::finance::sheet

@@ -1,6 +1,7 @@
 #include "terms.hpp"
 
 #include <atomic>
+#include <cmath>
 
 #include "elementary.hpp"
 #include "power_detail.hpp"
@@ -55,6 +56,20 @@ Value log1p(Value x) {
   if (fused()) return log1p_fused(x);
 #endif
   return dd::log1p(x);
+}
+
+double log1p_condition(double c) {
+  if (c >= 0.0) return 1.0;
+  return 1.01 * c / ((1.0 + c) * std::log1p(c)) + 1.0;
+}
+
+wide::Ball whole_power(wide::Ball x, double n, int limbs) {
+  wide::Ball p = wide::from_int(1, limbs);
+  for (double m = n; m >= 1.0; m = std::floor(m / 2.0)) {
+    if (std::fmod(m, 2.0) == 1.0) p = wide::mul(p, x);
+    if (m >= 2.0) x = wide::mul(x, x);
+  }
+  return p;
 }
 
 Value growth(Value x, Value e) { return exp(dd::mul(e, log1p(x))); }

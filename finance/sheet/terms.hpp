@@ -30,6 +30,14 @@ inline Value sum(Value a, Value b) { return dd::add(a, b); }
 inline Value difference(Value a, Value b) { return dd::add(a, dd::negate(b)); }
 inline double rounded(Value v) { return v.hi + v.lo; }
 
+// How much log1p magnifies a relative error of its argument c, |c| / ((1 +
+// c) |log1p(c)|): at most 1 for c >= 0, growing as c nears -1; with room
+// for its own roundings (infinite at c = -1: no bound, so the balls).
+double log1p_condition(double c);
+
+// x^n in balls for a whole n >= 0, by squaring (exact while it fits).
+wide::Ball whole_power(wide::Ball x, double n, int limbs);
+
 // The double nearest an exact value that v approximates within rel |v|
 // (rel covering the evaluation's error, with room): v.hi where every value
 // within the bound rounds to it, else from ball_of(limbs) (a wide ball of

@@ -18,7 +18,8 @@
 //   cancelling   amounts whose terms cancel to a few ulps of their size
 //   near-tie     exact values that are ties between two doubles, or within
 //                2^-92 .. 2^-112 of one (one period at a rate of 1/2, 1 or 3,
-//                amounts of 53 bits and a small one beside them): a fast path
+//                or period 2 of 2 at a rate of 1/2, amounts of 53 bits and a
+//                small one beside them): a fast path
 //                that decided these with too small an error bound would
 //                misround some
 //
@@ -435,15 +436,35 @@ Case make(Function f, Class k, Random &g) {
         c.rate = 1.0;
         c.a = odd;
         c.b = 1.0 + delta;
-      } else if (f == kIpmt) {  // -3 M: per 1 pays rate pv whatever nper
+      } else if (f == kIpmt && g.coin()) {  // -3 M: per 1 pays rate pv whatever nper
         c.rate = 3.0;
         c.nper = whole_periods(g, 100);
         c.a = odd;
         c.b = g.coin() ? 0.0 : ordinary_amount(g);
-      } else if (f == kPpmt) {  // -(fv + pv) at rate 1, one period
+      } else if (f == kPpmt && g.coin()) {  // -(fv + pv) at rate 1, one period
         c.rate = 1.0;
         c.a = 0.5 + delta;
         c.b = odd;
+      } else {
+        // Period 2 of 2 at rate 1/2 (t_1 = 3/2, u_1 = 1/2, u_2 = 5/4), K
+        // even, 2^52 <= K < 2^52.1: ipmt = (fv - 1.5 pv) / 5 = -(K + 1/2) +
+        // delta / 5 with pv = 2 P, P = ceil(5 K / 3), fv = 3 P - 5 K - 5/2 +
+        // delta; ppmt = -0.6 (pv + fv) = -(K + 1/2) - 0.6 delta with K = 4
+        // mod 6, pv = (J - 1) / 2, J = (10 K + 5) / 3, fv = 1/2 + delta.
+        const std::uint64_t start = (std::uint64_t{1} << 52) + ((g.next() >> 19U) * 6U);
+        const std::uint64_t big = start - (start % 6U) + 4U;
+        c.rate = 0.5;
+        c.nper = 2.0;
+        c.per = 2.0;
+        if (f == kIpmt) {
+          const std::uint64_t p = ((5U * big) + 2U) / 3U;  // ceil(5 K / 3)
+          c.a = 2.0 * static_cast<double>(p);              // even, below 2^54: exact
+          c.b = static_cast<double>(static_cast<std::int64_t>((3U * p) - (5U * big))) - 2.5 + delta;
+        } else {
+          const std::uint64_t j = ((10U * big) + 5U) / 3U;  // exact: K = 4 mod 6
+          c.a = static_cast<double>((j - 1U) / 2U);         // below 2^53: exact
+          c.b = 0.5 + delta;
+        }
       }
       break;
     }

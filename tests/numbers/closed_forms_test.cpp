@@ -195,6 +195,11 @@ INSTANTIATE_TEST_SUITE_P(
         Edge{"ipmt of a long loan", [] { return zf_ipmt(0.05, 1, 20000, 1000, 0, kEnd); }, -50},
         Edge{"ppmt of a long loan's last period", [] { return zf_ppmt(0.05, 20000, 20000, 1000, 0, kEnd); },
              -47.61904761904762},
+        // rate < -2 past 2^20 periods, (1 + rate)^j far beyond the wide
+        // path's range: 12000 (2^m - 1) / (2^n - 1) with m = 1e16 - 2, and
+        // 1e10 (1 - (t_k - 1) / (t_n - 1)), both within 2^-1000 of the double
+        Edge{"ipmt at rate -3 past 2^20 periods", [] { return zf_ipmt(-3.0, 3, 1e16, 1000, 0, kEnd); }, 3000},
+        Edge{"ipmt at rate -1e10 past 2^20 periods", [] { return zf_ipmt(-1e10, 1e14, 3e14, 1, 0, kEnd); }, 1e10},
         // pmt nper overflows at a tiny rate: the payment term is kept
         Edge{"fv of payments beyond DBL_MAX", [] { return zf_fv(1e-20, 10, 1e308, 0, kEnd); }, -kInf},
         Edge{"fv of payments near DBL_MAX", [] { return zf_fv(1e-20, 10, 1e307, 0, kEnd); }, -1e308},

@@ -24,6 +24,7 @@ import calendar
 import ctypes
 import datetime
 import math
+import struct
 import random
 import sys
 from fractions import Fraction as Q
@@ -285,7 +286,9 @@ def ulps(got, exact):
 # every case (the others are held to their limit in ulps).
 NEAREST = {"mirr", "ddb", "vdb", "pricedisc", "cumipmt", "cumprinc", "oddlyield", "oddlprice", "price", "oddfprice",
            "pricemat", "yieldmat", "accrint", "accrintm", "disc", "intrate", "yielddisc", "received", "tbilleq",
-           "tbillprice", "tbillyield", "sln", "syd", "ispmt", "dollarde", "dollarfr"}
+           "tbillprice", "tbillyield", "sln", "syd", "ispmt", "dollarde", "dollarfr", "effect", "nominal",
+           "pduration", "rri", "fvschedule", "npv", "xnpv", "duration",
+           "mduration", "db", "amorlinc"}
 # The solvers whose result must lie next to a sign change of the exact function.
 EXACT_SIGNS = {"yield", "oddfyield"}
 
@@ -340,6 +343,20 @@ class Tally:
         if not (here == 0 or here * up <= 0 or here * down <= 0 or near):
             self.failures.append(f"{name}: {got!r} is not next to a root (g = {mp.nstr(here, 5)})")
             return
+        if name in EXACT_SIGNS and here != 0:
+            # The nearest double: the root lies between the midpoints to the
+            # neighbours (g of one sign at the lower, the other at the upper;
+            # zero at one is a tie, which goes to the even of the two).
+            lo_d, hi_d = math.nextafter(got, -math.inf), math.nextafter(got, math.inf)
+            sign = 1 if decreasing else -1
+            below = sign * g((mpf(got) + mpf(lo_d)) / 2)
+            above = sign * g((mpf(got) + mpf(hi_d)) / 2)
+            even = lambda x: struct.unpack("<q", struct.pack("<d", x))[0] % 2 == 0
+            if below < 0 or above > 0 or (below == 0 and not even(got)) or (above == 0 and not even(got)):
+                self.misrounded[name] = self.misrounded.get(name, 0) + 1
+                self.failures.append(f"{name}: {got!r} is not the double nearest the root "
+                                     f"(g at the midpoints {mp.nstr(below, 5)}, {mp.nstr(above, 5)})")
+                return
         try:
             r = mp.findroot(g, mpf(got))
             u = ulps(got, r)
