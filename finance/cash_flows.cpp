@@ -50,10 +50,19 @@
 //    the Taylor expansion at c in place of M h^2 / 2 and M h, from all of
 //    it up to 65 periods, else from its first 32 terms and Taylor's
 //    remainder on the flows' magnitudes, see Polynomial::expansion);
-//    otherwise the piece is halved (split geometrically while hi > 4 lo).
-//    A piece narrower than 2^-48 of its t (or the 32,768th of a half, or one
-//    that would overflow the 1,100-deep stack) is only probed at its two
-//    ends and its middle: a sign change there gives a root, a probe whose
+//    where f or f' h is within 2^16 of its bound (double-double, not the
+//    piece's width, keeps the test from deciding: close or multiple roots),
+//    the same two tests on the whole expansion at the piece's exact middle
+//    in 384-bit balls (polynomials of up to 40 coefficients,
+//    Polynomial::wide_taylor); otherwise the piece is halved (split
+//    geometrically while hi > 4 lo). A piece of at most 16 rates is settled
+//    by the sign at each of them. A piece too narrow to halve in t (near
+//    r = 0, where t's doubles are 2^-53 apart and the rates' finer) is
+//    settled a rate at a time up to 4,096 rates, else halved in the rates
+//    with the wide tests on (1 + r)^(m - 1) f as a polynomial in r. The
+//    32,768th piece of a half, one that would overflow the 1,100-deep stack,
+//    and a narrow piece with no wide tests are only probed at their two
+//    ends and middle: a sign change there gives a root, a probe whose
 //    sign double-double cannot tell gives a root where f touches zero (a
 //    double root, listed once), and otherwise the piece is taken to hold
 //    none. Roots beyond the doubles (1 + r < 2^-53 or r > 2^1000) are not
@@ -113,6 +122,9 @@ constexpr int kStackDepth = 1100;
 // A piece of rates holding at most this many doubles is settled by the
 // sign at each of them.
 constexpr std::uint64_t kFewDoubles = 16;
+constexpr std::uint64_t kMaxExhaustive = 4096;
+// Halving pieces of rates by their bit patterns: at most 64 deep, two a level.
+constexpr int kRateDepth = 130;
 
 int sign_of(double x) { return (x > 0.0) - (x < 0.0); }
 
@@ -382,6 +394,9 @@ struct Taylor {
   bool monotonic() const { return df_h - df_h_error > rest_slope * kSlack; }
   static constexpr double kSlack = 1.0 + 0x1p-20;
 };
+
+// What the wide arithmetic says of a piece (see Polynomial::wide_taylor).
+enum class WideTaylor { kUndecided, kNoRoot, kMonotonic };
 
 // A certified sign: +1 or -1, or 0 when f is zero there as far as the
 // model's widest evaluation can tell (then that double is the root).
@@ -824,6 +839,26 @@ bool each_root(const Model &model, Sink &sink) {
     }
     return visit(b, pb);
   };
+  // Every double of [a, b], in increasing order; false to stop.
+  auto every_double = [&](double a, double b) {
+    double r = a;
+    Probe pr = probe(model, r);
+    if (!(a < b) && !bracket(a, pr, a, pr)) return false;
+    while (r < b) {
+      const double next = next_up(r);
+      const Probe pn = probe(model, next);
+      if (!bracket(r, pr, next, pn)) return false;
+      r = next;
+      pr = pn;
+    }
+    return true;
+  };
+  // [a, b]'s ends and its middle alone; false to stop.
+  auto ends_and_middle = [&](double a, double b) {
+    const double m = split_point(a, b);
+    const Probe pm = probe(model, m);
+    return bracket(a, probe(model, a), m, pm) && bracket(m, pm, b, probe(model, b));
+  };
   // A piece ruled out (no root) separates whatever comes before and after.
   auto rule_out = [&] {
     close_run(false);
@@ -851,9 +886,14 @@ bool each_root(const Model &model, Sink &sink) {
       const double b = above ? 1.0 / piece.lo - 1.0 : piece.hi - 1.0;
       if (!sink.keep(a, b)) continue;
       ++pieces;
-      // Exhaustive below kFewDoubles doubles; Taylor's bounds above.
-      const bool few = !(a < b) || doubles_between(a, b) <= kFewDoubles;
-      if (!few && pieces <= kMaxPieces && top + 2 <= kStackDepth) {
+      // Exhaustive below kFewDoubles doubles; Taylor's bounds above. A
+      // piece too narrow to halve in t (two doubles of t apart, where the
+      // rates are finer: t = 1 / (1 + r) near 1 spans 2^-53, the rates up to
+      // 2^-52 there) is taken exhaustively too, up to kMaxExhaustive rates.
+      const double middle = 0.5 * (piece.lo + piece.hi);
+      const bool whole = middle > piece.lo && middle < piece.hi;
+      const bool few = !(a < b) || doubles_between(a, b) <= (whole ? kFewDoubles : kMaxExhaustive);
+      if (!few && whole && pieces <= kMaxPieces && top + 2 <= kStackDepth) {
         const double c = 0.5 * (piece.lo + piece.hi);
         const double h = 0.5 * (piece.hi - piece.lo);
         // The full expansion where the model has one, near enough to be
@@ -868,6 +908,21 @@ bool each_root(const Model &model, Sink &sink) {
           if (a < b && !bracket(a, probe(model, a), b, probe(model, b))) return false;
           continue;
         }
+        // Where the error bounds, not the piece's width, keep the test from
+        // deciding (f or f' h within 2^16 of its bound), the wide balls. A
+        // piece they rule out lies where double-double cannot tell f from
+        // zero: it leaves a run of such probes open (a crossing next to it
+        // is the root that run belongs to, not a second one).
+        if constexpr (requires { model.wide_taylor(half, 0.0, 0.0); }) {
+          if (std::fabs(t.f) <= 0x1p16 * t.f_error || t.df_h <= 0x1p16 * t.df_h_error) {
+            const WideTaylor w = model.wide_taylor(half, piece.lo, piece.hi);
+            if (w == WideTaylor::kNoRoot) continue;
+            if (w == WideTaylor::kMonotonic) {
+              if (a < b && !bracket(a, probe(model, a), b, probe(model, b))) return false;
+              continue;
+            }
+          }
+        }
         // Geometric while the piece spans more than a factor of 4 (the
         // roots' square roots apart: lo hi may underflow).
         double split = piece.hi > 4.0 * piece.lo ? std::sqrt(piece.lo) * std::sqrt(piece.hi) : c;
@@ -879,24 +934,45 @@ bool each_root(const Model &model, Sink &sink) {
         stack[top++] = above ? high : low;
         continue;
       }
-      // A piece of few doubles: every one of them. (Too many pieces, or
-      // too deep: its ends and its middle.)
+      // A piece of few doubles: every one of them. A piece too narrow to
+      // halve in t, where the model has wide tests in the rates: halved in
+      // the rates, each half decided by them. (Too many pieces, too deep,
+      // or too narrow to halve in t with more rates than kMaxExhaustive and
+      // no such tests: its ends and its middle, a search that can miss an
+      // even number of roots between them.)
       if (few) {
-        double r = a;
-        Probe pr = probe(model, r);
-        if (!(a < b) && !bracket(a, pr, a, pr)) return false;
-        while (r < b) {
-          const double next = next_up(r);
-          const Probe pn = probe(model, next);
-          if (!bracket(r, pr, next, pn)) return false;
-          r = next;
-          pr = pn;
-        }
+        if (!every_double(a, b)) return false;
         continue;
       }
-      const double m = split_point(a, b);
-      const Probe pm = probe(model, m);
-      if (!bracket(a, probe(model, a), m, pm) || !bracket(m, pm, b, probe(model, b))) return false;
+      if constexpr (requires { model.wide_rates(0.0, 0.0); }) {
+        if (!whole && model.has_wide_tests()) {
+          Piece rates[kRateDepth];
+          int rate_top = 0;
+          rates[rate_top++] = {a, b};
+          while (rate_top > 0) {
+            const Piece q = rates[--rate_top];
+            const double m = split_point(q.lo, q.hi);
+            if (doubles_between(q.lo, q.hi) <= kFewDoubles || !(m > q.lo && m < q.hi)) {
+              if (!every_double(q.lo, q.hi)) return false;
+              continue;
+            }
+            const WideTaylor w = ++pieces <= kMaxPieces && rate_top + 2 <= kRateDepth ? model.wide_rates(q.lo, q.hi)
+                                                                                      : WideTaylor::kUndecided;
+            if (w == WideTaylor::kNoRoot) continue;
+            if (w == WideTaylor::kMonotonic || pieces > kMaxPieces || rate_top + 2 > kRateDepth) {
+              if (w == WideTaylor::kMonotonic ? !bracket(q.lo, probe(model, q.lo), q.hi, probe(model, q.hi))
+                                              : !ends_and_middle(q.lo, q.hi)) {
+                return false;
+              }
+              continue;
+            }
+            rates[rate_top++] = {m, q.hi};
+            rates[rate_top++] = {q.lo, m};
+          }
+          continue;
+        }
+      }
+      if (!ends_and_middle(a, b)) return false;
     }
   }
   close_run(false);
@@ -1108,6 +1184,33 @@ class Polynomial {
   // f's sign as r comes down to -1: the last coefficient's.
   int sign_near_minus_one() const { return sign_of(c_.exact(m_ - 1).hi); }
 
+  // Where double-double's bounds are too wide to decide a piece [lo, hi] of
+  // t (f near zero over it: close or multiple roots), the whole expansion
+  // at its exact middle c in wide balls, b_j = p^(j)(c) h^j / j!, h the exact
+  // half-width: kNoRoot when |b_0| > sum_{j >= 1} |b_j|, kMonotonic when
+  // |b_1| > sum_{j >= 2} j |b_j| (every comparison on the balls' far ends),
+  // else kUndecided. Up to kWideTerms coefficients (the balls live on the
+  // stack: kept out of the caller's frame, which holds the pieces).
+  static constexpr std::size_t kWideTerms = 40;
+  [[gnu::noinline]] WideTaylor wide_taylor(Half half, double lo, double hi) const {
+    if (m_ > kWideTerms) return WideTaylor::kUndecided;
+    Ball b[kWideTerms];
+    std::size_t i = m_;
+    each(half == Half::kRatesAboveZero, [&](std::size_t k) { b[--i] = wide_coefficient(k); });
+    return wide_decide(b, lo, hi);
+  }
+  // The same on a piece [a, b] of rates, too narrow to halve in t: of
+  // (1 + r)^(m - 1) f = sum c_k (1 + r)^(m - 1 - k), f's sign, as a
+  // polynomial in r (shifted from 1 + r at 1).
+  bool has_wide_tests() const { return m_ <= kWideTerms; }
+  [[gnu::noinline]] WideTaylor wide_rates(double a, double b) const {
+    if (m_ > kWideTerms) return WideTaylor::kUndecided;
+    Ball g[kWideTerms];
+    for (std::size_t k = 0; k < m_; ++k) g[m_ - 1 - k] = wide_coefficient(k);
+    shift(g, wide::from_int(1, kFewLimbs));
+    return wide_decide(g, a, b);
+  }
+
   // With m2 from the coefficients' magnitudes at hi: sum |c| t^k and its
   // derivatives grow with t, so their values at hi bound them on [0, hi].
   Taylor taylor(Half half, double, double c, double hi, double h) const {
@@ -1265,6 +1368,53 @@ class Polynomial {
     } else {
       for (std::size_t k = 0; k < m_; ++k) f(k);
     }
+  }
+
+  Ball wide_coefficient(std::size_t k) const {
+    const dd::Value v = c_.exact(k);
+    return wide::add(wide::from_double(v.hi, kFewLimbs), wide::from_double(v.lo, kFewLimbs));
+  }
+  // b[0 .. m - 1], a polynomial's coefficients (lowest power first), become
+  // those of its expansion at c (a Taylor shift: m rounds of Horner's scheme).
+  void shift(Ball *b, const Ball &c) const {
+    const std::size_t d = m_ - 1;
+    for (std::size_t j = 0; j < d; ++j) {
+      for (std::size_t k = d; k-- > j;) b[k] = wide::add(b[k], wide::mul(b[k + 1], c));
+    }
+  }
+  // The tests of wide_taylor on [lo, hi] for the polynomial b (lowest power
+  // first; shifted here to the exact middle).
+  WideTaylor wide_decide(Ball *b, double lo, double hi) const {
+    constexpr int limbs = kFewLimbs;
+    const Ball lo_ball = wide::from_double(lo, limbs);
+    const Ball hi_ball = wide::from_double(hi, limbs);
+    const Ball c = wide::scale(wide::add(lo_ball, hi_ball), -1);
+    const Ball h = wide::scale(wide::sub(hi_ball, lo_ball), -1);
+    shift(b, c);
+    const std::size_t d = m_ - 1;
+    // |x| for every member x of a ball lies below the far end of the ball
+    // around |mid| (and above its near end).
+    auto magnitude = [](Ball x) {
+      x.mid.negative = false;
+      return x;
+    };
+    Ball rest = wide::from_int(0, limbs);
+    Ball rest_slope = wide::from_int(0, limbs);
+    Ball hj = h;
+    Ball b1 = b[0];
+    for (std::size_t j = 1; j <= d; ++j) {
+      const Ball term = magnitude(wide::mul(b[j], hj));
+      if (j == 1) {
+        b1 = term;
+      } else {
+        rest_slope = wide::add(rest_slope, wide::mul(term, wide::from_int(static_cast<std::int64_t>(j), limbs)));
+      }
+      rest = wide::add(rest, term);
+      hj = wide::mul(hj, h);
+    }
+    if (wide::sign(wide::sub(magnitude(b[0]), rest)) == 1) return WideTaylor::kNoRoot;
+    if (d >= 1 && wide::sign(wide::sub(b1, rest_slope)) == 1) return WideTaylor::kMonotonic;
+    return WideTaylor::kUndecided;
   }
 
   Coefficients c_;
@@ -1575,7 +1725,13 @@ class Dated {
   }
 
   // t^e (e >= 0) has |d2/dt2| = |e (e - 1)| t^(e - 2), largest at one end
-  // (t^(e - 2) is monotonic).
+  // (t^(e - 2) is monotonic). That end's t^(e - 2) is a power of its own,
+  // times h twice: formed as t^e (h / t)^2, t^e underflows to zero at a
+  // small t for 1 < e < 2 while t^(e - 2) h^2 is huge, and a piece holding
+  // a root was ruled out (a term 1.7 years on, at t = 2^-1000). A power
+  // beyond the doubles is infinite: no bound, the piece is split. Each such
+  // term is within (2048 (e + 1) + 8) u of itself: the power's rounding,
+  // e's and e - 2's (times |ln t| <= 694) and the products'.
   Taylor taylor(Half half, double lo, double c, double hi, double h) const {
     if (wide_range_) return taylor_wide(half, lo, c, hi, h);
     const bool above = half == Half::kRatesAboveZero;
@@ -1588,7 +1744,7 @@ class Dated {
     // power's), summed in the flows' order.
     constexpr std::size_t kChunk = 32;
     double v[kChunk];
-    double e[kChunk];
+    double e[2][kChunk];  // e, e - 2
     double base[2][kChunk];
     double t[2][kChunk];
     std::size_t i = 0;
@@ -1597,23 +1753,24 @@ class Dated {
       for (; i < n_ && count < kChunk; ++i) {
         v[count] = values_[i] * scale_;
         if (v[count] == 0.0) continue;
-        e[count] = exponent(i, above);
+        e[0][count] = exponent(i, above);
+        e[1][count] = e[0][count] - 2.0;
         base[0][count] = c;
         // t^(e - 2) is largest at hi for e >= 2, at lo below.
-        base[1][count] = e[count] >= 2.0 ? hi : lo;
+        base[1][count] = e[0][count] >= 2.0 ? hi : lo;
         ++count;
       }
-      for (int k = 0; k < 2; ++k) power_array(base[k], e, t[k], count);
+      for (int k = 0; k < 2; ++k) power_array(base[k], e[k], t[k], count);
       for (std::size_t j = 0; j < count; ++j) {
         const double m = std::fabs(v[j]);
+        const double ej = e[0][j];
         f += v[j] * t[0][j];
-        df += v[j] * (e[j] * t[0][j] / c);
+        df += v[j] * (ej * t[0][j] / c);
         a += m * t[0][j];
-        da += m * (e[j] * t[0][j] / c);
-        if (e[j] != 0.0 && e[j] != 1.0) {
-          // t^(e - 2) h^2 as t^e (h / t)^2 at that end.
-          const double end = base[1][j];
-          m2 += m * std::fabs(e[j] * (e[j] - 1.0)) * (t[1][j] * (h / end) * (h / end));
+        da += m * (ej * t[0][j] / c);
+        if (ej != 0.0 && ej != 1.0) {
+          const double relative = 1.0 + (2048.0 * (ej + 1.0) + 8.0) * kU;
+          m2 += m * std::fabs(ej * (ej - 1.0)) * (t[1][j] * h * h) * relative;
         }
       }
     }
@@ -1709,13 +1866,15 @@ class Dated {
       const double m = std::frexp(values_[i], &e2);
       const double e = exponent(i, above);
       const double base = static_cast<double>(e2 - k);
-      auto term = [&](double log2_x, double *relative) {
-        const double mu = base + e * log2_x;
+      // m 2^(E - k) x^p, p = e or e - 2 (e - 2 within 2 u e more).
+      auto term = [&](double log2_x, double p, double *relative) {
+        const double mu = base + p * log2_x;
         *relative = (3.0 * e * std::fabs(log2_x) + std::fabs(mu) + 2.0) * kU;
+        if (p != e) *relative += 3.0 * (e + 2.0) * std::fabs(log2_x) * kU;
         return std::fabs(m) * power(2.0, mu);
       };
       double rel = 0.0;
-      const double t = term(log2_c, &rel);
+      const double t = term(log2_c, e, &rel);
       f += m < 0.0 ? -t : t;
       a += t;
       f_error += t * rel;
@@ -1728,8 +1887,10 @@ class Dated {
       if (e != 0.0 && e != 1.0) {
         double rel_lo = 0.0;
         double rel_hi = 0.0;
-        const double at_lo = term(log2_lo, &rel_lo) * (1.0 + rel_lo) * (h / lo) * (h / lo);
-        const double at_hi = term(log2_hi, &rel_hi) * (1.0 + rel_hi) * (h / hi) * (h / hi);
+        // x^(e - 2) h^2 as its own power (x^e (h / x)^2 loses it where x^e
+        // underflows; see taylor()).
+        const double at_lo = term(log2_lo, e - 2.0, &rel_lo) * (1.0 + rel_lo) * h * h;
+        const double at_hi = term(log2_hi, e - 2.0, &rel_hi) * (1.0 + rel_hi) * h * h;
         m2 += std::fabs(e * (e - 1.0)) * (at_lo > at_hi ? at_lo : at_hi);
       }
     }
@@ -2121,10 +2282,12 @@ struct Signs {
   int sign_of_last = 0;
 };
 
+// The root nearest target; fast: through the model's fast path first, where
+// it has one (without it, the isolation alone, which tests check apart).
 template <class Model>
-Solved nearest_root(const Model &model, bool unique, int sign_far, double target, double *result) {
+Solved nearest_root(const Model &model, bool unique, int sign_far, double target, double *result, bool fast = true) {
   if constexpr (requires { model.approximate_root(0.0, 0); }) {
-    if (unique && quick_root(model, sign_far, target, result)) return Solved::kOk;
+    if (fast && unique && quick_root(model, sign_far, target, result)) return Solved::kOk;
   }
   if (unique) return unique_root(model, sign_far, target, result);
   Sink sink;
@@ -2134,7 +2297,7 @@ Solved nearest_root(const Model &model, bool unique, int sign_far, double target
     // with several roots not the nearest one) bounds how far the search
     // need look: only pieces at most as far from target are searched.
     double seed = kNaN;
-    if (quick_root(model, sign_far, target, &seed)) sink.take(seed);
+    if (fast && quick_root(model, sign_far, target, &seed)) sink.take(seed);
   }
   each_root(model, sink);
   if (std::isnan(sink.best)) return Solved::kNoRoot;
@@ -2601,7 +2764,8 @@ struct ByDay {
 };
 }  // namespace
 
-Solved xirr(const double *values, const long long *days, std::size_t n, double guess, double *result) noexcept {
+namespace {
+Solved dated_root(const double *values, const long long *days, std::size_t n, double guess, double *result, bool fast) {
   *result = kNaN;
   if (n < 2) return Solved::kTooFewFlows;
   Signs signs;
@@ -2667,7 +2831,7 @@ Solved xirr(const double *values, const long long *days, std::size_t n, double g
       Signs yearly;
       for (std::size_t k = 0; k < m; ++k) yearly.add(k, by_year[k]);
       const Polynomial model(Flows{by_year, scale_for(yearly.largest)}, m);
-      return nearest_root(model, yearly.changes == 1, sign_of(by_year[0]), guess, result);
+      return nearest_root(model, yearly.changes == 1, sign_of(by_year[0]), guess, result, fast);
     }
   }
   const bool unique = in_order && changes == 1;
@@ -2675,7 +2839,17 @@ Solved xirr(const double *values, const long long *days, std::size_t n, double g
   // Laguerre's rule counts sign changes in time order, of each day's sum:
   // only when the days are in order (or sorted by ByDay) is one change a
   // proof of at most one root.
-  return nearest_root(model, unique, sign_of(values[signs.first]), guess, result);
+  return nearest_root(model, unique, sign_of(values[signs.first]), guess, result, fast);
+}
+}  // namespace
+
+Solved xirr(const double *values, const long long *days, std::size_t n, double guess, double *result) noexcept {
+  return dated_root(values, days, n, guess, result, true);
+}
+
+Solved xirr_by_isolation(const double *values, const long long *days, std::size_t n, double guess,
+                         double *result) noexcept {
+  return dated_root(values, days, n, guess, result, false);
 }
 
 }  // namespace zelkora::finance

@@ -37,4 +37,11 @@ Solved irr_all(const double *values, std::size_t n, double *roots, std::size_t c
 Solved rate(double nper, double pmt, double pv, double fv, int when, double guess, double *result) noexcept;
 Solved xirr(const double *values, const long long *days, std::size_t n, double guess, double *result) noexcept;
 
+// xirr without its fast path (Newton's steps proven at the midpoints around
+// the double they end on): the certified isolation alone, which xirr falls
+// back to. For tests: the fast path most often answers first, and would
+// hide a root the isolation loses.
+Solved xirr_by_isolation(const double *values, const long long *days, std::size_t n, double guess,
+                         double *result) noexcept;
+
 }  // namespace zelkora::finance

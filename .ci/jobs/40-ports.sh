@@ -39,12 +39,13 @@ wineserver -w || true
 # total is what it would be one after the other.
 # Under Wine a test program now and then never finishes exiting (seen with
 # many Wine processes starting at once: asleep, no processor time, its
-# replies all written), which would hold the job until CI's own limit. There a
-# test gets five minutes and, once timed out, one more run.
+# replies all written), which would hold the job until CI's own limit; once
+# it held a test's second run too. There a test gets 200 s (the longest
+# takes about 20 s under Wine) and, once timed out, up to two more runs.
 run_port() {
   local retry=()
   case "$1" in
-    ports-windows*) retry=(--timeout 300 --repeat until-pass:2) ;;
+    ports-windows*) retry=(--timeout 200 --repeat until-pass:3) ;;
   esac
   cmake --preset "$1" && cmake --build --preset "$1" -j "$jobs" && ctest --preset "$1" -j "$jobs" "${retry[@]}"
 }

@@ -249,11 +249,13 @@ ZF_API zf_status zf_irr(const double *values, size_t n, double *result);
  * *count is capacity). ZF_NO_ROOT with *count == 0 when there is none. A
  * double root (npv touches zero) is listed once; so are roots whose nearest
  * double is the same. None is missed, for any number of flows, where the
- * isolation (Taylor expansions with their error bounds, exact signs) ends
- * within 32,768 pieces of rates on either side of zero; past that (as
- * where npv stays within double-double's error of zero over a wide range
- * of rates, around a root of high multiplicity) the pieces left are only
- * sampled, at their ends and middles.
+ * isolation (Taylor expansions with their error bounds, exact signs; for up
+ * to 40 flows, expansions in wide ball arithmetic where double-double's
+ * bounds are too wide to decide) ends within 32,768 pieces of rates on
+ * either side of zero. Past that, and for more than 40 flows where npv
+ * stays within double-double's error of zero over a range of rates (around
+ * a root of high multiplicity, or roots within about 2^-48 of each other
+ * near zero), the pieces left are only sampled, at their ends and middles.
  * zf_irr_all({-5, 10.5, 1, -8, 1}, 5, roots, 4, &count): count == 3, roots
  * -0.8702012474847411, 0.08859833852775535, 0.7095595276861836.
  * zf_irr_all({1e6, -1.64e7, 1.1195e8, -4.0714e8, 8.319924e8, -9.0577296e8,
@@ -274,7 +276,11 @@ ZF_API zf_status zf_irr_all(const double *values, size_t n, double *roots, size_
  * Statuses: ZF_TOO_FEW_FLOWS, ZF_NOT_FINITE (flows or guess),
  * ZF_DATES_OUT_OF_ORDER, ZF_BAD_ARGUMENT, ZF_ONE_SIGN, ZF_NO_ROOT (also
  * when every nonzero flow falls on one day: xnpv is then their sum at every
- * rate).
+ * rate). Where the flows' signs allow several roots, the search for the
+ * nearest is zf_irr_all's isolation (flows a whole number of years apart,
+ * up to 65 years, are its polynomial); other dated flows have no wide ball
+ * expansions: pieces past 32,768 a side, or too narrow to halve with more
+ * than 4,096 rates, are only sampled.
  */
 ZF_API zf_status zf_xirr(const double *values, const long long *days, size_t n, double guess, double *result);
 

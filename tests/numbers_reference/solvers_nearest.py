@@ -12,7 +12,10 @@ Seeded cases in classes counted apart: ordinary, near zero (|r| below
 (flows 2^1000 and more apart, subnormal flows; rate's pmt more than 2^600
 below pv), long flows (66 to 130 periods) with close roots, fractional and
 huge nper, dated flows with two that cancel exactly on one day (days out of
-order), dated flows of several signs more than 2^600 apart in size.
+order), dated flows of several signs more than 2^600 apart in size, and
+two large flows (1e8 to 1e10) that nearly cancel among small ones of both
+signs, at whole periods and dated (xirr from guesses anywhere: no root
+nearer the guess than the answer, on a grid between).
 
 Flows at whole periods (irr, irr_all, rate with a whole nper up to 64) are
 a polynomial with rational coefficients: the script takes its square-free
@@ -407,6 +410,14 @@ def case_polynomial(rng, kind):
         if rng.random() < 0.5:
             flows[rng.randint(3, m - 4)] = float(rng.randint(-5, 5)) / 64
         return flows
+    if kind == "near cancelling":
+        # Two large flows that nearly cancel among small ones of both signs
+        # (the first balancing the rest at a rate near zero).
+        n = rng.randint(4, 14)
+        rest = [rounded_integer(rng, 10**5) * rng.choice([1, -1]) for _ in range(n - 1)]
+        big = float(rng.randint(10**8, 10**10)) + rng.randint(0, 99) / 100
+        rest[rng.randint(0, n - 2)] = -big * rng.choice([1, -1])
+        return [balancing_first(rng.uniform(-0.02, 0.02), rest)] + rest
     if kind == "huge range":
         n = rng.randint(2, 6)
         big = rng.choice([1e300, 3000.0, 1e200, 1.0])
@@ -538,6 +549,16 @@ def case_xirr(rng, kind):
             flows[1] = -flows[1]
         with mp.workprec(200):
             flows[0] = float(-sum(mpf(v) * y ** (-(mpf(d) / 365)) for v, d in zip(flows[1:], days[1:])))
+    if kind == "near cancelling":
+        # Two large flows that nearly cancel among small ones of both signs:
+        # the first, large, balances the rest at a rate near zero.
+        big = float(rng.randint(10**8, 10**10)) + rng.randint(0, 99) / 100
+        for k in range(1, n):
+            flows[k] = rng.choice([1, -1]) * rounded_integer(rng, 10**5) + rng.randint(0, 99) / 100
+        flows[rng.randint(1, n - 1)] = -big * rng.choice([1, -1])
+        y = mpf(1) + mpf(rng.uniform(-0.02, 0.02))
+        with mp.workprec(200):
+            flows[0] = float(-sum(mpf(v) * y ** (-(mpf(d) / 365)) for v, d in zip(flows[1:], days[1:])))
     if kind == "cancel same day":
         # Flows of several signs, two of one day that cancel exactly, the
         # days at times out of order.
@@ -570,6 +591,59 @@ def check_xirr(case, stats, failures, what):
         stats["nearest"] += 1
     else:
         failures.append(f"xirr {what} {flows} {days}: {r!r} is not the nearest double")
+
+
+def sign_changes_nearer(flows, days, guess, r):
+    """Rates x with |x - guess| < |r - guess| where f, sampled in doubles on
+    a grid of 2,000 points (in ln(1 + x)) over that range, changes sign
+    between two points at which it is well away from zero."""
+    d = abs(r - guess)
+    lo, hi = max(guess - d, -1.0 + 1e-12), guess + d
+    a, b = math.log1p(lo), math.log1p(hi)
+
+    def value(x):
+        y = 1.0 + x
+        terms = [v * y ** (-((t - days[0]) / 365)) for v, t in zip(flows, days)]
+        total = math.fsum(terms)
+        size = math.fsum(abs(t) for t in terms)
+        return total if abs(total) > 1e-9 * size else 0.0
+
+    found = []
+    last_x, last_f = None, 0.0
+    for k in range(2001):
+        x = math.expm1(a + (b - a) * k / 2000)
+        if abs(x - guess) >= d * (1 - 1e-9) or abs(x - r) <= 1e-9 * (1 + abs(r)):
+            last_x, last_f = None, 0.0
+            continue
+        f = value(x)
+        if f != 0.0 and last_f != 0.0 and (f > 0) != (last_f > 0):
+            found.append((last_x, x))
+        if f != 0.0:
+            last_x, last_f = x, f
+    return found
+
+
+def check_xirr_nearest(case, stats, failures, what, rng):
+    """xirr from a guess between or beyond several roots: the answer is a
+    root's nearest double and no root lies nearer the guess (none seen on a
+    grid between)."""
+    flows, days = case
+    guess = rng.choice([0.1, -0.3, -0.5, 0.5, 2.0, rng.uniform(-0.9, 1.0)])
+    s, r = call_xirr(flows, days, guess)
+    stats["cases"] += 1
+    stats["roots"] += 1
+    if s != OK:
+        stats["missed"] += 1
+        failures.append(f"xirr {what} {flows} {days} guess {guess!r}: status {s}")
+        return
+    nearer = sign_changes_nearer(flows, days, guess, r)
+    if nearer:
+        stats["missed"] += 1
+        failures.append(f"xirr {what} {flows} {days} guess {guess!r}: {r!r}, a root nearer in {nearer[0]}")
+    elif is_nearest_mp(lambda x: dated_value(x, flows, days), r):
+        stats["nearest"] += 1
+    else:
+        failures.append(f"xirr {what} {flows} {days} guess {guess!r}: {r!r} is not the nearest double")
 
 
 def check_present_values(rng, stats_npv, stats_xnpv, failures):
@@ -659,7 +733,7 @@ def main():
     rng = random.Random(args.seed)
     failures = []
     rows = []
-    poly_classes = ["ordinary", "near zero", "close", "double", "near -1", "huge range", "long, close"]
+    poly_classes = ["ordinary", "near zero", "close", "double", "near -1", "huge range", "long, close", "near cancelling"]
     for kind in poly_classes:
         stats = dict(cases=0, roots=0, nearest=0, missed=0, irr_roots=0, irr_nearest=0)
         for _ in range(args.cases):
@@ -676,6 +750,11 @@ def main():
         for _ in range(args.cases):
             check_xirr(case_xirr(rng, kind), stats, failures, kind)
         rows.append(("xirr", kind, stats["cases"], stats["roots"], stats["nearest"], stats["missed"]))
+    # Several roots, guesses anywhere: the root nearest the guess.
+    stats = dict(cases=0, roots=0, nearest=0, missed=0)
+    for _ in range(args.cases):
+        check_xirr_nearest(case_xirr(rng, "near cancelling"), stats, failures, "near cancelling", rng)
+    rows.append(("xirr", "near cancelling", stats["cases"], stats["roots"], stats["nearest"], stats["missed"]))
     stats_npv = dict(cases=0, nearest=0)
     stats_xnpv = dict(cases=0, nearest=0)
     for _ in range(10 * args.cases):
