@@ -83,14 +83,15 @@ function hasTsc() {
   }
 }
 
-// 72 KiB: the correctly rounded closed forms' wide path and fv, pv and pmt's
-// fast path through the power's own unrounded value (64 KiB before them).
-test('the module and its loader come to at most 72 KiB gzipped', () => {
+// 76 KiB: the correctly rounded closed forms' wide path, fv, pv and pmt's
+// fast path through the power's own unrounded value, and the solvers' fast
+// paths and certified isolation (64 KiB before them).
+test('the module and its loader come to at most 76 KiB gzipped', () => {
   const shipped = readFileSync(new URL(import.meta.resolve('zelkora-calculator-finance')), 'utf8');
   const [, base64] = shipped.match(/^const wasmBase64 = '([^']*)';$/m);
   const module = Buffer.from(base64, 'base64');
   const loader = shipped.replace(base64, '');
   const size = gzipSync(module, { level: 9 }).length + gzipSync(loader, { level: 9 }).length;
   console.log(`module ${module.length} bytes, loader ${loader.length} bytes: ${size} bytes gzipped`);
-  assert.ok(size <= 72 * 1024, `${size} bytes gzipped`);
+  assert.ok(size <= 76 * 1024, `${size} bytes gzipped`);
 });
