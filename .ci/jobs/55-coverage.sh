@@ -16,15 +16,16 @@ find "$build" -name '*.gcda' -delete
 # A failing test is the other jobs' to report; the figures come either way.
 ctest --preset coverage -j"$(nproc)" || echo "(some tests failed: the figures below count what ran)"
 
-# power/power_kernel.hpp is compiled twice, once with the fused
-# multiply-add, each copy with functions the other defines on other lines,
-# which gcovr 5 cannot merge: the report counts the plain copy (the suite
-# runs both kernels on every pair it compares).
-find "$build" -name 'power_fma.cpp.gc*' -delete
-# finance/closed_form_kernel.hpp likewise (closed_form_plain.cpp and
-# closed_form_fma.cpp): the report counts the fused copy, the one the suite
-# runs where the processor has the fused multiply-add.
-find "$build" -name 'closed_form_plain.cpp.gc*' -delete
+# power/power_kernel.hpp and finance/closed_form_kernel.hpp are each compiled
+# twice, once with the fused multiply-add, each copy with functions of
+# power/power_steps.hpp that the other defines on other lines, which gcovr 5
+# cannot merge: the report counts the fused copies, both of them (the suite
+# runs both power kernels on every pair it compares, and the fused closed
+# forms where the processor has the fused multiply-add).
+find "$build" \( -name 'power_plain.cpp.gc*' -o -name 'closed_form_plain.cpp.gc*' \) -delete
+# finance/annuity_lanes.hpp likewise, in the AVX-512 and AVX2 lanes: the
+# report counts the AVX-512 copy.
+find "$build" -name 'annuity_array_avx2.cpp.gc*' -delete
 
 report=$build/report
 mkdir -p "$report"
