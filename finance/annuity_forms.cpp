@@ -824,6 +824,29 @@ bool any_nan(double a, double b, double c, double d) {
 
 // ==== fv, pv, pmt ========================================================
 
+// The second route of fv, pv and pmt, where the first path could not decide:
+// (1 + rate)^nper from the power's pair, fast then precise, then (where the
+// build has them) through precise/elementary.hpp's log1p and exp; fast is
+// the form's last step over a growth, true where it decides *result.
+namespace {
+template <typename Fast>
+bool second_route(double rate, double nper, Fast fast, double *result) {
+  Growth g;
+  for (const bool precise : {false, true}) {
+    if (power_growth(rate, nper, precise, &g) && fast(g, result)) {
+      return true;
+    }
+  }
+  if (kElementary) {
+    const Value log_base = log1p({rate, 0.0});
+    if (std::fabs(log_base.hi * nper) <= kFastSize && fast(growth(log_base, {nper, 0.0}), result)) {
+      return true;
+    }
+  }
+  return false;
+}
+}  // namespace
+
 double fv(double rate, double nper, double pmt, double pv, int when, Path *path) {
   note(path, Path::kFast);
   double first = 0.0;
@@ -841,18 +864,9 @@ double fv(double rate, double nper, double pmt, double pv, int when, Path *path)
   }
   if (kFastFv && moderate(rate) && moderate(nper) && moderate(pmt) && moderate(pv) && rate > -1.0) {
     double r = 0.0;
-    Growth g;
-    for (const bool precise : {false, true}) {
-      if (power_growth(rate, nper, precise, &g) && fv_fast(g, rate, pmt, pv, when, &r)) {
-        return r;
-      }
-    }
-    if (kElementary) {
-      const Value log_base = log1p({rate, 0.0});
-      if (std::fabs(log_base.hi * nper) <= kFastSize &&
-          fv_fast(growth(log_base, {nper, 0.0}), rate, pmt, pv, when, &r)) {
-        return r;
-      }
+    if (second_route(
+            rate, nper, [&](const Growth &g, double *out) { return fv_fast(g, rate, pmt, pv, when, out); }, &r)) {
+      return r;
     }
   }
   return decide({Form::kFv, rate, nper, pmt, pv, 0.0, when}, path);
@@ -875,18 +889,9 @@ double pv(double rate, double nper, double pmt, double fv, int when, Path *path)
   }
   if (kFastPv && moderate(rate) && moderate(nper) && moderate(pmt) && moderate(fv) && rate > -1.0) {
     double r = 0.0;
-    Growth g;
-    for (const bool precise : {false, true}) {
-      if (power_growth(rate, nper, precise, &g) && pv_fast(g, rate, pmt, fv, when, &r)) {
-        return r;
-      }
-    }
-    if (kElementary) {
-      const Value log_base = log1p({rate, 0.0});
-      if (std::fabs(log_base.hi * nper) <= kFastSize &&
-          pv_fast(growth(log_base, {nper, 0.0}), rate, pmt, fv, when, &r)) {
-        return r;
-      }
+    if (second_route(
+            rate, nper, [&](const Growth &g, double *out) { return pv_fast(g, rate, pmt, fv, when, out); }, &r)) {
+      return r;
     }
   }
   return decide({Form::kPv, rate, nper, pmt, fv, 0.0, when}, path);
@@ -912,18 +917,9 @@ double pmt(double rate, double nper, double pv, double fv, int when, Path *path)
   }
   if (kFastPmt && moderate(rate) && moderate(nper) && nper != 0.0 && moderate(pv) && moderate(fv) && rate > -1.0) {
     double r = 0.0;
-    Growth g;
-    for (const bool precise : {false, true}) {
-      if (power_growth(rate, nper, precise, &g) && pmt_fast(g, rate, pv, fv, when, &r)) {
-        return r;
-      }
-    }
-    if (kElementary) {
-      const Value log_base = log1p({rate, 0.0});
-      if (std::fabs(log_base.hi * nper) <= kFastSize &&
-          pmt_fast(growth(log_base, {nper, 0.0}), rate, pv, fv, when, &r)) {
-        return r;
-      }
+    if (second_route(
+            rate, nper, [&](const Growth &g, double *out) { return pmt_fast(g, rate, pv, fv, when, out); }, &r)) {
+      return r;
     }
   }
   return decide({Form::kPmt, rate, nper, pv, fv, 0.0, when}, path);
